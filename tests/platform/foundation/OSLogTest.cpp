@@ -1,0 +1,49 @@
+#include "foundation/Fatal.h"
+#include "foundation/OSLog.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Thing {
+    std::string description() const { return "thing!"; }
+};
+
+TEST(OSLogTest, rendersPlatformSpecifiers) {
+    struct Case { std::string got; const char* expected; };
+    const Case cases[] = {
+        {oslog::render("%{public}s and %ld", {oslog::makeArg("a"), oslog::makeArg(42L)}), "a and 42"},
+        {oslog::render("%.3f|%5d|%-4s|", {oslog::makeArg(1.23456), oslog::makeArg(7), oslog::makeArg(std::string("x"))}), "1.235|    7|<private>|"},
+        {oslog::render("%{public}@ %{private}d %%", {oslog::makeArg(Thing{}), oslog::makeArg(3)}), "thing! <private> %"},
+        {oslog::render("%{public}-4s|%{public}.2s", {oslog::makeArg("ab"), oslog::makeArg("xyz")}), "ab  |xy"},
+        {oslog::render("%lu %x %{public}s", {oslog::makeArg(5u), oslog::makeArg(255)}), "5 ff <missing>"},
+        {oslog::render("%{bool}d %c", {oslog::makeArg(true), oslog::makeArg('z')}), "1 z"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.expected);
+}
+
+TEST(OSLogTest, userTextIsNeverAFormat) {
+    // A user's "%s%n" arrives as an argument and is copied, not interpreted.
+    EXPECT_EQ(oslog::render("%{public}s", {oslog::makeArg("%s%n%@")}), "%s%n%@");
+}
+
+TEST(OSLogTest, captureCarriesSubsystemCategoryAndLevel) {
+    oslog::Capture capture;
+    oslog::Logger logger("eu.blinkvista", "CanvasView");
+    logger.error("🍊🍊 canvas %{public}s", "gone");
+    logger.debug("quiet");
+    auto records = capture.records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].subsystem, "eu.blinkvista");
+    EXPECT_EQ(records[0].category, "CanvasView");
+    EXPECT_EQ(records[0].level, oslog::Level::error);
+    EXPECT_EQ(records[0].message, "🍊🍊 canvas gone");
+    EXPECT_EQ(records[1].level, oslog::Level::debug);
+}
+
+TEST(FatalDeathTest, namesFileAndLine) {
+    EXPECT_DEATH(qm::fatal("Coordinate out of bounds"), "Fatal error: Coordinate out of bounds \\(OSLogTest.cpp:[0-9]+\\)");
+    EXPECT_DEATH(qm::abstractMethod(), "abstract method called");
+}
+
+}  // namespace

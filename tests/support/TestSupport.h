@@ -1,0 +1,30 @@
+// Helpers shared by every test executable.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace bvtest {
+
+// A fresh folder that is removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The checkout's top folder (tests read committed fixtures from it).
+std::filesystem::path sourceDir();
+
+// Writes text to a file, creating its folder.
+void writeFile(const std::filesystem::path& file, const std::string& text);
+std::string readFile(const std::filesystem::path& file);
+
+}  // namespace bvtest
