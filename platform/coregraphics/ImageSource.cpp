@@ -1,0 +1,106 @@
+#include "coregraphics/ImageSource.h"
+
+#include "coregraphics/Codecs.h"
+#include "foundation/OSLog.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace cg {
+
+namespace {
+
+const oslog::Logger& logger() {
+    static const oslog::Logger instance("eu.blinkvista.platform", "CGImageSource");
+    return instance;
+}
+
+std::optional<std::string> sniffType(const std::vector<std::uint8_t>& d) {
+    static constexpr std::uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (d.size() >= sizeof png && std::memcmp(d.data(), png, sizeof png) == 0) return std::string(kUTTypePNG);
+    if (d.size() >= 3 && d[0] == 0xff && d[1] == 0xd8 && d[2] == 0xff) return std::string(kUTTypeJPEG);
+    if (d.size() >= 6 && (std::memcmp(d.data(), "GIF87a", 6) == 0 || std::memcmp(d.data(), "GIF89a", 6) == 0))
+        return std::string(kUTTypeGIF);
+    return std::nullopt;
+}
+
+}  // namespace
+
+struct ImageSource::Decoded {
+    ImagePtr image;
+    ImageProperties properties;
+};
+
+ImageSource::ImageSource(std::shared_ptr<const std::vector<std::uint8_t>> data, std::string origin)
+    : data_(std::move(data)), origin_(std::move(origin)) {}
+
+std::optional<ImageSource> ImageSource::create(std::vector<std::uint8_t> data) {
+    if (data.empty()) return std::nullopt;
+    return ImageSource(std::make_shared<const std::vector<std::uint8_t>>(std::move(data)), "data");
+}
+
+std::optional<ImageSource> ImageSource::create(std::span<const std::uint8_t> data) {
+    return create(std::vector<std::uint8_t>(data.begin(), data.end()));
+}
+
+std::optional<ImageSource> ImageSource::create(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        logger().error("☢️ Cannot read the image file \"%{public}s\"", file.string());
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad() || bytes.empty()) {
+        logger().error("☢️ The image file \"%{public}s\" is empty or unreadable", file.string());
+        return std::nullopt;
+    }
+    return ImageSource(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)), file.string());
+}
+
+std::optional<std::string> ImageSource::type() const { return sniffType(*data_); }
+
+std::size_t ImageSource::count() const { return type() ? 1 : 0; }
+
+const ImageSource::Decoded& ImageSource::decoded() const {
+    if (decoded_) return *decoded_;
+    auto result = std::make_shared<Decoded>();
+    const auto kind = type();
+    std::string error;
+    std::optional<codecs::DecodedImage> image;
+    if (!kind) error = "unknown image format";
+    else if (*kind == kUTTypePNG) image = codecs::decodePng(*data_, error);
+    else if (*kind == kUTTypeJPEG) image = codecs::decodeJpeg(*data_, error);
+    else image = codecs::decodeGif(*data_, error);
+
+    if (!image) {
+        logger().error("☢️ Cannot decode the image in \"%{public}s\": %{public}s", origin_, error);
+    } else {
+        if (!error.empty())
+            logger().info("Image in \"%{public}s\" is damaged after its pixels: %{public}s", origin_, error);
+        result->properties.pixelWidth = image->width;
+        result->properties.pixelHeight = image->height;
+        result->properties.hasAlpha = image->hasAlpha;
+        result->properties.png = std::move(image->texts);
+        result->image = Image::make(image->width, image->height, std::move(image->rgba));
+    }
+    decoded_ = std::move(result);
+    return *decoded_;
+}
+
+ImagePtr ImageSource::createImage(std::size_t index) const {
+    if (index != 0 || count() == 0) {
+        if (count() == 0) logger().error("☢️ \"%{public}s\" holds no image of a known kind", origin_);
+        return nullptr;
+    }
+    return decoded().image;
+}
+
+std::optional<ImageProperties> ImageSource::properties(std::size_t index) const {
+    if (index != 0 || count() == 0) return std::nullopt;
+    const auto& d = decoded();
+    if (!d.image) return std::nullopt;
+    return d.properties;
+}
+
+}  // namespace cg

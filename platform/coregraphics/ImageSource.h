@@ -1,0 +1,50 @@
+// Stand-in for ImageIO's CGImageSource: reads PNG (libpng, with its tEXt, zTXt and iTXt
+// chunks wherever they stand), JPEG (libjpeg-turbo) and the first frame of a GIF
+// (giflib) into premultiplied RGBA images. Data that is corrupt, truncated or of an
+// unknown kind gives no image and one log line, never a crash. The source decodes on
+// first use and keeps the result; it belongs to one thread at a time.
+// Not covered: other formats, GIF frames after the first, animated PNG frames,
+// colour management (pixels are taken as device RGB), thumbnails, incremental loading.
+#pragma once
+
+#include "coregraphics/Image.h"
+#include "coregraphics/ImageProperties.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace cg {
+
+class ImageSource {
+public:
+    // CGImageSourceCreateWithData: none for empty data.
+    static std::optional<ImageSource> create(std::vector<std::uint8_t> data);
+    static std::optional<ImageSource> create(std::span<const std::uint8_t> data);
+    // CGImageSourceCreateWithURL: none (with a log line) when the file cannot be read.
+    static std::optional<ImageSource> create(const std::filesystem::path& file);
+
+    // The type identifier found from the data's signature (kUTTypePNG, …), or none.
+    std::optional<std::string> type() const;
+    // 1 for data of a known type, 0 otherwise (only the first frame of a GIF is read).
+    std::size_t count() const;
+    // The image at the index (only 0 exists); none with a log line when it cannot be decoded.
+    ImagePtr createImage(std::size_t index = 0) const;
+    // The image's properties; none when it cannot be decoded.
+    std::optional<ImageProperties> properties(std::size_t index = 0) const;
+
+private:
+    struct Decoded;
+    explicit ImageSource(std::shared_ptr<const std::vector<std::uint8_t>> data, std::string origin);
+    const Decoded& decoded() const;
+
+    std::shared_ptr<const std::vector<std::uint8_t>> data_;
+    std::string origin_;  // for log lines: the file's path or "data"
+    mutable std::shared_ptr<const Decoded> decoded_;
+};
+
+}  // namespace cg

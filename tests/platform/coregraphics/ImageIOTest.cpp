@@ -1,0 +1,252 @@
+#include "coregraphics/ImageDestination.h"
+#include "coregraphics/ImageSource.h"
+
+#include "ImageFixtures.h"
+#include "tests/support/TestSupport.h"
+#include "foundation/OSLog.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using cg::PixelRGBA;
+
+// PNG files written chunk by chunk, so that tests can put chunks where encoders never do.
+std::uint32_t crc32(const std::uint8_t* data, std::size_t n, std::uint32_t crc = 0) {
+    crc = ~crc;
+    for (std::size_t i = 0; i < n; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+void put32(Bytes& out, std::uint32_t v) {
+    for (int shift : {24, 16, 8, 0}) out.push_back(std::uint8_t(v >> shift));
+}
+
+void chunk(Bytes& png, const char type[5], const Bytes& data) {
+    put32(png, std::uint32_t(data.size()));
+    Bytes body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    png.insert(png.end(), body.begin(), body.end());
+    put32(png, crc32(body.data(), body.size()));
+}
+
+// A zlib stream of stored (uncompressed) blocks.
+Bytes zlibStored(const Bytes& raw) {
+    Bytes out{0x78, 0x01};
+    std::size_t at = 0;
+    do {
+        const std::size_t n = std::min<std::size_t>(raw.size() - at, 65535);
+        out.push_back(at + n == raw.size() ? 1 : 0);
+        out.insert(out.end(), {std::uint8_t(n), std::uint8_t(n >> 8), std::uint8_t(~n), std::uint8_t(~n >> 8)});
+        out.insert(out.end(), raw.begin() + long(at), raw.begin() + long(at + n));
+        at += n;
+    } while (at < raw.size());
+    std::uint32_t a = 1, b = 0;
+    for (auto c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    put32(out, (b << 16) | a);
+    return out;
+}
+
+Bytes textData(const std::string& keyword, const std::string& text) {
+    Bytes d(keyword.begin(), keyword.end());
+    d.push_back(0);
+    d.insert(d.end(), text.begin(), text.end());
+    return d;
+}
+
+// A 2 × 1 RGBA PNG (opaque red, half-transparent green) with a tEXt chunk on each
+// side of the image data, the second one in Latin-1. The width may be given a wrong value.
+Bytes handMadePng(std::uint32_t width = 2) {
+    Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    Bytes ihdr;
+    put32(ihdr, width);
+    put32(ihdr, 1);
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+    chunk(png, "IHDR", ihdr);
+    chunk(png, "tEXt", textData("Author", "5x5"));
+    chunk(png, "IDAT", zlibStored({0, 255, 0, 0, 255, 0, 255, 0, 128}));
+    chunk(png, "tEXt", textData("Title", "Caf\xe9"));
+    chunk(png, "IEND", {});
+    return png;
+}
+
+TEST(ImageSourceTest, readsTextChunksOnBothSidesOfTheImageData) {
+    auto source = cg::ImageSource::create(handMadePng());
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->type(), std::string(cg::kUTTypePNG));
+    EXPECT_EQ(source->count(), 1u);
+    auto image = source->createImage();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), 2);
+    EXPECT_EQ(image->pixel(0, 0), (PixelRGBA{255, 0, 0, 255}));
+    EXPECT_EQ(image->pixel(1, 0), (PixelRGBA{0, 128, 0, 128}));  // premultiplied
+    auto properties = source->properties();
+    ASSERT_TRUE(properties);
+    EXPECT_TRUE(properties->hasAlpha);
+    EXPECT_EQ(properties->png, (cg::PNGDictionary{{"Author", "5x5"}, {"Title", "Café"}}));
+}
+
+TEST(ImageSourceTest, pngRoundTripKeepsPixelsAndTexts) {
+    // Every straight-alpha colour survives as premultiplied pixels do.
+    Bytes pixels;
+    for (int a : {0, 1, 3, 128, 254, 255})
+        for (int v : {0, 1, 77, 128, 255})
+            if (v <= a) pixels.insert(pixels.end(), {std::uint8_t(v), std::uint8_t(a - v), std::uint8_t(a / 2),
+                                                     std::uint8_t(a)});
+    const int width = int(pixels.size() / 4);
+    auto image = cg::Image::make(width, 1, pixels);
+    ASSERT_TRUE(image);
+    const std::string longList(3000, 'x');
+    const cg::PNGDictionary texts{{"Author", "25x25"},
+                                  {"Description", "😀 🇩🇪 ①"},
+                                  {"Software", longList},
+                                  {"Title", "Zürich"}};
+    auto destination = cg::ImageDestination::createWithData(cg::kUTTypePNG, 1);
+    ASSERT_TRUE(destination);
+    destination->addImage(image, texts);
+    ASSERT_TRUE(destination->finalize());
+    const Bytes& png = destination->data();
+    // The Description goes out as UTF-8 in an iTXt chunk.
+    const std::string raw(png.begin(), png.end());
+    EXPECT_NE(raw.find("iTXtDescription"), std::string::npos);
+
+    auto source = cg::ImageSource::create(png);
+    ASSERT_TRUE(source);
+    auto back = source->createImage();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->packedBytes(), image->packedBytes());
+    EXPECT_EQ(source->properties()->png, texts);
+}
+
+TEST(ImageSourceTest, writesFilesAndReadsThemBack) {
+    bvtest::TempDir dir;
+    auto image = cg::Image::make(1, 1, {10, 20, 30, 255});
+    auto destination = cg::ImageDestination::createWithURL(dir / "one.png", cg::kUTTypePNG, 1);
+    ASSERT_TRUE(destination);
+    destination->addImage(image);
+    ASSERT_TRUE(destination->finalize());
+    EXPECT_FALSE(destination->finalize());
+    auto source = cg::ImageSource::create(dir / "one.png");
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->createImage()->pixel(0, 0), (PixelRGBA{10, 20, 30, 255}));
+    EXPECT_TRUE(source->properties()->png.empty());
+    // Nothing but the file itself is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(ImageSourceTest, destinationsRefuseWhatTheyCannotWrite) {
+    oslog::Capture log;
+    EXPECT_FALSE(cg::ImageDestination::createWithData(cg::kUTTypeJPEG, 1));
+    EXPECT_FALSE(cg::ImageDestination::createWithData(cg::kUTTypePNG, 2));
+    EXPECT_FALSE(cg::ImageDestination::createWithURL("", cg::kUTTypePNG, 1));
+
+    auto empty = cg::ImageDestination::createWithData(cg::kUTTypePNG, 1);
+    EXPECT_FALSE(empty->finalize());
+
+    auto badKeyword = cg::ImageDestination::createWithData(cg::kUTTypePNG, 1);
+    badKeyword->addImage(cg::Image::make(1, 1, {0, 0, 0, 0}), {{" Author", "x"}});
+    EXPECT_FALSE(badKeyword->finalize());
+
+    auto noFolder = cg::ImageDestination::createWithURL("/nonexistent-folder/x.png", cg::kUTTypePNG, 1);
+    ASSERT_TRUE(noFolder);
+    noFolder->addImage(cg::Image::make(1, 1, {0, 0, 0, 0}));
+    EXPECT_FALSE(noFolder->finalize());
+    EXPECT_TRUE(log.contains("Cannot write \"/nonexistent-folder/x.png\""));
+}
+
+TEST(ImageSourceTest, decodesJpegAndTheFirstGifFrame) {
+    auto jpeg = cg::ImageSource::create(std::span(fixtures::kJpeg8x8RedBlue));
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->type(), std::string(cg::kUTTypeJPEG));
+    auto photo = jpeg->createImage();
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->width(), 8);
+    EXPECT_EQ(photo->height(), 8);
+    const auto left = photo->pixel(1, 3), right = photo->pixel(6, 3);
+    EXPECT_GT(left.r, 240);
+    EXPECT_LT(left.b, 16);
+    EXPECT_GT(right.b, 240);
+    EXPECT_LT(right.r, 16);
+    EXPECT_EQ(left.a, 255);
+    EXPECT_FALSE(jpeg->properties()->hasAlpha);
+
+    auto gif = cg::ImageSource::create(std::span(fixtures::kGif4x2TwoFrames));
+    ASSERT_TRUE(gif);
+    EXPECT_EQ(gif->type(), std::string(cg::kUTTypeGIF));
+    auto frame = gif->createImage();
+    ASSERT_TRUE(frame);
+    const PixelRGBA red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, none{0, 0, 0, 0};
+    const PixelRGBA expected[2][4] = {{red, green, blue, none}, {none, blue, green, red}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(frame->pixel(x, y), expected[y][x]) << x << ", " << y;
+}
+
+Bytes cut(const unsigned char* data, std::size_t size, std::size_t keep) { return Bytes(data, data + std::min(size, keep)); }
+
+TEST(ImageSourceTest, damagedDataGivesNoImageAndALogLine) {
+    const Bytes png = handMadePng();
+    Bytes badCrc = png;
+    badCrc[8 + 25 + 8] ^= 0x40;  // a byte inside the first text chunk's keyword, after IHDR
+    Bytes badIdat = png;
+    const std::size_t idat = std::string(png.begin(), png.end()).find("IDAT");
+    badIdat[idat + 4] ^= 0xff;  // the zlib header
+    struct Case { const char* name; Bytes data; };
+    const Case cases[] = {
+        {"png cut in the header", cut(png.data(), png.size(), 20)},
+        {"png cut in the image data", cut(png.data(), png.size(), idat + 10)},
+        {"png with a broken zlib stream", badIdat},
+        {"png with an absurd width", handMadePng(0x7fffffff)},
+        {"png wider than its rows", handMadePng(3)},
+        {"jpeg cut in its tables", cut(fixtures::kJpeg8x8RedBlue, sizeof fixtures::kJpeg8x8RedBlue, 400)},
+        {"jpeg cut in its scan", cut(fixtures::kJpeg8x8RedBlue, sizeof fixtures::kJpeg8x8RedBlue, 640)},
+        {"jpeg header only", cut(fixtures::kJpeg8x8RedBlue, sizeof fixtures::kJpeg8x8RedBlue, 3)},
+        {"gif cut in the first frame", cut(fixtures::kGif4x2TwoFrames, sizeof fixtures::kGif4x2TwoFrames, 45)},
+        {"gif header only", cut(fixtures::kGif4x2TwoFrames, sizeof fixtures::kGif4x2TwoFrames, 6)},
+        {"text", Bytes{'h', 'e', 'l', 'l', 'o'}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        oslog::Capture log;
+        auto source = cg::ImageSource::create(c.data);
+        ASSERT_TRUE(source);
+        EXPECT_FALSE(source->createImage());
+        EXPECT_FALSE(source->properties());
+        EXPECT_EQ(log.records().size(), 1u);
+    }
+    // An ancillary chunk with a bad checksum is skipped, as libpng does by default.
+    auto skipped = cg::ImageSource::create(badCrc);
+    ASSERT_TRUE(skipped->createImage());
+    EXPECT_FALSE(skipped->properties()->png.contains("Author"));
+    EXPECT_FALSE(cg::ImageSource::create(Bytes{}));
+}
+
+TEST(ImageSourceTest, damageAfterTheImageKeepsTheImage) {
+    // Lost after the first GIF frame, or after a PNG's last row.
+    auto gif = cg::ImageSource::create(cut(fixtures::kGif4x2TwoFrames, sizeof fixtures::kGif4x2TwoFrames, 55));
+    EXPECT_TRUE(gif->createImage());
+    Bytes png = handMadePng();
+    png.resize(png.size() - 12);  // no IEND
+    auto source = cg::ImageSource::create(png);
+    ASSERT_TRUE(source->createImage());
+    EXPECT_EQ(source->properties()->png.at("Title"), "Café");
+}
+
+TEST(ImageSourceTest, unreadableFilesGiveNoSource) {
+    oslog::Capture log;
+    bvtest::TempDir dir;
+    EXPECT_FALSE(cg::ImageSource::create(dir / "missing.png"));
+    std::ofstream(dir / "empty.png").close();
+    EXPECT_FALSE(cg::ImageSource::create(dir / "empty.png"));
+    EXPECT_TRUE(log.contains("missing.png"));
+}
+
+}  // namespace
