@@ -1,0 +1,65 @@
+// Replays the recorded commands of one command buffer on the GPU thread, keeping the
+// GL state that Metal keeps per encoder.
+#pragma once
+
+#include "metal/detail/Commands.h"
+#include "metal/detail/GpuContext.h"
+
+#include <array>
+#include <vector>
+
+namespace mtl::detail {
+
+class CommandExecutor {
+public:
+    CommandExecutor(GpuContext& gpu, const std::vector<std::byte>& bytes);
+    ~CommandExecutor();
+    CommandExecutor(const CommandExecutor&) = delete;
+    CommandExecutor& operator=(const CommandExecutor&) = delete;
+
+    void run(Command& command);
+    // Waits until the GPU has finished everything replayed so far.
+    void waitForGpu();
+
+    static constexpr std::size_t stageSlots = 16;
+
+private:
+    void operator()(BeginRenderPass& c);
+    void operator()(EndRenderPass& c);
+    void operator()(SetPipeline& c);
+    void operator()(SetDepthStencil& c);
+    void operator()(SetCullMode& c);
+    void operator()(SetFrontFacing& c);
+    void operator()(SetViewport& c);
+    void operator()(SetBuffer& c);
+    void operator()(SetBufferOffset& c);
+    void operator()(SetBytes& c);
+    void operator()(SetTexture& c);
+    void operator()(Draw& c);
+    void operator()(CopyTextureToBuffer& c);
+    void operator()(CopyBufferToTexture& c);
+    void operator()(CopyTextureToTexture& c);
+    void operator()(FillBuffer& c);
+    void operator()(Present& c);
+
+    GLuint prepare(Buffer& buffer);
+    void forgetPrepared(Buffer& buffer);
+    void bindRange(std::size_t binding, GLuint name, std::size_t offset, std::size_t size);
+    void endPass();
+
+    struct BufferBinding {
+        Buffer* buffer = nullptr;
+        GLuint name = 0;
+    };
+
+    GpuContext& gpu_;
+    GLuint bytesBuffer_ = 0;
+    GLuint framebuffer_ = 0;
+    bool passValid_ = false;
+    RenderPipelineState* pipeline_ = nullptr;
+    GLint lastBaseInstance_ = 0;
+    std::array<BufferBinding, 2 * stageSlots> bindings_{};
+    std::vector<Buffer*> prepared_;
+};
+
+}  // namespace mtl::detail

@@ -1,0 +1,286 @@
+// Draws known patterns offscreen and reads them back: where Metal puts clip space on
+// the texture, depth, culling, blending, instances and texture sampling.
+#include "GpuFixture.h"
+
+#include <array>
+
+namespace gputest {
+namespace {
+
+using Bytes = std::vector<int>;
+
+const Bytes red{0, 0, 255, 255};  // B, G, R, A
+const Bytes green{0, 255, 0, 255};
+const Bytes blue{255, 0, 0, 255};
+const Bytes black{0, 0, 0, 255};
+
+struct Vec4 {
+    float x, y, z, w;
+};
+
+class RenderTest : public GpuTest {
+protected:
+    std::shared_ptr<mtl::Buffer> buffer(const std::vector<Vec4>& values) {
+        return device_->makeBuffer(values.data(), values.size() * sizeof(Vec4), mtl::storageModeManaged);
+    }
+
+    std::shared_ptr<mtl::RenderPassDescriptor> pass(const std::shared_ptr<mtl::Texture>& target,
+                                                    const std::shared_ptr<mtl::Texture>& depth = nullptr) {
+        auto d = mtl::RenderPassDescriptor::make();
+        d->colorAttachments[0].texture = target;
+        d->colorAttachments[0].loadAction = mtl::LoadAction::clear;
+        d->colorAttachments[0].clearColor = {0, 0, 0, 1};
+        d->depthAttachment.texture = depth;
+        return d;
+    }
+
+    // Draws the triangles (three positions and colours each) into a 16 x 16 target.
+    std::vector<std::uint8_t> drawTriangles(const std::vector<Vec4>& positions, const std::vector<Vec4>& colours,
+                                            mtl::CullMode cull = mtl::CullMode::none,
+                                            mtl::Winding winding = mtl::Winding::clockwise) {
+        auto target = makeTarget(16, 16);
+        auto pipeline = makePipeline(colouredVertices, colouredFragment);
+        auto commands = queue_->makeCommandBuffer();
+        auto encoder = commands->makeRenderCommandEncoder(*pass(target));
+        encoder->setRenderPipelineState(pipeline);
+        encoder->setCullMode(cull);
+        encoder->setFrontFacing(winding);
+        encoder->setVertexBuffer(buffer(positions), 0, 0);
+        encoder->setVertexBuffer(buffer(colours), 0, 1);
+        encoder->drawPrimitives(mtl::PrimitiveType::triangle, 0, positions.size());
+        encoder->endEncoding();
+        commands->commit();
+        commands->waitUntilCompleted();
+        return readBytes(*target);
+    }
+};
+
+TEST_F(RenderTest, clearsToTheClearColourInBgraByteOrder) {
+    auto target = makeTarget(4, 4);
+    auto d = pass(target);
+    d->colorAttachments[0].clearColor = {1, 0, 0, 1};
+    auto commands = queue_->makeCommandBuffer();
+    commands->makeRenderCommandEncoder(*d)->endEncoding();
+    commands->commit();
+    commands->waitUntilCompleted();
+    auto bytes = readBytes(*target);
+    EXPECT_EQ(pixel(bytes, 4, 0, 0), red);
+    EXPECT_EQ(pixel(bytes, 4, 3, 3), red);
+}
+
+TEST_F(RenderTest, clipSpaceTopLeftLandsOnTheFirstRowAndColumn) {
+    // A triangle over the top-left corner of clip space (y points up).
+    auto bytes = drawTriangles({{-1, 1, 0, 1}, {0, 1, 0, 1}, {-1, 0, 0, 1}},
+                               {{1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}});
+    EXPECT_EQ(pixel(bytes, 16, 0, 0), red);
+    EXPECT_EQ(pixel(bytes, 16, 15, 0), black);
+    EXPECT_EQ(pixel(bytes, 16, 0, 15), black);
+    EXPECT_EQ(pixel(bytes, 16, 15, 15), black);
+}
+
+TEST_F(RenderTest, cullsByWindingAsSeenInClipSpace) {
+    // Counter-clockwise in clip space, covering the centre.
+    const std::vector<Vec4> ccw{{-1, -1, 0, 1}, {1, -1, 0, 1}, {0, 1, 0, 1}};
+    const std::vector<Vec4> colours(3, {0, 1, 0, 1});
+    struct Case {
+        const char* name;
+        mtl::CullMode cull;
+        mtl::Winding front;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"no culling", mtl::CullMode::none, mtl::Winding::clockwise, true},
+        {"ccw front, back culled", mtl::CullMode::back, mtl::Winding::counterClockwise, true},
+        {"ccw front, front culled", mtl::CullMode::front, mtl::Winding::counterClockwise, false},
+        {"cw front (default), back culled", mtl::CullMode::back, mtl::Winding::clockwise, false},
+        {"cw front (default), front culled", mtl::CullMode::front, mtl::Winding::clockwise, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bytes = drawTriangles(ccw, colours, c.cull, c.front);
+        EXPECT_EQ(pixel(bytes, 16, 8, 8), c.visible ? green : black);
+    }
+}
+
+TEST_F(RenderTest, depthTestKeepsTheNearerTriangleWhateverTheOrder) {
+    auto library = device_->makeLibrary(std::vector<mtl::FunctionSource>{
+        {"v", mtl::FunctionType::vertex, colouredVertices}, {"f", mtl::FunctionType::fragment, colouredFragment}});
+    mtl::RenderPipelineDescriptor pd;
+    pd.vertexFunction = library->makeFunction("v");
+    pd.fragmentFunction = library->makeFunction("f");
+    pd.colorAttachments[0].pixelFormat = mtl::PixelFormat::bgra8Unorm;
+    pd.depthAttachmentPixelFormat = mtl::PixelFormat::depth32Float;
+    auto pipeline = device_->makeRenderPipelineState(pd);
+    mtl::DepthStencilDescriptor dd;
+    dd.depthCompareFunction = mtl::CompareFunction::less;
+    dd.isDepthWriteEnabled = true;
+    auto depthState = device_->makeDepthStencilState(dd);
+
+    // Two full-screen triangles: red at depth 0.25, blue at 0.75 (depth runs 0 to 1).
+    auto tri = [](float z) { return std::vector<Vec4>{{-1, -1, z, 1}, {3, -1, z, 1}, {-1, 3, z, 1}}; };
+    for (bool nearFirst : {true, false}) {
+        SCOPED_TRACE(nearFirst ? "near first" : "far first");
+        auto target = makeTarget(8, 8);
+        auto depth = makeDepth(8, 8);
+        auto commands = queue_->makeCommandBuffer();
+        auto encoder = commands->makeRenderCommandEncoder(*pass(target, depth));
+        encoder->setRenderPipelineState(pipeline);
+        encoder->setDepthStencilState(depthState);
+        const std::array<std::pair<float, Vec4>, 2> order{{{0.25f, {1, 0, 0, 1}}, {0.75f, {0, 0, 1, 1}}}};
+        for (int i = 0; i < 2; ++i) {
+            const auto& [z, colour] = order[nearFirst ? i : 1 - i];
+            encoder->setVertexBuffer(buffer(tri(z)), 0, 0);
+            encoder->setVertexBuffer(buffer({colour, colour, colour}), 0, 1);
+            encoder->drawPrimitives(mtl::PrimitiveType::triangle, 0, 3);
+        }
+        encoder->endEncoding();
+        commands->commit();
+        commands->waitUntilCompleted();
+        EXPECT_EQ(pixel(readBytes(*target), 8, 4, 4), red);
+    }
+}
+
+TEST_F(RenderTest, blendsSourceOverWithSourceAlpha) {
+    auto target = makeTarget(4, 4);
+    auto pipeline = makePipeline(colouredVertices, colouredFragment, mtl::PixelFormat::bgra8Unorm,
+                                 mtl::PixelFormat::invalid, true);
+    auto d = pass(target);
+    d->colorAttachments[0].clearColor = {0, 0, 1, 1};
+    auto commands = queue_->makeCommandBuffer();
+    auto encoder = commands->makeRenderCommandEncoder(*d);
+    encoder->setRenderPipelineState(pipeline);
+    encoder->setVertexBuffer(buffer({{-1, -1, 0, 1}, {3, -1, 0, 1}, {-1, 3, 0, 1}}), 0, 0);
+    encoder->setVertexBuffer(buffer({{1, 0, 0, 0.5}, {1, 0, 0, 0.5}, {1, 0, 0, 0.5}}), 0, 1);
+    encoder->drawPrimitives(mtl::PrimitiveType::triangle, 0, 3);
+    encoder->endEncoding();
+    commands->commit();
+    commands->waitUntilCompleted();
+    auto p = pixel(readBytes(*target), 4, 1, 1);
+    EXPECT_NEAR(p[0], 128, 1);  // blue halved
+    EXPECT_NEAR(p[2], 128, 1);  // red at half
+}
+
+TEST_F(RenderTest, instanceIdCountsFromTheBaseInstance) {
+    // Four quarter-width columns; instance i fills column i with a triangle strip.
+    const char* vertices = R"(
+layout(location = 0) out vec4 colour;
+void main() {
+    int i = MTL_INSTANCE_ID;
+    vec2 corner = vec2(float(MTL_VERTEX_ID & 1), float(MTL_VERTEX_ID >> 1));
+    gl_Position = vec4(-1.0 + 0.5 * (float(i) + corner.x), corner.y * 2.0 - 1.0, 0.0, 1.0);
+    colour = vec4(0.0, 1.0, 0.0, 1.0);
+}
+)";
+    auto target = makeTarget(8, 2);
+    auto pipeline = makePipeline(vertices, colouredFragment);
+    auto commands = queue_->makeCommandBuffer();
+    auto encoder = commands->makeRenderCommandEncoder(*pass(target));
+    encoder->setRenderPipelineState(pipeline);
+    encoder->drawPrimitives(mtl::PrimitiveType::triangleStrip, 0, 4, 2, 1);
+    encoder->endEncoding();
+    commands->commit();
+    commands->waitUntilCompleted();
+    auto bytes = readBytes(*target);
+    const std::array<bool, 4> filled{false, true, true, false};
+    for (std::size_t column = 0; column < 4; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(pixel(bytes, 8, column * 2, 1), filled[column] ? green : black);
+    }
+}
+
+TEST_F(RenderTest, sampledTextureRowZeroIsTheTopAsInMetal) {
+    // A 2 x 2 texture: top row red, green; bottom row blue, white (BGRA bytes).
+    auto d = mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::bgra8Unorm, 2, 2, false);
+    auto source = device_->makeTexture(d);
+    const std::uint8_t texels[] = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255};
+    source->replaceRegion(mtl::Region::make2D(0, 0, 2, 2), 0, texels, 8);
+
+    const char* vertices = R"(
+layout(location = 0) out vec2 uv;
+void main() {
+    vec2 p = vec2(float(MTL_VERTEX_ID & 1), float(MTL_VERTEX_ID >> 1)) * 2.0 - 1.0;
+    gl_Position = vec4(p, 0.0, 1.0);
+    uv = vec2(p.x * 0.5 + 0.5, 0.5 - p.y * 0.5);  // Metal: v = 0 at the top
+}
+)";
+    const char* fragment = R"(
+layout(binding = MTL_FRAGMENT_TEXTURE(0)) uniform sampler2D image;
+layout(location = 0) in vec2 uv;
+layout(location = 0) out vec4 result;
+void main() { result = texture(image, uv); }
+)";
+    auto target = makeTarget(2, 2);
+    auto pipeline = makePipeline(vertices, fragment);
+    auto commands = queue_->makeCommandBuffer();
+    auto encoder = commands->makeRenderCommandEncoder(*pass(target));
+    encoder->setRenderPipelineState(pipeline);
+    encoder->setFragmentTexture(source, 0);
+    encoder->drawPrimitives(mtl::PrimitiveType::triangleStrip, 0, 4);
+    encoder->endEncoding();
+    commands->commit();
+    commands->waitUntilCompleted();
+    auto bytes = readBytes(*target);
+    EXPECT_EQ(pixel(bytes, 2, 0, 0), red);
+    EXPECT_EQ(pixel(bytes, 2, 1, 0), green);
+    EXPECT_EQ(pixel(bytes, 2, 0, 1), blue);
+    EXPECT_EQ(pixel(bytes, 2, 1, 1), (Bytes{255, 255, 255, 255}));
+}
+
+TEST_F(RenderTest, vertexBytesAndBufferOffsetsFeedTheDraw) {
+    auto target = makeTarget(4, 4);
+    auto pipeline = makePipeline(colouredVertices, colouredFragment);
+    // Positions start at an offset of one aligned block; colours come as bytes.
+    std::vector<Vec4> positions(4, Vec4{0, 0, 0, 1});
+    positions.push_back({-1, -1, 0, 1});
+    positions.push_back({3, -1, 0, 1});
+    positions.push_back({-1, 3, 0, 1});
+    const std::array<Vec4, 3> colours{{{0, 0, 1, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}}};
+    auto commands = queue_->makeCommandBuffer();
+    auto encoder = commands->makeRenderCommandEncoder(*pass(target));
+    encoder->setRenderPipelineState(pipeline);
+    encoder->setVertexBuffer(buffer(positions), 0, 0);
+    encoder->setVertexBufferOffset(4 * sizeof(Vec4), 0);
+    encoder->setVertexBytes(colours.data(), sizeof colours, 1);
+    encoder->drawPrimitives(mtl::PrimitiveType::triangle, 0, 3);
+    encoder->endEncoding();
+    commands->commit();
+    commands->waitUntilCompleted();
+    EXPECT_EQ(pixel(readBytes(*target), 4, 2, 2), blue);
+}
+
+TEST_F(RenderTest, refusesMistakesWithTheirReason) {
+    auto target = makeTarget(4, 4);
+    auto pipeline = makePipeline(colouredVertices, colouredFragment);
+    auto buf = device_->makeBuffer(64, mtl::storageModeManaged);
+    EXPECT_DEATH(
+        {
+            auto c = queue_->makeCommandBuffer();
+            auto e = c->makeRenderCommandEncoder(*pass(target));
+            e->setVertexBuffer(buf, 4, 0);
+        },
+        "not a multiple of");
+    EXPECT_DEATH(
+        {
+            auto c = queue_->makeCommandBuffer();
+            auto e = c->makeRenderCommandEncoder(*pass(makeTarget(4, 4, mtl::PixelFormat::rgba8Unorm)));
+            e->setRenderPipelineState(pipeline);
+        },
+        "colour attachment 0 is bgra8Unorm but the pass has rgba8Unorm");
+    EXPECT_DEATH(
+        {
+            auto c = queue_->makeCommandBuffer();
+            auto e = c->makeRenderCommandEncoder(*pass(target));
+            e->drawPrimitives(mtl::PrimitiveType::triangle, 0, 3);
+        },
+        "drawPrimitives without a render pipeline state");
+    EXPECT_DEATH(
+        {
+            auto c = queue_->makeCommandBuffer();
+            auto e = c->makeRenderCommandEncoder(*pass(target));
+            c->commit();
+        },
+        "commit while an encoder is still encoding");
+}
+
+}  // namespace
+}  // namespace gputest

@@ -1,0 +1,134 @@
+// Uploads and read-backs of 2D and 2D-array textures, and their bounds.
+#include "GpuFixture.h"
+
+#include <numeric>
+
+namespace gputest {
+namespace {
+
+class TextureTest : public GpuTest {};
+
+TEST_F(TextureTest, arraySlicesKeepTheirOwnBytes) {
+    mtl::TextureDescriptor d;
+    d.textureType = mtl::TextureType::type2DArray;
+    d.pixelFormat = mtl::PixelFormat::rgba8Unorm;
+    d.width = 5;
+    d.height = 3;
+    d.arrayLength = 4;
+    auto texture = device_->makeTexture(d);
+    ASSERT_NE(texture, nullptr);
+    for (std::size_t slice = 0; slice < 4; ++slice) {
+        std::vector<std::uint8_t> bytes(5 * 3 * 4);
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(slice * 50 + i);
+        texture->replaceRegion(mtl::Region::make2D(0, 0, 5, 3), 0, slice, bytes.data(), 20, 60);
+    }
+    for (std::size_t slice = 0; slice < 4; ++slice) {
+        SCOPED_TRACE(slice);
+        auto bytes = readBytes(*texture, slice);
+        EXPECT_EQ(bytes[0], slice * 50);
+        EXPECT_EQ(bytes[59], std::uint8_t(slice * 50 + 59));
+    }
+}
+
+TEST_F(TextureTest, partialRegionsWithPaddedRowsLandInPlace) {
+    auto texture = device_->makeTexture(
+        mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::bgra8Unorm, 4, 4, false));
+    // A 2 x 2 patch at (1, 2) from rows of 12 bytes (one pixel of padding each).
+    std::vector<std::uint8_t> patch(24, 0);
+    for (int row = 0; row < 2; ++row)
+        for (int x = 0; x < 2; ++x)
+            for (int c = 0; c < 4; ++c) patch[row * 12 + x * 4 + c] = std::uint8_t(10 * (row * 2 + x + 1) + c);
+    texture->replaceRegion(mtl::Region::make2D(1, 2, 2, 2), 0, patch.data(), 12);
+    auto bytes = readBytes(*texture);
+    EXPECT_EQ(pixel(bytes, 4, 1, 2), (std::vector<int>{10, 11, 12, 13}));
+    EXPECT_EQ(pixel(bytes, 4, 2, 3), (std::vector<int>{40, 41, 42, 43}));
+
+    std::vector<std::uint8_t> part(2 * 4);
+    texture->getBytes(part.data(), 8, mtl::Region::make2D(2, 2, 2, 1), 0);
+    EXPECT_EQ(part[0], 20);
+}
+
+TEST_F(TextureTest, refusesImpossibleDescriptors) {
+    struct Case {
+        const char* name;
+        mtl::TextureDescriptor descriptor;
+    };
+    auto base = mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::bgra8Unorm, 4, 4, false);
+    auto zero = base;
+    zero.width = 0;
+    auto huge = base;
+    huge.width = 1 << 20;
+    auto slices = base;
+    slices.arrayLength = 2;
+    auto noFormat = base;
+    noFormat.pixelFormat = mtl::PixelFormat::invalid;
+    for (const auto& c : {Case{"zero width", zero}, Case{"too wide", huge}, Case{"2D with slices", slices},
+                          Case{"no format", noFormat}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(device_->makeTexture(c.descriptor), nullptr);
+    }
+}
+
+TEST_F(TextureTest, regionsOutsideTheTextureStop) {
+    auto texture = device_->makeTexture(
+        mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::bgra8Unorm, 4, 4, false));
+    std::vector<std::uint8_t> bytes(64);
+    EXPECT_DEATH(texture->replaceRegion(mtl::Region::make2D(2, 0, 4, 4), 0, bytes.data(), 16),
+                 "outside the texture");
+    EXPECT_DEATH(texture->getBytes(bytes.data(), 16, 0, mtl::Region::make2D(0, 0, 4, 4), 0, 1),
+                 "slice 1 out of range");
+    EXPECT_DEATH(texture->getBytes(bytes.data(), 8, mtl::Region::make2D(0, 0, 4, 4), 0), "bytesPerRow too small");
+}
+
+TEST_F(TextureTest, blitCopiesATextureIntoABufferRowByRow) {
+    auto texture = device_->makeTexture(
+        mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::bgra8Unorm, 3, 2, false));
+    std::vector<std::uint8_t> bytes(24);
+    std::iota(bytes.begin(), bytes.end(), 0);
+    texture->replaceRegion(mtl::Region::make2D(0, 0, 3, 2), 0, bytes.data(), 12);
+    auto buffer = device_->makeBuffer(2 * 16, mtl::storageModeManaged);
+    auto commands = queue_->makeCommandBuffer();
+    auto blit = commands->makeBlitCommandEncoder();
+    blit->copyFromTexture(texture, 0, 0, {0, 0, 0}, {3, 2, 1}, buffer, 0, 16, 0);
+    blit->synchronize(buffer);
+    blit->endEncoding();
+    commands->commit();
+    commands->waitUntilCompleted();
+    const auto* out = static_cast<const std::uint8_t*>(buffer->contents());
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[11], 11);
+    EXPECT_EQ(out[12], 0);  // the row's padding stays untouched
+    EXPECT_EQ(out[16], 12);
+    EXPECT_EQ(out[27], 23);
+    EXPECT_DEATH(
+        {
+            auto c = queue_->makeCommandBuffer();
+            c->makeBlitCommandEncoder()->copyFromTexture(texture, 0, 0, {0, 0, 0}, {3, 2, 1}, buffer, 8, 16, 0);
+        },
+        "does not fit in the buffer");
+}
+
+TEST_F(TextureTest, blitCopiesBetweenTexturesAndFromBuffers) {
+    auto a = device_->makeTexture(mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::bgra8Unorm, 2, 2, false));
+    mtl::TextureDescriptor ad;
+    ad.textureType = mtl::TextureType::type2DArray;
+    ad.pixelFormat = mtl::PixelFormat::bgra8Unorm;
+    ad.width = ad.height = 2;
+    ad.arrayLength = 3;
+    auto b = device_->makeTexture(ad);
+    std::vector<std::uint8_t> bytes(16);
+    std::iota(bytes.begin(), bytes.end(), 100);
+    auto buffer = device_->makeBuffer(bytes.data(), bytes.size(), mtl::storageModeManaged);
+    auto commands = queue_->makeCommandBuffer();
+    auto blit = commands->makeBlitCommandEncoder();
+    blit->copyFromBuffer(buffer, 0, 8, 16, {2, 2, 1}, a, 0, 0, {0, 0, 0});
+    blit->copyFromTexture(a, 0, 0, {0, 0, 0}, {2, 2, 1}, b, 2, 0, {0, 0, 0});
+    blit->endEncoding();
+    commands->commit();
+    commands->waitUntilCompleted();
+    EXPECT_EQ(readBytes(*b, 2), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    EXPECT_EQ(readBytes(*b, 1), std::vector<std::uint8_t>(16, 0));
+}
+
+}  // namespace
+}  // namespace gputest
