@@ -1,9 +1,175 @@
-// Reads and writes the stored defaults, like macOS `defaults`.
+// Reads and writes the stored defaults, like macOS `defaults`:
+//   blinkvista-defaults read DOMAIN [KEY]
+//   blinkvista-defaults write DOMAIN KEY [-int|-float|-bool|-string|-date|-data] VALUE
+//   blinkvista-defaults write DOMAIN KEY -array [[-int|-float|-bool|-string] VALUE]...
+//   blinkvista-defaults delete DOMAIN [KEY]
+// DOMAIN may be -g or NSGlobalDomain for the global domain.
+#include "foundation/PropertyValue.h"
+#include "foundation/ProcessInfo.h"
+#include "foundation/UserDefaults.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
-int main() {
-    std::signal(SIGPIPE, SIG_IGN);
-    std::fprintf(stderr, "usage: blinkvista-defaults read|write|delete DOMAIN [KEY] [VALUE]\n");
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: blinkvista-defaults read DOMAIN [KEY]\n"
+                 "       blinkvista-defaults write DOMAIN KEY [-int|-float|-bool|-string|-date|-data] VALUE\n"
+                 "       blinkvista-defaults write DOMAIN KEY -array [[-int|-float|-bool|-string] VALUE]...\n"
+                 "       blinkvista-defaults delete DOMAIN [KEY]\n");
+    return 2;
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "blinkvista-defaults: %s\n", message.c_str());
     return 1;
+}
+
+void print(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+std::optional<ns::PropertyValue> parseTyped(const std::string& type, const std::string& text, std::string& error) {
+    if (type == "-string") return ns::PropertyValue(text);
+    if (type == "-int" || type == "-integer") {
+        std::int64_t v = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec == std::errc() && end == text.data() + text.size() && !text.empty()) return ns::PropertyValue(v);
+        error = "\"" + text + "\" is not an integer";
+        return std::nullopt;
+    }
+    if (type == "-float") {
+        double v = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec == std::errc() && end == text.data() + text.size() && !text.empty() && std::isfinite(v)) return ns::PropertyValue(v);
+        error = "\"" + text + "\" is not a number";
+        return std::nullopt;
+    }
+    if (type == "-bool" || type == "-boolean") {
+        std::string lower = text;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (lower == "true" || lower == "yes" || lower == "1") return ns::PropertyValue(true);
+        if (lower == "false" || lower == "no" || lower == "0") return ns::PropertyValue(false);
+        error = "\"" + text + "\" is not a boolean (true, false, yes, no, 1 or 0)";
+        return std::nullopt;
+    }
+    if (type == "-date") {
+        if (auto d = ns::Date::fromIso8601(text)) return ns::PropertyValue(*d);
+        error = "\"" + text + "\" is not an ISO 8601 date such as 2024-05-01T12:00:00Z";
+        return std::nullopt;
+    }
+    if (type == "-data") {
+        ns::Data bytes;
+        if (text.size() % 2 == 0) {
+            for (std::size_t i = 0; i < text.size(); i += 2) {
+                unsigned v = 0;
+                auto [end, ec] = std::from_chars(text.data() + i, text.data() + i + 2, v, 16);
+                if (ec != std::errc() || end != text.data() + i + 2) break;
+                bytes.push_back(static_cast<std::uint8_t>(v));
+            }
+            if (bytes.size() * 2 == text.size()) return ns::PropertyValue(std::move(bytes));
+        }
+        error = "\"" + text + "\" is not hexadecimal bytes";
+        return std::nullopt;
+    }
+    error = "unknown value type " + type;
+    return std::nullopt;
+}
+
+bool isTypeFlag(const std::string& s) {
+    static const char* flags[] = {"-string", "-int", "-integer", "-float", "-bool", "-boolean", "-date", "-data"};
+    return std::find(std::begin(flags), std::end(flags), s) != std::end(flags);
+}
+
+std::shared_ptr<ns::UserDefaults> openDomain(std::string& domain) {
+    if (domain == "-g" || domain == "-globalDomain") domain = ns::UserDefaults::globalDomain;
+    return ns::UserDefaults::domain(domain);
+}
+
+int read(std::string domain, const std::optional<std::string>& key) {
+    auto store = openDomain(domain);
+    if (!store) return fail("\"" + domain + "\" is not a valid domain name");
+    auto values = store->persistentDomain(domain);
+    if (!key) {
+        if (!values) return fail("Domain " + domain + " does not exist");
+        print(ns::PropertyValue(*values).description());
+        return 0;
+    }
+    auto value = store->object(*key);
+    if (!value) return fail("The domain/default pair of (" + domain + ", " + *key + ") does not exist");
+    print(value->kind() == ns::PropertyValue::Kind::string ? *value->string() : value->description());
+    return 0;
+}
+
+int write(std::string domain, const std::string& key, const std::vector<std::string>& rest) {
+    auto store = openDomain(domain);
+    if (!store) return fail("\"" + domain + "\" is not a valid domain name");
+    if (rest.empty()) return usage();
+    std::string error;
+    if (rest[0] == "-array") {
+        ns::PropertyValue::Array items;
+        for (std::size_t i = 1; i < rest.size(); ++i) {
+            std::string type = "-string";
+            if (isTypeFlag(rest[i])) {
+                type = rest[i];
+                if (++i >= rest.size()) return fail("a value must follow " + type);
+            }
+            auto v = parseTyped(type, rest[i], error);
+            if (!v) return fail(error);
+            items.push_back(std::move(*v));
+        }
+        store->set(ns::PropertyValue(std::move(items)), key);
+        return 0;
+    }
+    std::string type = "-string";
+    std::size_t at = 0;
+    if (isTypeFlag(rest[0])) {
+        type = rest[0];
+        at = 1;
+    }
+    if (rest.size() != at + 1) return usage();
+    auto v = parseTyped(type, rest[at], error);
+    if (!v) return fail(error);
+    store->set(*v, key);
+    return 0;
+}
+
+int remove(std::string domain, const std::optional<std::string>& key) {
+    auto store = openDomain(domain);
+    if (!store) return fail("\"" + domain + "\" is not a valid domain name");
+    if (!store->persistentDomain(domain)) return fail("Domain (" + domain + ") not found.\nDefaults have not been changed.");
+    if (!key) {
+        store->removePersistentDomain(domain);
+        return 0;
+    }
+    if (!store->object(*key)) return fail("Domain (" + domain + ") has no default for " + *key + ".\nDefaults have not been changed.");
+    store->removeObject(*key);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A closed pipe on standard output must not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    ns::setProcessArguments(argc, argv);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() < 2) return usage();
+    const std::string& verb = args[0];
+    std::optional<std::string> key;
+    if (args.size() >= 3) key = args[2];
+    if (verb == "read" && args.size() <= 3) return read(args[1], key);
+    if (verb == "delete" && args.size() <= 3) return remove(args[1], key);
+    if (verb == "write" && args.size() >= 4) return write(args[1], args[2], {args.begin() + 3, args.end()});
+    return usage();
 }

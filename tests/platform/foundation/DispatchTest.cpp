@@ -16,25 +16,39 @@ namespace {
 using dispatch::Queue;
 
 TEST(DispatchTest, asyncAfterNeverRunsInsideTheCall) {
-    struct Case { const char* name; Queue queue; double delay; };
-    const Case cases[] = {
-        {"main, 0 s", Queue::main(), 0.0},
-        {"main, negative", Queue::main(), -1.0},
-        {"global, 0 s", Queue::global(), 0.0},
-        {"serial, 0 s", Queue("eu.blinkvista.test.serial"), 0.0},
-    };
+    struct Case { const char* name; double delay; };
+    const Case cases[] = {{"0 s", 0.0}, {"negative", -1.0}, {"tiny", 1e-9}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::atomic<bool> ran{false};
-        c.queue.asyncAfter(c.delay, [&] { ran = true; });
-        EXPECT_FALSE(ran.load());
-        EXPECT_TRUE(ns::RunLoop::main().runUntil([&] { return ran.load(); }));
+        bool ran = false;
+        Queue::main().asyncAfter(c.delay, [&] { ran = true; });
+        EXPECT_FALSE(ran);
+        EXPECT_TRUE(ns::RunLoop::main().runUntil([&] { return ran; }));
     }
     bool ran = false;
     Queue::main().async([&] { ran = true; });
     EXPECT_FALSE(ran);
     ns::RunLoop::main().runPending();
     EXPECT_TRUE(ran);
+}
+
+TEST(DispatchTest, otherQueuesRunDelayedBlocksOnTheirOwnThreads) {
+    const Queue queues[] = {Queue::global(), Queue("eu.blinkvista.test.serial"),
+                            Queue("eu.blinkvista.test.concurrent0", dispatch::Attributes::concurrent)};
+    for (const auto& queue : queues) {
+        SCOPED_TRACE(queue.label());
+        dispatch::Semaphore done(0);
+        std::thread::id ranOn;
+        std::optional<std::string> label;
+        queue.asyncAfter(0.0, [&] {
+            ranOn = std::this_thread::get_id();
+            label = Queue::currentLabel();
+            done.signal();
+        });
+        ASSERT_TRUE(done.wait(10.0));
+        EXPECT_NE(ranOn, std::this_thread::get_id());
+        EXPECT_EQ(label, queue.label());
+    }
 }
 
 TEST(DispatchTest, mainQueueRunsInOrderOnTheMainThread) {

@@ -1,0 +1,39 @@
+// Stand-in for NSProcessInfo: the process's environment (read live from environ),
+// arguments, name and identifier, plus environment look-ups by a name compared without
+// regard to case. A ProcessInfo may also be built over a given environment (for tests).
+// Not covered: thermal state, activity assertions, host facts.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ns {
+
+class ProcessInfo {
+public:
+    using Environment = std::map<std::string, std::string>;
+
+    // The running process; its environment is read afresh on every call.
+    static const ProcessInfo& processInfo();
+    // A fixed environment.
+    explicit ProcessInfo(Environment environment);
+
+    Environment environment() const;
+    // The value of the variable whose name equals the given name when both are lower-cased.
+    std::optional<std::string> environmentCaseInsensitive(const std::string& name) const;
+
+    std::vector<std::string> arguments() const;
+    std::string processName() const;
+    int processIdentifier() const;
+
+private:
+    ProcessInfo() = default;
+    std::optional<Environment> fixed_;
+};
+
+// Remembers the program's arguments for ProcessInfo::arguments(); main() calls it.
+void setProcessArguments(int argc, const char* const* argv);
+
+}  // namespace ns

@@ -1,0 +1,496 @@
+#include "foundation/UserDefaults.h"
+
+#include "foundation/OSLog.h"
+#include "foundation/ProcessInfo.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <map>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ns {
+
+namespace {
+
+const oslog::Logger& logger() {
+    static const oslog::Logger l("eu.blinkvista.platform", "UserDefaults");
+    return l;
+}
+
+// An open file descriptor that closes itself.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now and reports whether closing worked (it can report a late write error).
+    bool close() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+struct Stamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long mtimeNanoseconds = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp stampOf(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return {};
+    return {true, st.st_dev, st.st_ino, st.st_size, static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+bool writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::optional<std::string> readAll(const std::filesystem::path& file, int* error) {
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+        *error = errno;
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *error = errno;
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+std::string sanitizedDomainName(std::string name) {
+    for (char& c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-')) c = '_';
+    while (!name.empty() && name.front() == '.') name.erase(0, 1);
+    return name.empty() ? std::string("blinkvista-process") : name;
+}
+
+}  // namespace
+
+namespace detail {
+
+// One domain's file, shared by every store object that opens it in this process.
+class DomainStore {
+public:
+    using Dictionary = PropertyValue::Dictionary;
+
+    explicit DomainStore(std::filesystem::path file)
+        : file_(std::move(file)), lockFile_(file_.parent_path() / ("." + file_.filename().string() + ".lock")) {}
+
+    static std::shared_ptr<DomainStore> forFile(const std::filesystem::path& file) {
+        static std::mutex mutex;
+        static auto* stores = new std::map<std::string, std::shared_ptr<DomainStore>>();  // for the process's life
+        std::lock_guard lock(mutex);
+        auto& slot = (*stores)[file.string()];
+        if (!slot) slot = std::make_shared<DomainStore>(file);
+        return slot;
+    }
+
+    std::optional<PropertyValue> get(const std::string& key) {
+        std::lock_guard lock(mutex_);
+        refreshLocked();
+        auto it = values_.find(key);
+        if (it == values_.end()) return std::nullopt;
+        return it->second;
+    }
+
+    Dictionary all() {
+        std::lock_guard lock(mutex_);
+        refreshLocked();
+        return values_;
+    }
+
+    bool exists() {
+        std::lock_guard lock(mutex_);
+        refreshLocked();
+        return stamp_.exists;
+    }
+
+    bool healthy() {
+        std::lock_guard lock(mutex_);
+        refreshLocked();
+        return !broken_;
+    }
+
+    // Changes the domain and writes it at once (see the header for the steps).
+    void change(const std::function<void(Dictionary&)>& apply) {
+        std::lock_guard lock(mutex_);
+        std::error_code ec;
+        std::filesystem::create_directories(file_.parent_path(), ec);
+        FileDescriptor lockFd(::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+        if (!lockFd.valid() || ::flock(lockFd.get(), LOCK_EX) != 0)
+            logger().error("☢️ Cannot lock settings file %{public}s: %{public}s", lockFile_.string(), std::strerror(errno));
+        const Stamp before = stampOf(file_);
+        Loaded fresh = load(before);
+        Dictionary values = std::move(fresh.values);
+        apply(values);
+        if (fresh.broken && before.exists) keepBrokenFile();
+        if (!write(values)) {
+            // The change stays in memory, so this process still sees what it wrote.
+            values_ = std::move(values);
+            stamp_ = stampOf(file_);
+            return;
+        }
+        values_ = std::move(values);
+        stamp_ = stampOf(file_);
+        loggedStamp_ = stamp_;
+        broken_ = false;
+    }
+
+    void removeFile() {
+        std::lock_guard lock(mutex_);
+        FileDescriptor lockFd(::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+        if (lockFd.valid()) ::flock(lockFd.get(), LOCK_EX);
+        const Stamp before = stampOf(file_);
+        if (before.exists) {
+            if (load(before).broken) keepBrokenFile();
+            else if (::unlink(file_.c_str()) != 0)
+                logger().error("☢️ Cannot remove settings file %{public}s: %{public}s", file_.string(), std::strerror(errno));
+        }
+        values_.clear();
+        stamp_ = stampOf(file_);
+        broken_ = false;
+    }
+
+private:
+    struct Loaded {
+        Dictionary values;
+        bool broken = false;
+    };
+
+    // Reads the file as it is now; problems are logged once per version of the file.
+    Loaded load(const Stamp& stamp) {
+        Loaded loaded;
+        if (!stamp.exists) return loaded;
+        const bool log = !(stamp == loggedStamp_);
+        loggedStamp_ = stamp;
+        const std::string name = file_.string();
+        int error = 0;
+        auto text = readAll(file_, &error);
+        if (!text) {
+            if (log) logger().error("☢️ Cannot read settings file %{public}s: %{public}s; its values read as empty", name, std::strerror(error));
+            loaded.broken = true;
+            return loaded;
+        }
+        nlohmann::json json;
+        try {
+            json = nlohmann::json::parse(*text);
+        } catch (const nlohmann::json::exception& e) {
+            if (log) logger().error("☢️ Settings file %{public}s is not valid JSON (%{public}s); its values read as empty", name, e.what());
+            loaded.broken = true;
+            return loaded;
+        }
+        if (!json.is_object()) {
+            if (log) logger().error("☢️ Settings file %{public}s does not hold a JSON object; its values read as empty", name);
+            loaded.broken = true;
+            return loaded;
+        }
+        for (const auto& [key, value] : json.items()) {
+            std::string problem;
+            if (auto v = PropertyValue::fromJson(value, &problem)) {
+                loaded.values.emplace(key, std::move(*v));
+            } else {
+                if (log) logger().error("☢️ Settings file %{public}s: the value of %{public}s is %{public}s, not a settings value; it reads as empty", name, key, problem);
+                loaded.broken = true;
+            }
+        }
+        return loaded;
+    }
+
+    void refreshLocked() {
+        const Stamp now = stampOf(file_);
+        if (loadedOnce_ && now == stamp_) return;
+        Loaded loaded = load(now);
+        values_ = std::move(loaded.values);
+        broken_ = loaded.broken;
+        stamp_ = now;
+        loadedOnce_ = true;
+    }
+
+    void keepBrokenFile() {
+        std::filesystem::path corrupt = file_;
+        corrupt += ".corrupt";
+        if (::rename(file_.c_str(), corrupt.c_str()) == 0)
+            logger().error("☢️ Kept the broken settings file as %{public}s", corrupt.string());
+        else
+            logger().error("☢️ Cannot keep the broken settings file as %{public}s: %{public}s", corrupt.string(), std::strerror(errno));
+    }
+
+    bool write(const Dictionary& values) {
+        nlohmann::json json = nlohmann::json::object();
+        for (const auto& [key, value] : values) json[key] = value.toJson();
+        const std::string text = json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        std::filesystem::path temp = file_;
+        temp += fmt::format(".{}.tmp", ::getpid());
+        auto fail = [&](const char* step) {
+            logger().error("☢️ Cannot write settings file %{public}s (%{public}s): %{public}s", file_.string(), step, std::strerror(errno));
+            ::unlink(temp.c_str());
+            return false;
+        };
+        FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        if (!fd.valid()) return fail("create");
+        if (!writeAll(fd.get(), text)) return fail("write");
+        if (::fsync(fd.get()) != 0) return fail("fsync");
+        if (!fd.close()) return fail("close");
+        if (::rename(temp.c_str(), file_.c_str()) != 0) return fail("rename");
+        FileDescriptor dir(::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.valid()) ::fsync(dir.get());
+        return true;
+    }
+
+    const std::filesystem::path file_;
+    const std::filesystem::path lockFile_;
+    std::mutex mutex_;
+    Dictionary values_;
+    Stamp stamp_;
+    Stamp loggedStamp_;
+    bool loadedOnce_ = false;
+    bool broken_ = false;
+};
+
+}  // namespace detail
+
+bool UserDefaults::isValidDomainName(std::string_view name) {
+    if (name.empty() || name.size() > 200 || name.front() == '.') return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+    });
+}
+
+std::filesystem::path UserDefaults::directory() {
+    std::filesystem::path base;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || home[0] != '/') {
+            const passwd* pw = ::getpwuid(::getuid());
+            home = pw && pw->pw_dir ? pw->pw_dir : "/tmp";
+        }
+        base = std::filesystem::path(home) / ".config";
+    }
+    return base / "blinkvista";
+}
+
+std::filesystem::path UserDefaults::fileForDomain(const std::string& name) { return directory() / (name + ".json"); }
+
+UserDefaults::UserDefaults(std::string name, Search search)
+    : name_(std::move(name)),
+      store_(detail::DomainStore::forFile(fileForDomain(name_))),
+      global_(search == Search::withGlobalDomain && name_ != globalDomain ? detail::DomainStore::forFile(fileForDomain(globalDomain)) : nullptr),
+      useRegistered_(search == Search::withGlobalDomain) {}
+
+UserDefaults::~UserDefaults() = default;
+
+namespace {
+struct MadeDefaults : UserDefaults {
+    MadeDefaults(std::string name, Search search) : UserDefaults(std::move(name), search) {}
+};
+}  // namespace
+
+UserDefaults& UserDefaults::standard() {
+    static MadeDefaults standard(sanitizedDomainName(ProcessInfo::processInfo().processName()), Search::withGlobalDomain);
+    return standard;
+}
+
+std::shared_ptr<UserDefaults> UserDefaults::suite(const std::string& name) {
+    if (!isValidDomainName(name) || name == globalDomain) return nullptr;
+    return std::make_shared<MadeDefaults>(name, Search::withGlobalDomain);
+}
+
+std::shared_ptr<UserDefaults> UserDefaults::domain(const std::string& name) {
+    if (!isValidDomainName(name)) return nullptr;
+    return std::make_shared<MadeDefaults>(name, Search::ownDomainOnly);
+}
+
+std::optional<PropertyValue> UserDefaults::object(const std::string& key) const {
+    if (auto v = store_->get(key)) return v;
+    if (global_)
+        if (auto v = global_->get(key)) return v;
+    if (useRegistered_) {
+        std::lock_guard lock(registeredMutex_);
+        if (auto it = registered_.find(key); it != registered_.end()) return it->second;
+    }
+    return std::nullopt;
+}
+
+void UserDefaults::set(const PropertyValue& value, const std::string& key) {
+    store_->change([&](Dictionary& d) { d.insert_or_assign(key, value); });
+}
+
+void UserDefaults::removeObject(const std::string& key) {
+    // Removing what is not there leaves the file alone.
+    if (!store_->get(key)) return;
+    store_->change([&](Dictionary& d) { d.erase(key); });
+}
+
+namespace {
+
+// NSString's numeric readings: leading blanks, a sign, digits; 0 when none.
+std::int64_t leadingInteger(const std::string& s) {
+    std::size_t i = 0;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    std::int64_t value = 0;
+    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) {
+        const int digit = s[i] - '0';
+        if (value > (INT64_MAX - digit) / 10) return negative ? INT64_MIN : INT64_MAX;
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+double leadingDouble(const std::string& s) {
+    char* end = nullptr;
+    double d = std::strtod(s.c_str(), &end);
+    return end == s.c_str() ? 0.0 : d;
+}
+
+bool stringBool(const std::string& s) {
+    std::size_t i = 0;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    while (i < s.size() && s[i] == '0') ++i;
+    return i < s.size() && std::strchr("YyTt123456789", s[i]) != nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> UserDefaults::string(const std::string& key) const {
+    auto v = object(key);
+    if (!v) return std::nullopt;
+    if (auto s = v->string()) return *s;
+    switch (v->kind()) {
+        case PropertyValue::Kind::boolean:
+        case PropertyValue::Kind::integer: return std::to_string(*v->integerValue());
+        case PropertyValue::Kind::real: return v->description();
+        default: return std::nullopt;
+    }
+}
+
+std::optional<UserDefaults::Array> UserDefaults::array(const std::string& key) const {
+    auto v = object(key);
+    if (v && v->array()) return *v->array();
+    return std::nullopt;
+}
+
+std::optional<UserDefaults::Dictionary> UserDefaults::dictionary(const std::string& key) const {
+    auto v = object(key);
+    if (v && v->dictionary()) return *v->dictionary();
+    return std::nullopt;
+}
+
+std::optional<Data> UserDefaults::data(const std::string& key) const {
+    auto v = object(key);
+    if (v && v->data()) return *v->data();
+    return std::nullopt;
+}
+
+std::int64_t UserDefaults::integer(const std::string& key) const {
+    auto v = object(key);
+    if (!v) return 0;
+    if (auto s = v->string()) return leadingInteger(*s);
+    return v->integerValue().value_or(0);
+}
+
+double UserDefaults::doubleValue(const std::string& key) const {
+    auto v = object(key);
+    if (!v) return 0;
+    if (auto s = v->string()) return leadingDouble(*s);
+    return v->doubleValue().value_or(0);
+}
+
+float UserDefaults::floatValue(const std::string& key) const {
+    auto v = object(key);
+    if (!v) return 0;
+    if (auto s = v->string()) return PropertyValue(leadingDouble(*s)).floatValue().value_or(0);
+    return v->floatValue().value_or(0);
+}
+
+bool UserDefaults::boolValue(const std::string& key) const {
+    auto v = object(key);
+    if (!v) return false;
+    if (auto s = v->string()) return stringBool(*s);
+    return v->boolValue().value_or(false);
+}
+
+void UserDefaults::registerDefaults(const Dictionary& defaults) {
+    std::lock_guard lock(registeredMutex_);
+    for (const auto& [k, v] : defaults) registered_.insert_or_assign(k, v);
+}
+
+UserDefaults::Dictionary UserDefaults::dictionaryRepresentation() const {
+    Dictionary out;
+    if (useRegistered_) {
+        std::lock_guard lock(registeredMutex_);
+        out = registered_;
+    }
+    if (global_)
+        for (auto& [k, v] : global_->all()) out.insert_or_assign(k, std::move(v));
+    for (auto& [k, v] : store_->all()) out.insert_or_assign(k, std::move(v));
+    return out;
+}
+
+std::optional<UserDefaults::Dictionary> UserDefaults::persistentDomain(const std::string& name) const {
+    if (!isValidDomainName(name)) return std::nullopt;
+    auto store = detail::DomainStore::forFile(fileForDomain(name));
+    if (!store->exists()) return std::nullopt;
+    return store->all();
+}
+
+void UserDefaults::setPersistentDomain(const Dictionary& values, const std::string& name) {
+    if (!isValidDomainName(name)) return;
+    detail::DomainStore::forFile(fileForDomain(name))->change([&](Dictionary& d) { d = values; });
+}
+
+void UserDefaults::removePersistentDomain(const std::string& name) {
+    if (!isValidDomainName(name)) return;
+    detail::DomainStore::forFile(fileForDomain(name))->removeFile();
+}
+
+bool UserDefaults::synchronize() {
+    if (global_) (void)global_->healthy();
+    return store_->healthy();
+}
+
+}  // namespace ns

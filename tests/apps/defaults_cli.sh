@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# End-to-end check of blinkvista-defaults: values written by one run are read by the
+# next, land in the documented file, and bad input is refused without a crash.
+#   defaults_cli.sh BIN_DIR
+set -euo pipefail
+bin="$1/blinkvista-defaults"
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export XDG_CONFIG_HOME="$home/config"
+domain=eu.blinkvista.Blinkvista
+file="$XDG_CONFIG_HOME/blinkvista/$domain.json"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+expect() {  # expect "description" "wanted output" command...
+  local what=$1 wanted=$2; shift 2
+  local got
+  got=$("$@" 2>/dev/null) || fail "$what: command failed"
+  [ "$got" = "$wanted" ] || fail "$what: got '$got', wanted '$wanted'"
+}
+refuses() {  # refuses "description" command...
+  local what=$1; shift
+  if "$@" >/dev/null 2>&1; then fail "$what: was accepted"; fi
+}
+
+"$bin" write $domain buildNumber -int 47
+expect "int round trip" 47 "$bin" read $domain buildNumber
+[ -f "$file" ] || fail "settings file not at $file"
+grep -q '"buildNumber": 47' "$file" || fail "file does not hold the integer"
+
+"$bin" write $domain repertoryCode Speckle
+expect "untyped value is a string" Speckle "$bin" read $domain repertoryCode
+"$bin" write $domain updateCheck -bool NO
+expect "bool" 0 "$bin" read $domain updateCheck
+"$bin" write $domain speed -float 0.25
+expect "float" 0.25 "$bin" read $domain speed
+"$bin" write $domain selectedCodesForRandomSaver -array Speckle Drops
+grep -q '"Drops"' "$file" || fail "array not stored"
+expect "earlier keys survive later writes" 47 "$bin" read $domain buildNumber
+
+"$bin" delete $domain speed
+refuses "deleted key" "$bin" read $domain speed
+refuses "missing key" "$bin" read $domain nothingHere
+refuses "bad int" "$bin" write $domain buildNumber -int 4x7
+refuses "bad bool" "$bin" write $domain updateCheck -bool maybe
+refuses "domain outside the folder" "$bin" write ../escape key value
+refuses "domain that is a path" "$bin" write /tmp/x key value
+refuses "unknown verb" "$bin" frobnicate $domain
+[ ! -e "$XDG_CONFIG_HOME/escape.json" ] || fail "a domain name escaped the settings folder"
+expect "refused writes changed nothing" 47 "$bin" read $domain buildNumber
+
+# Global domain.
+"$bin" write -g AppleInterfaceStyle Dark
+expect "global domain" Dark "$bin" read NSGlobalDomain AppleInterfaceStyle
+
+# A broken file reads as empty, is left alone by reads, and is kept aside on the next write.
+broken="$XDG_CONFIG_HOME/blinkvista/broken.json"
+printf '{"a": 1, "b": ' > "$broken"
+refuses "key of a broken file" "$bin" read broken a
+[ "$(cat "$broken")" = '{"a": 1, "b": ' ] || fail "reading changed the broken file"
+"$bin" write broken c -int 3
+[ -f "$broken.corrupt" ] || fail "broken file not kept as .corrupt"
+expect "new value after a broken file" 3 "$bin" read broken c
+
+# Writing into a closed pipe must not kill the program with SIGPIPE (141): the reader
+# ends at once, long before the program has its output ready.
+set +o pipefail
+"$bin" read $domain 2>/dev/null | :
+[ "${PIPESTATUS[0]}" -ne 141 ] || fail "died of SIGPIPE"
+echo "defaults_cli: all checks passed"

@@ -1,0 +1,247 @@
+#include "foundation/OSLog.h"
+#include "foundation/ScreenSaverDefaults.h"
+#include "foundation/UserDefaults.h"
+
+#include "../../support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using ns::PropertyValue;
+using ns::UserDefaults;
+
+TEST(PropertyValueTest, numbersCrossReadAndStringsNever) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        PropertyValue value;
+        std::optional<std::int64_t> asInt;
+        std::optional<double> asDouble;
+        std::optional<bool> asBool;
+    };
+    const Case cases[] = {
+        {"2.7", 2.7, 2, 2.7, true},
+        {"-2.7", -2.7, -2, -2.7, true},
+        {"true", true, 1, 1.0, true},
+        {"0", 0, 0, 0.0, false},
+        {"string 5", "5", std::nullopt, std::nullopt, std::nullopt},
+        {"string YES", "YES", std::nullopt, std::nullopt, std::nullopt},
+        {"1e300", 1e300, INT64_MAX, 1e300, true},
+        {"-1e300", -1e300, INT64_MIN, -1e300, true},
+        {"2^63", 9223372036854775808.0, INT64_MAX, 9223372036854775808.0, true},
+        {"array", PropertyValue::Array{1}, std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.value.integerValue(), c.asInt);
+        if (c.asDouble) EXPECT_EQ(c.value.doubleValue(), c.asDouble);
+        else EXPECT_FALSE(c.value.doubleValue());
+        EXPECT_EQ(c.value.boolValue(), c.asBool);
+    }
+    EXPECT_EQ(PropertyValue(nan).integerValue(), std::nullopt);
+    EXPECT_TRUE(std::isnan(*PropertyValue(nan).doubleValue()));
+    EXPECT_EQ(PropertyValue(1e300).floatValue(), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(PropertyValue(-1e300).floatValue(), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(PropertyValue(0.5).floatValue(), 0.5f);
+}
+
+TEST(PropertyValueTest, jsonRoundTripKeepsEveryKind) {
+    PropertyValue::Dictionary lookalike{{"$date", "not a date"}};
+    const PropertyValue values[] = {
+        true, 47, 2.0, 0.1f, "text", ns::Date(1714564800.25), ns::Data{0, 1, 254, 255}, ns::Data{},
+        std::numeric_limits<double>::infinity(), PropertyValue::Array{1, "a", false},
+        PropertyValue::Dictionary{{"k", 1}, {"nested", PropertyValue::Array{}}}, lookalike,
+    };
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.toJson().dump());
+        auto back = PropertyValue::fromJson(nlohmann::json::parse(v.toJson().dump()));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, v);
+        EXPECT_EQ(back->kind(), v.kind());
+    }
+    auto nan = PropertyValue::fromJson(PropertyValue(std::numeric_limits<double>::quiet_NaN()).toJson());
+    ASSERT_TRUE(nan && nan->doubleValue());
+    EXPECT_TRUE(std::isnan(*nan->doubleValue()));
+}
+
+TEST(PropertyValueTest, refusesJsonThatIsNoSettingsValue) {
+    const char* cases[] = {"null", "[1, null]", R"({"$date": "yesterday"})", R"({"$data": "%%%"})", R"({"$real": 3})"};
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        std::string problem;
+        EXPECT_FALSE(PropertyValue::fromJson(nlohmann::json::parse(text), &problem));
+        EXPECT_FALSE(problem.empty());
+    }
+}
+
+TEST(UserDefaultsTest, writesOneJsonFilePerDomainUnderTheConfigFolder) {
+    auto store = UserDefaults::suite("eu.blinkvista.test.files");
+    ASSERT_TRUE(store);
+    store->set(47, "buildNumber");
+    store->set(PropertyValue::Array{"Speckle", "Drops"}, "codes");
+    const auto file = std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "blinkvista" / "eu.blinkvista.test.files.json";
+    EXPECT_EQ(UserDefaults::fileForDomain("eu.blinkvista.test.files"), file);
+    auto json = nlohmann::json::parse(bvtest::readFile(file));
+    EXPECT_EQ(json["buildNumber"], 47);
+    EXPECT_EQ(json["codes"], nlohmann::json({"Speckle", "Drops"}));
+    store->removeObject("buildNumber");
+    EXPECT_FALSE(nlohmann::json::parse(bvtest::readFile(file)).contains("buildNumber"));
+    EXPECT_FALSE(store->object("buildNumber"));
+}
+
+TEST(UserDefaultsTest, seesChangesOtherProgramsMadeToTheFile) {
+    auto store = UserDefaults::suite("eu.blinkvista.test.external");
+    store->set(1, "a");
+    bvtest::writeFile(UserDefaults::fileForDomain("eu.blinkvista.test.external"), R"({"a": 2, "b": "x"})");
+    EXPECT_EQ(store->object("a"), PropertyValue(2));
+    EXPECT_EQ(store->string("b"), "x");
+}
+
+TEST(UserDefaultsTest, writersInTwoProcessesLoseNothing) {
+    const std::string domain = "eu.blinkvista.test.processes";
+    auto store = UserDefaults::domain(domain);
+    store->set(0, "start");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto own = UserDefaults::domain(domain);
+        for (int i = 0; i < 40; ++i) own->set(i, "child" + std::to_string(i));
+        ::_exit(0);
+    }
+    for (int i = 0; i < 40; ++i) store->set(i, "parent" + std::to_string(i));
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    auto all = store->persistentDomain(domain);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->size(), 81u);
+}
+
+TEST(UserDefaultsTest, brokenFileReadsEmptyAndIsKeptAsideOnTheNextWrite) {
+    struct Case { const char* name; const char* text; };
+    const Case cases[] = {
+        {"truncated", R"({"buildNumber": 47, "repertoryCode": "Spe)"},
+        {"not json", "buildNumber = 47;"},
+        {"empty", ""},
+        {"not an object", "[47]"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string domain = "eu.blinkvista.test.broken" + std::to_string(n++);
+        const auto file = UserDefaults::fileForDomain(domain);
+        bvtest::writeFile(file, c.text);
+        oslog::Capture capture;
+        auto store = UserDefaults::suite(domain);
+        EXPECT_FALSE(store->object("buildNumber"));
+        EXPECT_TRUE(store->dictionaryRepresentation().empty());
+        EXPECT_TRUE(capture.contains(file.string()));
+        EXPECT_EQ(bvtest::readFile(file), c.text);
+        store->set(48, "buildNumber");
+        EXPECT_EQ(bvtest::readFile(std::filesystem::path(file.string() + ".corrupt")), c.text);
+        EXPECT_EQ(nlohmann::json::parse(bvtest::readFile(file))["buildNumber"], 48);
+    }
+}
+
+TEST(UserDefaultsTest, brokenKeysReadEmptyWhileTheOthersStay) {
+    const std::string domain = "eu.blinkvista.test.brokenkeys";
+    const auto file = UserDefaults::fileForDomain(domain);
+    bvtest::writeFile(file, R"({"good": 3, "bad": null, "worse": {"$date": 12}})");
+    oslog::Capture capture;
+    auto store = UserDefaults::suite(domain);
+    EXPECT_EQ(store->object("good"), PropertyValue(3));
+    EXPECT_FALSE(store->object("bad"));
+    EXPECT_FALSE(store->object("worse"));
+    EXPECT_TRUE(capture.contains(file.string()));
+    EXPECT_TRUE(capture.contains("bad"));
+    store->set(4, "other");
+    EXPECT_TRUE(std::filesystem::exists(file.string() + ".corrupt"));
+    auto json = nlohmann::json::parse(bvtest::readFile(file));
+    EXPECT_EQ(json, nlohmann::json({{"good", 3}, {"other", 4}}));
+}
+
+TEST(UserDefaultsTest, searchesOwnDomainThenGlobalThenRegistered) {
+    auto global = UserDefaults::domain(UserDefaults::globalDomain);
+    global->set("Dark", "AppleInterfaceStyle");
+    global->set("global", "shared");
+    auto suite = UserDefaults::suite("eu.blinkvista.test.search");
+    suite->removePersistentDomain("eu.blinkvista.test.search");
+    auto only = UserDefaults::domain("eu.blinkvista.test.search");
+    suite->registerDefaults({{"registered", 1}, {"shared", "registered"}});
+    EXPECT_EQ(suite->string("AppleInterfaceStyle"), "Dark");
+    EXPECT_EQ(suite->string("shared"), "global");
+    EXPECT_EQ(suite->integer("registered"), 1);
+    suite->set("own", "shared");
+    EXPECT_EQ(suite->string("shared"), "own");
+    EXPECT_EQ(only->string("shared"), "own");
+    EXPECT_FALSE(only->object("AppleInterfaceStyle"));
+    EXPECT_FALSE(only->object("registered"));
+    auto all = suite->dictionaryRepresentation();
+    EXPECT_EQ(all.at("registered"), PropertyValue(1));
+    EXPECT_EQ(all.at("shared"), PropertyValue("own"));
+    EXPECT_EQ(suite->persistentDomain(UserDefaults::globalDomain)->at("AppleInterfaceStyle"), PropertyValue("Dark"));
+    global->removeObject("shared");
+    global->removeObject("AppleInterfaceStyle");
+}
+
+TEST(UserDefaultsTest, refusesDomainNamesThatAreNoFileNames) {
+    for (const char* name : {"", "../escape", "a/b", ".hidden", "with space", "/abs"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(UserDefaults::suite(name));
+        EXPECT_FALSE(UserDefaults::domain(name));
+        EXPECT_FALSE(ss::ScreenSaverDefaults::forModuleWithName(name));
+    }
+    EXPECT_FALSE(UserDefaults::suite(UserDefaults::globalDomain));
+    EXPECT_TRUE(UserDefaults::domain(UserDefaults::globalDomain));
+}
+
+TEST(UserDefaultsTest, platformReadsConvertLikeTheFoundationOnes) {
+    auto store = UserDefaults::suite("eu.blinkvista.test.platformreads");
+    store->set("  42abc", "text");
+    store->set("YES", "yes");
+    store->set(2.5, "real");
+    store->set(true, "flag");
+    EXPECT_EQ(store->integer("text"), 42);
+    EXPECT_TRUE(store->boolValue("yes"));
+    EXPECT_EQ(store->string("real"), "2.5");
+    EXPECT_EQ(store->string("flag"), "1");
+    EXPECT_EQ(store->integer("missing"), 0);
+    EXPECT_FALSE(store->boolValue("missing"));
+    EXPECT_FALSE(store->array("text"));
+}
+
+TEST(UserDefaultsTest, persistentDomainsCanBeReplacedAndRemoved) {
+    auto store = UserDefaults::suite("eu.blinkvista.test.persistent");
+    const std::string other = "eu.blinkvista.test.persistent.other";
+    EXPECT_FALSE(store->persistentDomain(other));
+    store->setPersistentDomain({{"a", 1}}, other);
+    EXPECT_EQ(store->persistentDomain(other)->size(), 1u);
+    store->removePersistentDomain(other);
+    EXPECT_FALSE(store->persistentDomain(other));
+    EXPECT_FALSE(std::filesystem::exists(UserDefaults::fileForDomain(other)));
+}
+
+TEST(ScreenSaverDefaultsTest, keepsTheModulesSettingsInItsOwnDomain) {
+    auto saver = ss::ScreenSaverDefaults::forModuleWithName("eu.blinkvista.Blinkvista");
+    ASSERT_TRUE(saver);
+    saver->set(52, "buildNumber");
+    EXPECT_TRUE(std::filesystem::exists(UserDefaults::fileForDomain("eu.blinkvista.Blinkvista")));
+    ss::ScreenSaverDefaults again("eu.blinkvista.Blinkvista");
+    EXPECT_EQ(again.integer("buildNumber"), 52);
+    EXPECT_FALSE(UserDefaults::standard().object("buildNumber"));
+    EXPECT_NE(UserDefaults::standard().domainName(), "eu.blinkvista.Blinkvista");
+    saver->removeObject("buildNumber");
+}
+
+TEST(ScreenSaverDefaultsDeathTest, stopsForAnUnusableModuleName) {
+    EXPECT_DEATH(ss::ScreenSaverDefaults("../x"), "ScreenSaverDefaults: invalid module name");
+}
+
+}  // namespace
