@@ -142,6 +142,11 @@ void Context::setSource(const Color& c) {
     cairo_set_source_rgba(cr_.get(), c.red, c.green, c.blue, c.alpha * state().alpha);
 }
 
+void Context::preparePaint(const Color& color) {
+    applyOperator();
+    setSource(color);
+}
+
 void Context::beginPath() { cairo_new_path(cr_.get()); }
 
 void Context::replayPath(const Path& path) {
@@ -286,7 +291,15 @@ void Context::draw(const Image& image, const Rect& rect) {
     // Graphics does when it scales an image.
     cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
     cairo_set_source(cr, pattern.get());
-    applyOperator();
+    if (state().blend == BlendMode::copy && state().alpha < 1) {
+        // Copying at an alpha writes the faded image; cairo's source operator would
+        // instead mix it with what was there.
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    } else {
+        applyOperator();
+    }
     cairo_paint_with_alpha(cr, state().alpha);
 }
 

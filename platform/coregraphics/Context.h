@@ -99,6 +99,9 @@ public:
     // The cairo context, for the platform's text drawing; its user space is this
     // context's user space.
     cairo_t* cairoContext() { return cr_.get(); }
+    // Sets cairo's operator and source for painting in the colour with the blend mode
+    // and global alpha, as the text drawing needs.
+    void preparePaint(const Color& color);
 
 private:
     struct State {

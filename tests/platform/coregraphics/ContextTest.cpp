@@ -259,6 +259,17 @@ TEST(ContextTest, imageDrawingUsesBlendModeAndAlpha) {
     ctx->setAlpha(0.5);
     ctx->draw(*cg::Image::make(1, 1, {255, 255, 255, 255}), Rect(0, 0, 1, 1));
     EXPECT_TRUE(near(ctx->makeImage()->pixel(0, 0), {128, 128, 128, 128}));
+
+    // Copy at an alpha writes the faded image instead of mixing it with the red below.
+    ctx = Context::makeBitmap(2, 1);
+    ctx->setFillColor(Color(1, 0, 0));
+    ctx->fill(Rect(0, 0, 2, 1));
+    ctx->setBlendMode(cg::BlendMode::copy);
+    ctx->setAlpha(0.5);
+    ctx->draw(*cg::Image::make(1, 1, {255, 255, 255, 255}), Rect(0, 0, 1, 1));
+    auto image = ctx->makeImage();
+    EXPECT_TRUE(near(image->pixel(0, 0), {128, 128, 128, 128})) << show(image->pixel(0, 0));
+    EXPECT_EQ(image->pixel(1, 0), red);
 }
 
 TEST(ContextTest, madeImagesAreCopies) {
