@@ -100,9 +100,35 @@ std::string render(const char* format, const std::vector<Arg>& args) {
             p = close + 1;
         }
         std::string flags, width, precision;
+        // A "*" width or precision takes the next argument, as printf does.
+        auto starArgument = [&]() -> long long {
+            if (next >= args.size()) return 0;
+            const Arg& a = args[next++];
+            if (auto* i = std::get_if<std::int64_t>(&a.value)) return std::clamp<long long>(*i, -4096, 4096);
+            if (auto* u = std::get_if<std::uint64_t>(&a.value)) return static_cast<long long>(std::min<std::uint64_t>(*u, 4096));
+            return 0;
+        };
         while (*p && std::strchr("-+ #0'", *p)) flags += *p++;
+        if (*p == '*') {
+            ++p;
+            long long w = starArgument();
+            if (w < 0) { flags += '-'; w = -w; }
+            width = std::to_string(w);
+        }
         while (*p >= '0' && *p <= '9') width += *p++;
-        if (*p == '.') { ++p; precision = "0"; std::string digits; while (*p >= '0' && *p <= '9') digits += *p++; if (!digits.empty()) precision = digits; }
+        if (*p == '.') {
+            ++p;
+            precision = "0";
+            if (*p == '*') {
+                ++p;
+                long long pr = starArgument();
+                precision = pr < 0 ? std::string() : std::to_string(pr);
+            } else {
+                std::string digits;
+                while (*p >= '0' && *p <= '9') digits += *p++;
+                if (!digits.empty()) precision = digits;
+            }
+        }
         while (*p && std::strchr("hlqLzjt", *p)) ++p;
         char conv = *p;
         if (!conv) { out.append(start); break; }

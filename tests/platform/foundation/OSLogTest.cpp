@@ -18,6 +18,8 @@ TEST(OSLogTest, rendersPlatformSpecifiers) {
         {oslog::render("%{public}-4s|%{public}.2s", {oslog::makeArg("ab"), oslog::makeArg("xyz")}), "ab  |xy"},
         {oslog::render("%lu %x %{public}s", {oslog::makeArg(5u), oslog::makeArg(255)}), "5 ff <missing>"},
         {oslog::render("%{bool}d %c", {oslog::makeArg(true), oslog::makeArg('z')}), "1 z"},
+        {oslog::render("%.*ld|%{public}-*s|%.*f", {oslog::makeArg(5), oslog::makeArg(256L), oslog::makeArg(6), oslog::makeArg("ab"),
+                                                  oslog::makeArg(2), oslog::makeArg(3.1415)}), "00256|ab    |3.14"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.expected);
 }
