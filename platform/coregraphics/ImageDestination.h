@@ -32,7 +32,8 @@ public:
     // beyond the count are ignored with a log line.
     void addImage(ImagePtr image, const PNGDictionary& png = {});
     // Encodes (and writes the file). False, with a log line, when no image was added,
-    // a keyword is not allowed in PNG, encoding fails or the file cannot be written.
+    // a keyword is not allowed in PNG, a text holds a NUL character, encoding fails or
+    // the file cannot be written.
     // A destination is finalized once; later calls return false.
     bool finalize();
 

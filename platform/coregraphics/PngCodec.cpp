@@ -232,6 +232,11 @@ std::optional<std::vector<std::uint8_t>> encodePng(const Image& image, const std
             error = "invalid text keyword \"" + t.keyword + "\"";
             return std::nullopt;
         }
+        // PNG texts end at a NUL; one inside would cut the text short for every reader.
+        if (t.text.find('\0') != std::string::npos) {
+            error = "the text of \"" + t.keyword + "\" holds a NUL character";
+            return std::nullopt;
+        }
     }
     PngWriteState state;
     state.image = &image;

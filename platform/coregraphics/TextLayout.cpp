@@ -117,3 +117,10 @@ cg::Rect inkExtents(PangoLayout* layout) {
 }
 
 }  // namespace ct::layout
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps the patterns of its font matches in caches that are never freed;
+// LeakSanitizer would report them at exit of every program that lays out text. This
+// file is linked into every such program, so the suppression travels with it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
