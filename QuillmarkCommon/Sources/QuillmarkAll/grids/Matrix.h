@@ -1,0 +1,379 @@
+// The grid of the tile board: optional values stored once in row-major order and seen
+// through a TransformationMatrix, so the whole board can be turned or mirrored without
+// moving a stored cell. Every operation takes view coordinates unless it says raw index
+// (a position in the stored array). A Matrix is a value: copies copy cells and transform.
+#pragma once
+
+#include "QuillmarkAll/grids/CheckedMath.h"
+#include "QuillmarkAll/grids/CoordinateIterator.h"
+#include "QuillmarkAll/grids/MatrixCoordinate.h"
+#include "QuillmarkAll/grids/MatrixRect.h"
+#include "QuillmarkAll/grids/MatrixSize.h"
+#include "QuillmarkAll/grids/RandomDraws.h"
+#include "QuillmarkAll/grids/TransformationMatrix.h"
+#include "coregraphics/Geometry.h"
+
+#include <concepts>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qm {
+
+template <typename T>
+class Matrix {
+public:
+    using Cell = std::optional<T>;
+
+    Matrix(Int columns, Int rows, Cell repeatedValue = std::nullopt)
+        : Matrix(MatrixSize(columns, rows), std::move(repeatedValue)) {}
+
+    // Cells that start filled are counted, so fillCount stays true to the cells.
+    explicit Matrix(const MatrixSize& size, Cell repeatedValue = std::nullopt)
+        : originalSize_(size), size_(size) {
+        precondition(size.width >= 0 && size.height >= 0, "Can't construct Array with count < 0");
+        const Int count = checkedMul(size.width, size.height);
+        fillCount_ = repeatedValue ? count : 0;
+        array_.assign(std::size_t(count), repeatedValue);
+    }
+
+    // Cells and counts.
+
+    const Cell& operator[](const MatrixCoordinate& c) const { return array_[rawIndexFor(c)]; }
+
+    void set(const MatrixCoordinate& c, Cell value) {
+        Cell& cell = array_[rawIndexFor(c)];
+        if (!cell && value) ++fillCount_;
+        else if (cell && !value) --fillCount_;
+        cell = std::move(value);
+    }
+
+    // Empty beyond the cell count; a negative index stops.
+    Cell rawAt(Int index) const {
+        precondition(index >= 0, "Negative raw index");
+        if (index >= Int(array_.size())) return std::nullopt;
+        return array_[std::size_t(index)];
+    }
+
+    // Does nothing beyond the cell count and leaves fillCount as it is; a negative index stops.
+    void setRaw(Int index, Cell value) {
+        precondition(index >= 0, "Negative raw index");
+        if (index >= Int(array_.size())) return;
+        array_[std::size_t(index)] = std::move(value);
+    }
+
+    Int fillCount() const { return fillCount_; }
+    Int freeCount() const { return viewCellCount() - fillCount_; }
+    // Not a number for a matrix without cells.
+    double fillPercentage() const { return double(fillCount_) / double(viewCellCount()) * 100; }
+    bool isEmpty() const { return fillCount_ == 0; }
+    bool isFull() const { return fillCount_ == viewCellCount(); }
+    const MatrixSize& originalSize() const { return originalSize_; }
+    const MatrixSize& size() const { return size_; }
+    const TransformationMatrix& inverseTransform() const { return inverseTransform_; }
+    MatrixRect originalRect() const { return {0, originalSize_.width - 1, 0, originalSize_.height - 1}; }
+
+    const TransformationMatrix& transform() const { return transform_; }
+    // A transform without an inverse stops the process.
+    void setTransform(const TransformationMatrix& t) {
+        auto inverse = t.inversedTransformationMatrix();
+        if (!inverse) fatal("transform without an inverse");
+        transform_ = t;
+        inverseTransform_ = *inverse;
+        size_ = originalSize_.transformed(t);
+    }
+
+    bool containsCoordinate(const MatrixCoordinate& c) const {
+        return c.x >= 0 && c.x < size_.width && c.y >= 0 && c.y < size_.height;
+    }
+
+    // Random and searched cells (view coordinates).
+
+    MatrixCoordinate randomCoordinate() const {
+        precondition(size_.width >= 1 && size_.height >= 1, "randomCoordinate needs a matrix with cells");
+        return {Int(randomBelow(std::uint64_t(size_.width))), Int(randomBelow(std::uint64_t(size_.height)))};
+    }
+
+    // A random cell first; when it fails the test, every raw index once from a random
+    // start, upward or downward.
+    std::optional<MatrixCoordinate> randomCoordinateWithCondition(const std::function<bool(const Cell&)>& test) const {
+        const MatrixCoordinate first = randomCoordinate();
+        if (test((*this)[first])) return first;
+        const Int n = Int(array_.size());
+        const Int start = Int(randomBelow(std::uint64_t(n)));
+        if (coinToss()) {
+            for (Int k = 0; k < n; ++k) {
+                const Int i = (start + k) % n;
+                if (test(array_[std::size_t(i)])) return viewCoordinateForRawIndex(i);
+            }
+        } else {
+            for (Int k = 1; k <= n; ++k) {
+                const Int i = (start - k + n) % n;
+                if (test(array_[std::size_t(i)])) return viewCoordinateForRawIndex(i);
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<MatrixCoordinate> randomNonEmptyCoordinate() const {
+        return randomCoordinateWithCondition([](const Cell& cell) { return cell.has_value(); });
+    }
+
+    std::optional<MatrixCoordinate> randomEmptyCoordinate() const {
+        return randomCoordinateWithCondition([](const Cell& cell) { return !cell.has_value(); });
+    }
+
+    // The first passing raw index in passes j, j + k, j + 2k, ... for j = 0 ..< k. A step of
+    // 0 finds nothing; a negative step stops.
+    std::optional<MatrixCoordinate> firstCoordinateWithCondition(Int checkeredStep,
+                                                                 const std::function<bool(const Cell&)>& test) const {
+        precondition(checkeredStep >= 0, "checkered step must not be negative");
+        if (checkeredStep == 0) return std::nullopt;
+        const Int n = Int(array_.size());
+        for (Int pass = 0; pass < checkeredStep && pass < n; ++pass) {
+            for (Int i = pass; i < n; i += checkeredStep) {
+                if (test(array_[std::size_t(i)])) return viewCoordinateForRawIndex(i);
+                if (i > n - checkeredStep) break;  // the next step would pass the end
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Bulk changes.
+
+    void clear() {
+        for (auto& cell : array_) cell.reset();
+        fillCount_ = 0;
+    }
+
+    void fillWithPattern(const std::vector<T>& pattern) {
+        const Int n = viewCellCount();
+        precondition(n == 0 || !pattern.empty(), "Division by zero in remainder operation");
+        for (Int i = 0; i < n; ++i) {
+            const MatrixCoordinate c(i % size_.width, i / size_.width);
+            array_[rawIndexFor(c)] = pattern[std::size_t(i) % pattern.size()];
+        }
+        fillCount_ = n;
+    }
+
+    // Copies the other matrix's view onto this view; cells beyond it become empty when
+    // nilOutRest is set and stay otherwise.
+    template <typename U>
+        requires std::convertible_to<const std::optional<U>&, Cell>
+    void fillWithMatrix(const Matrix<U>& other, bool nilOutRest) {
+        std::printf("%s fillWithMatrix %s\n", description().c_str(), other.description().c_str());
+        for (Int y = 0; y < size_.height; ++y) {
+            for (Int x = 0; x < size_.width; ++x) {
+                const MatrixCoordinate c(x, y);
+                if (x < other.size().width && y < other.size().height) set(c, other[c]);
+                else if (nilOutRest) set(c, std::nullopt);
+            }
+        }
+    }
+
+    // Each cell gets a new element at the percentage chance and becomes empty otherwise;
+    // a percentage below 5 stops.
+    void fillWithPercent(double percent, const std::function<T()>& elementProvider) {
+        std::printf("filling matrix(%s) with %s \n", size_.description().c_str(), cg::floatDescription(percent).c_str());
+        precondition(percent >= 5, "fill percentage below 5");
+        for (Int y = 0; y < size_.height; ++y) {
+            for (Int x = 0; x < size_.width; ++x) {
+                if (probability_percent(percent)) set({x, y}, elementProvider());
+                else set({x, y}, std::nullopt);
+            }
+        }
+        std::printf("fillcount = %lld == %s\n", static_cast<long long>(fillCount_),
+                    cg::floatDescription(double(fillCount_) / double(viewCellCount())).c_str());
+    }
+
+    // Drawing with one element.
+
+    void fill(const MatrixRect& rect, const T& element) {
+        requireCells(rect);
+        for (Int y = rect.startRow(); y <= rect.endRow(); ++y)
+            for (Int x = rect.startColumn(); x <= rect.endColumn(); ++x) set({x, y}, element);
+    }
+
+    void draw(const MatrixRect& rect, const T& element) {
+        requireCells(rect);
+        for (Int x = rect.startColumn(); x <= rect.endColumn(); ++x) set({x, rect.startRow()}, element);
+        for (Int y = rect.startRow() + 1; y < rect.endRow(); ++y) {
+            set({rect.startColumn(), y}, element);
+            set({rect.endColumn(), y}, element);
+        }
+        for (Int x = rect.startColumn(); x <= rect.endColumn(); ++x) set({x, rect.endRow()}, element);
+    }
+
+    void drawLineHorizontal(const MatrixCoordinate& origin, Int length, const T& element) {
+        precondition(length >= 1, "Range requires lowerBound <= upperBound");
+        for (Int k = 0; k < length; ++k) set({checkedAdd(origin.x, k), origin.y}, element);
+    }
+
+    // Writes the elements one by one to the right of origin until they run out or the next
+    // cell would leave the view.
+    template <typename Range>
+    void drawLineHorizontal2(const MatrixCoordinate& origin, const Range& elements) {
+        MatrixCoordinate c = origin;
+        for (const auto& element : elements) {
+            if (!containsCoordinate(c)) break;
+            set(c, T(element));
+            c.x = checkedAdd(c.x, Int(1));
+        }
+    }
+
+    std::vector<MatrixPixel<T>> matrixPixels_drawLineHorizontal(const MatrixCoordinate& origin, Int length,
+                                                                const T& element) const {
+        precondition(length >= 1, "Range requires lowerBound <= upperBound");
+        precondition(origin.y >= 0, "negative row for a matrix pixel");
+        std::vector<MatrixPixel<T>> pixels;
+        for (Int k = 0; k < length; ++k) {
+            const Int x = checkedAdd(origin.x, k);
+            precondition(k == 0 || x >= 0, "negative column for a matrix pixel");
+            pixels.emplace_back(MatrixCoordinate(x, origin.y), element);
+        }
+        return pixels;
+    }
+
+    // Moving the content.
+
+    // The cell (x, y) gets the old (x - dx, y - dy), or the fill element from outside.
+    void shift(Int dx, Int dy, const Cell& fillElement) {
+        if (dx == 0 && dy == 0) return;
+        precondition(absolute(dx) <= size_.width && absolute(dy) <= size_.height, "shift beyond the matrix size");
+        const Matrix old = *this;
+        for (Int y = 0; y < size_.height; ++y) {
+            for (Int x = 0; x < size_.width; ++x) {
+                const MatrixCoordinate from(x - dx, y - dy);
+                set({x, y}, old.containsCoordinate(from) ? old[from] : fillElement);
+            }
+        }
+    }
+
+    Matrix shifted(Int dx, Int dy, const Cell& fillElement) const {
+        Matrix copy = *this;
+        copy.shift(dx, dy, fillElement);
+        return copy;
+    }
+
+    // Cyclic: the cell (x, y) gets the old ((x + W - dx) mod W, (y + H - dy) mod H).
+    void rot(Int dx, Int dy) {
+        if (dx == 0 && dy == 0) return;
+        const Int w = size_.width;
+        const Int h = size_.height;
+        precondition(dx <= w && dy <= h, "rot beyond the matrix size");
+        const Matrix old = *this;
+        for (Int y = 0; y < h; ++y) {
+            for (Int x = 0; x < w; ++x) {
+                const MatrixCoordinate from(checkedRem(checkedSub(checkedAdd(x, w), dx), w),
+                                            checkedRem(checkedSub(checkedAdd(y, h), dy), h));
+                set({x, y}, old[from]);
+            }
+        }
+    }
+
+    Matrix roted(Int dx, Int dy) const {
+        Matrix copy = *this;
+        copy.rot(dx, dy);
+        return copy;
+    }
+
+    // Texts.
+
+    // "Matrix(10,4)"
+    std::string description() const {
+        return "Matrix(" + std::to_string(size_.width) + "," + std::to_string(size_.height) + ")";
+    }
+
+    // The view drawn with X for filled and _ for empty cells, under a line of column digits.
+    std::string debugDescription() const {
+        std::string text = "Matrix(" + std::to_string(size_.width) + "," + std::to_string(size_.height) + "): (\n   ";
+        for (Int x = 0; x < size_.width; ++x) text += char('0' + x % 10);
+        text += "\n";
+        for (Int y = 0; y < size_.height; ++y) {
+            std::string row = std::to_string(y);
+            if (row.size() < 2) row.insert(0, 2 - row.size(), ' ');
+            text += row + ":";
+            for (Int x = 0; x < size_.width; ++x) text += (*this)[{x, y}] ? 'X' : '_';
+            text += "\n";
+        }
+        return text + ")\n";
+    }
+
+    // Equal view sizes and equal stored cells; the transforms are not compared.
+    friend bool operator==(const Matrix& a, const Matrix& b)
+        requires std::equality_comparable<T>
+    {
+        return a.size_ == b.size_ && a.array_ == b.array_;
+    }
+
+    // The stored cells in raw-index order, whatever the transform.
+    auto begin() const { return array_.cbegin(); }
+    auto end() const { return array_.cend(); }
+
+    // The view coordinates of the filled cells, in raw-index order, as they were when the
+    // iterator was made.
+    CoordinateIterator makeSetCoordinateIterator() const {
+        auto filled = std::make_shared<std::vector<bool>>();
+        filled->reserve(array_.size());
+        for (const auto& cell : array_) filled->push_back(cell.has_value());
+        return CoordinateIterator([filled, width = originalSize_.width, t = transform_,
+                                   i = std::size_t(0)]() mutable -> std::optional<MatrixCoordinate> {
+            while (i < filled->size() && !(*filled)[i]) ++i;
+            if (i >= filled->size()) return std::nullopt;
+            const Int raw = Int(i++);
+            return MatrixCoordinate(raw % width, raw / width).transformed(t);
+        });
+    }
+
+    // Checks that every stored cell goes to the view and back; stops when it does not.
+    void testTranformationCalculation() const
+        requires std::equality_comparable<T>
+    {
+        for (Int i = 0; i < Int(array_.size()); ++i) {
+            const MatrixCoordinate s(i % originalSize_.width, i / originalSize_.width);
+            const MatrixCoordinate v = s.transformed(transform_);
+            if (v.transformed(inverseTransform_) != s) fatal("transform and inverse disagree");
+            if ((*this)[v] != array_[std::size_t(i)]) {
+                std::printf("self.debugDescription = %s\n", debugDescription().c_str());
+                fatal("view cell differs from stored cell");
+            }
+        }
+    }
+
+private:
+    static Int absolute(Int v) { return v < 0 ? checkedNeg(v) : v; }
+
+    Int viewCellCount() const { return size_.width * size_.height; }
+
+    void requireCells(const MatrixRect& rect) const {
+        precondition(rect.startColumn() <= rect.endColumn() && rect.startRow() <= rect.endRow(),
+                     "Range requires lowerBound <= upperBound");
+    }
+
+    std::size_t rawIndexFor(const MatrixCoordinate& c) const {
+        if (!containsCoordinate(c))
+            fatal("Coordinate out of bounds: " + c.description() + " (" + size_.description() + ")");
+        const MatrixCoordinate s = c.transformed(inverseTransform_);
+        // A transform that does not lay the stored grid onto the view would leave it.
+        if (!originalSize_.contains(s))
+            fatal("Coordinate out of bounds: " + s.description() + " (" + originalSize_.description() + ")");
+        return std::size_t(s.x + s.y * originalSize_.width);
+    }
+
+    MatrixCoordinate viewCoordinateForRawIndex(Int i) const {
+        return MatrixCoordinate(i % originalSize_.width, i / originalSize_.width).transformed(transform_);
+    }
+
+    std::vector<Cell> array_;
+    Int fillCount_ = 0;
+    MatrixSize originalSize_;
+    TransformationMatrix transform_ = TransformationMatrix::identity();
+    MatrixSize size_;
+    TransformationMatrix inverseTransform_ = TransformationMatrix::identity();
+};
+
+}  // namespace qm
