@@ -63,20 +63,63 @@ Bytes textData(const std::string& keyword, const std::string& text) {
     return d;
 }
 
-// A 2 × 1 RGBA PNG (opaque red, half-transparent green) with a tEXt chunk on each
-// side of the image data, the second one in Latin-1. The width may be given a wrong value.
-Bytes handMadePng(std::uint32_t width = 2) {
+struct Chunk {
+    const char* type;
+    Bytes data;
+};
+
+// A PNG of one image, its unfiltered scanlines given, with chunks before and after IDAT.
+Bytes pngFile(std::uint32_t width, std::uint32_t height, std::uint8_t depth, std::uint8_t colourType,
+              const Bytes& scanlines, const std::vector<Chunk>& before = {}, const std::vector<Chunk>& after = {}) {
     Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     Bytes ihdr;
     put32(ihdr, width);
-    put32(ihdr, 1);
-    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+    put32(ihdr, height);
+    ihdr.insert(ihdr.end(), {depth, colourType, 0, 0, 0});
     chunk(png, "IHDR", ihdr);
-    chunk(png, "tEXt", textData("Author", "5x5"));
-    chunk(png, "IDAT", zlibStored({0, 255, 0, 0, 255, 0, 255, 0, 128}));
-    chunk(png, "tEXt", textData("Title", "Caf\xe9"));
+    for (const auto& c : before) chunk(png, c.type, c.data);
+    chunk(png, "IDAT", zlibStored(scanlines));
+    for (const auto& c : after) chunk(png, c.type, c.data);
     chunk(png, "IEND", {});
     return png;
+}
+
+// A 2 × 1 RGBA PNG (opaque red, half-transparent green) with a tEXt chunk on each
+// side of the image data, the second one in Latin-1. The width may be given a wrong value.
+Bytes handMadePng(std::uint32_t width = 2) {
+    return pngFile(width, 1, 8, 6, {0, 255, 0, 0, 255, 0, 255, 0, 128}, {{"tEXt", textData("Author", "5x5")}},
+                   {{"tEXt", textData("Title", "Caf\xe9")}});
+}
+
+TEST(ImageSourceTest, readsEveryColourTypeAsPremultipliedRgba) {
+    struct Case {
+        const char* name;
+        Bytes png;
+        PixelRGBA first, second;
+        bool alpha;
+    };
+    const Case cases[] = {
+        {"grey", pngFile(2, 1, 8, 0, {0, 0x40, 0xc0}), {64, 64, 64, 255}, {192, 192, 192, 255}, false},
+        {"grey of one bit", pngFile(2, 1, 1, 0, {0, 0x80}), {255, 255, 255, 255}, {0, 0, 0, 255}, false},
+        {"grey with alpha", pngFile(2, 1, 8, 4, {0, 0xff, 0x80, 0x00, 0xff}), {128, 128, 128, 128}, {0, 0, 0, 255},
+         true},
+        {"palette with transparency",
+         pngFile(2, 1, 8, 3, {0, 0, 1}, {{"PLTE", {255, 0, 0, 0, 0, 255}}, {"tRNS", {0x80}}}), {128, 0, 0, 128},
+         {0, 0, 255, 255}, true},
+        {"16-bit RGB", pngFile(2, 1, 16, 2, {0, 0xff, 0xff, 0, 0, 0x80, 0x80, 0, 0, 0xff, 0xff, 0, 0}),
+         {255, 0, 128, 255}, {0, 255, 0, 255}, false},
+        {"grey with a transparent value", pngFile(2, 1, 8, 0, {0, 0x10, 0x20}, {{"tRNS", {0, 0x10}}}),
+         {0, 0, 0, 0}, {0x20, 0x20, 0x20, 255}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = cg::ImageSource::create(c.png);
+        auto image = source->createImage();
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixel(0, 0), c.first);
+        EXPECT_EQ(image->pixel(1, 0), c.second);
+        EXPECT_EQ(source->properties()->hasAlpha, c.alpha);
+    }
 }
 
 TEST(ImageSourceTest, readsTextChunksOnBothSidesOfTheImageData) {
@@ -105,10 +148,13 @@ TEST(ImageSourceTest, pngRoundTripKeepsPixelsAndTexts) {
     const int width = int(pixels.size() / 4);
     auto image = cg::Image::make(width, 1, pixels);
     ASSERT_TRUE(image);
-    const std::string longList(3000, 'x');
+    // Long texts go out compressed: zTXt for plain ASCII, compressed iTXt for UTF-8.
+    std::string longEmoji;
+    for (int i = 0; i < 400; ++i) longEmoji += "😀 ";
     const cg::PNGDictionary texts{{"Author", "25x25"},
+                                  {"Comment", longEmoji},
                                   {"Description", "😀 🇩🇪 ①"},
-                                  {"Software", longList},
+                                  {"Software", std::string(3000, 'x')},
                                   {"Title", "Zürich"}};
     auto destination = cg::ImageDestination::createWithData(cg::kUTTypePNG, 1);
     ASSERT_TRUE(destination);
@@ -118,6 +164,9 @@ TEST(ImageSourceTest, pngRoundTripKeepsPixelsAndTexts) {
     // The Description goes out as UTF-8 in an iTXt chunk.
     const std::string raw(png.begin(), png.end());
     EXPECT_NE(raw.find("iTXtDescription"), std::string::npos);
+    EXPECT_NE(raw.find("zTXtSoftware"), std::string::npos);
+    EXPECT_NE(raw.find(std::string("iTXtComment\0\1", 13)), std::string::npos);
+    EXPECT_LT(png.size(), 3000u);
 
     auto source = cg::ImageSource::create(png);
     ASSERT_TRUE(source);
