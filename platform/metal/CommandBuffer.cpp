@@ -44,7 +44,11 @@ void callHandlers(std::vector<CommandBuffer::Handler>& handlers, CommandBuffer& 
 CommandBuffer::CommandBuffer(std::shared_ptr<CommandQueue> queue)
     : queue_(std::move(queue)), alignment_(std::size_t(queue_->device()->gpu().storageBufferAlignment())) {}
 
-CommandBuffer::~CommandBuffer() = default;
+CommandBuffer::~CommandBuffer() {
+    // A presented drawable of a buffer that was never committed goes back to its pool.
+    if (status_ == CommandBufferStatus::notEnqueued)
+        for (auto& d : drawables_) d->presentCancelled();
+}
 
 void CommandBuffer::beginEncoder(const char* what) {
     qm::precondition(status() == CommandBufferStatus::notEnqueued,
@@ -114,6 +118,7 @@ void CommandBuffer::present(std::shared_ptr<Drawable> drawable) {
     qm::precondition(drawable != nullptr, "present without a drawable");
     qm::precondition(status() == CommandBufferStatus::notEnqueued, "present after commit");
     drawables_.push_back(drawable);
+    drawable->presentScheduled();
     record(detail::Present{std::move(drawable)});
 }
 

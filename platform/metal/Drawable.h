@@ -13,6 +13,10 @@ public:
     virtual ~Drawable() = default;
     virtual std::shared_ptr<Texture> texture() const = 0;
 
+    // Main thread: a command buffer will present the drawable (CommandBuffer::present).
+    virtual void presentScheduled() {}
+    // Main thread: that command buffer went without being committed.
+    virtual void presentCancelled() {}
     // GPU thread, in command order: show the texture.
     virtual void presentOnGpuThread() = 0;
     // GPU thread: the command buffer that presented the drawable has completed.

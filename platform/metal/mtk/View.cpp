@@ -1,0 +1,408 @@
+#include "metal/mtk/View.h"
+
+#include "metal/Device.h"
+#include "metal/Drawable.h"
+#include "metal/RenderPass.h"
+#include "metal/Texture.h"
+#include "metal/detail/GpuContext.h"
+
+#include "foundation/Fatal.h"
+#include "foundation/OSLog.h"
+#include "foundation/RunLoop.h"
+
+#include <X11/Xlib.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <vector>
+
+namespace mtk {
+
+namespace {
+
+const oslog::Logger& logger() {
+    static const oslog::Logger l("eu.blinkvista", "MTKView");
+    return l;
+}
+
+// Xlib reports a bad window through a process-wide handler; while a surface is made,
+// errors are noted instead of ending the process.
+int lastXError = 0;
+int noteXError(::Display*, XErrorEvent* event) {
+    lastXError = event->error_code;
+    return 0;
+}
+
+}  // namespace
+
+namespace detail {
+
+// An EGL window surface; destroyed on the GPU thread once nothing presents to it.
+class WindowSurface {
+public:
+    WindowSurface(std::shared_ptr<mtl::detail::GpuContext> gpu, EGLSurface surface)
+        : gpu_(std::move(gpu)), surface_(surface) {}
+    ~WindowSurface() {
+        auto destroy = [gpu = gpu_, s = surface_] { eglDestroySurface(gpu->eglDisplay(), s); };
+        if (gpu_->isGpuThread()) destroy();
+        else gpu_->post(destroy);
+    }
+    WindowSurface(const WindowSurface&) = delete;
+    WindowSurface& operator=(const WindowSurface&) = delete;
+
+    // GPU thread: shows the texture in the window, scaled to its size, and swaps.
+    void show(const mtl::Texture& texture) {
+        const EGLDisplay display = gpu_->eglDisplay();
+        if (!eglMakeCurrent(display, surface_, surface_, gpu_->eglContext())) {
+            logger().error("☢️ Cannot draw into the window (EGL error 0x%x)", unsigned(eglGetError()));
+            return;
+        }
+        if (!swapIntervalSet_) {
+            // The main loop paces the frames; the GPU thread must never wait for vsync.
+            eglSwapInterval(display, 0);
+            swapIntervalSet_ = true;
+        }
+        EGLint width = 0, height = 0;
+        eglQuerySurface(display, surface_, EGL_WIDTH, &width);
+        eglQuerySurface(display, surface_, EGL_HEIGHT, &height);
+        GLuint source = 0;
+        glCreateFramebuffers(1, &source);
+        glNamedFramebufferTexture(source, GL_COLOR_ATTACHMENT0, texture.glName(), 0);
+        // A context first made current without a surface keeps GL_NONE as the window's
+        // draw buffer.
+        glNamedFramebufferDrawBuffer(0, GL_BACK);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        // Drawable rows start at the top; the window's rows start at the bottom.
+        glBlitNamedFramebuffer(source, 0, 0, 0, GLint(texture.width()), GLint(texture.height()), 0, height, width, 0,
+                               GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glDeleteFramebuffers(1, &source);
+        eglSwapBuffers(display, surface_);
+        // The picture should be on the server before the frame counts as complete.
+        if (gpu_->xDisplay()) XSync(gpu_->xDisplay(), False);
+        gpu_->makeCurrentWithoutSurface();
+    }
+
+private:
+    std::shared_ptr<mtl::detail::GpuContext> gpu_;
+    EGLSurface surface_;
+    bool swapIntervalSet_ = false;
+};
+
+class ViewDrawable;
+
+struct ViewShared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::shared_ptr<ViewDrawable>> pool;
+    int inFlight = 0;
+    std::shared_ptr<mtl::Texture> lastPresented;
+    std::shared_ptr<WindowSurface> surface;
+};
+
+class ViewDrawable : public mtl::Drawable {
+public:
+    enum class State { available, acquired, scheduled };
+
+    ViewDrawable(std::weak_ptr<ViewShared> shared, std::shared_ptr<mtl::Texture> texture)
+        : shared_(std::move(shared)), texture_(std::move(texture)) {}
+
+    std::shared_ptr<mtl::Texture> texture() const override { return texture_; }
+
+    void presentScheduled() override {
+        auto s = shared_.lock();
+        if (!s) return;
+        std::lock_guard lock(s->mutex);
+        if (state == State::scheduled) return;
+        state = State::scheduled;
+        ++s->inFlight;
+        s->lastPresented = texture_;
+    }
+
+    void presentCancelled() override { release(); }
+
+    void presentOnGpuThread() override {
+        std::shared_ptr<WindowSurface> surface;
+        if (auto s = shared_.lock()) {
+            std::lock_guard lock(s->mutex);
+            surface = s->surface;
+        }
+        if (surface) surface->show(*texture_);
+    }
+
+    void presentationCompleted() override { release(); }
+
+    // Guarded by the shared mutex.
+    State state = State::available;
+
+private:
+    void release() {
+        auto s = shared_.lock();
+        if (!s) return;
+        {
+            std::lock_guard lock(s->mutex);
+            if (state == State::scheduled) --s->inFlight;
+            state = State::available;
+        }
+        s->changed.notify_all();
+    }
+
+    std::weak_ptr<ViewShared> shared_;
+    std::shared_ptr<mtl::Texture> texture_;
+};
+
+}  // namespace detail
+
+View::View(Private, cg::Rect frame, std::shared_ptr<mtl::Device> device)
+    : device_(std::move(device)), frame_(frame), shared_(std::make_shared<detail::ViewShared>()) {
+    qm::precondition(device_ != nullptr, "MTKView without a Metal device");
+    updateDrawableSize();
+}
+
+std::shared_ptr<View> View::make(cg::Rect frame, std::shared_ptr<mtl::Device> device) {
+    auto view = std::make_shared<View>(Private{}, frame, std::move(device));
+    view->armTimer();
+    return view;
+}
+
+View::~View() {
+    if (timer_) timer_->invalidate();
+}
+
+void View::setFrame(cg::Rect frame) {
+    frame_ = frame;
+    updateDrawableSize();
+}
+
+void View::setBackingScaleFactor(double scale) {
+    backingScale_ = scale > 0 && std::isfinite(scale) ? scale : 1.0;
+    updateDrawableSize();
+}
+
+void View::updateDrawableSize() {
+    if (!autoResizeDrawable) return;
+    auto pixels = [&](double points) {
+        const double p = std::round(points * backingScale_);
+        return std::isfinite(p) && p > 0 ? p : 0.0;
+    };
+    setDrawableSize({pixels(frame_.size.width), pixels(frame_.size.height)});
+}
+
+void View::setDrawableSize(cg::Size size) {
+    if (size.width == drawableSize_.width && size.height == drawableSize_.height) return;
+    drawableSize_ = size;
+    rebuildPool();
+    if (auto d = delegate_.lock()) d->drawableSizeWillChange(*this, size);
+}
+
+void View::setColorPixelFormat(mtl::PixelFormat format) {
+    qm::precondition(!mtl::isDepthFormat(format) && mtl::bytesPerPixel(format) == 4,
+                     "MTKView colour format must be bgra8Unorm or rgba8Unorm");
+    colorPixelFormat_ = format;
+    rebuildPool();
+}
+
+void View::setDepthStencilPixelFormat(mtl::PixelFormat format) {
+    qm::precondition(format == mtl::PixelFormat::invalid || mtl::isDepthFormat(format),
+                     "MTKView depth format must be a depth format");
+    depthPixelFormat_ = format;
+    rebuildPool();
+}
+
+void View::rebuildPool() {
+    // Drawables still in flight keep their textures until their frames complete.
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->pool.clear();
+    }
+    current_.reset();
+    currentPass_.reset();
+    depthTexture_.reset();
+}
+
+void View::setPreferredFramesPerSecond(int framesPerSecond) {
+    preferredFramesPerSecond_ = framesPerSecond;
+    armTimer();
+}
+
+void View::setPaused(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    armTimer();
+}
+
+void View::setDelegate(std::weak_ptr<ViewDelegate> delegate) { delegate_ = std::move(delegate); }
+
+void View::armTimer() {
+    if (timer_) {
+        timer_->invalidate();
+        timer_.reset();
+    }
+    if (paused_ || preferredFramesPerSecond_ <= 0) return;
+    timer_ = ns::RunLoop::main().addFrameCallback(double(preferredFramesPerSecond_), [weak = weak_from_this()] {
+        if (auto view = weak.lock()) view->draw();
+    });
+}
+
+std::shared_ptr<mtl::Drawable> View::currentDrawable() {
+    if (current_) return current_;
+    const auto width = std::size_t(drawableSize_.width);
+    const auto height = std::size_t(drawableSize_.height);
+    if (width == 0 || height == 0) return nullptr;
+    std::unique_lock lock(shared_->mutex);
+    if (shared_->pool.empty()) {
+        auto d = mtl::TextureDescriptor::texture2DDescriptor(colorPixelFormat_, width, height, false);
+        d.usage = mtl::textureUsageRenderTarget | mtl::textureUsageShaderRead;
+        d.storageMode = mtl::StorageMode::privateStorage;
+        for (int i = 0; i < 3; ++i) {
+            auto texture = device_->makeTexture(d);
+            if (!texture) {
+                logger().error("☢️ No drawable texture of %lu x %lu", static_cast<unsigned long>(width),
+                               static_cast<unsigned long>(height));
+                shared_->pool.clear();
+                return nullptr;
+            }
+            shared_->pool.push_back(std::make_shared<detail::ViewDrawable>(shared_, std::move(texture)));
+        }
+    }
+    std::shared_ptr<detail::ViewDrawable> found;
+    auto findAvailable = [&] {
+        for (auto& d : shared_->pool)
+            if (d->state == detail::ViewDrawable::State::available) {
+                found = d;
+                return true;
+            }
+        return false;
+    };
+    // As CAMetalLayer's nextDrawable: wait up to a second for a frame to complete.
+    if (!shared_->changed.wait_for(lock, std::chrono::seconds(1), findAvailable)) {
+        logger().error("☢️ No drawable became free within a second");
+        return nullptr;
+    }
+    found->state = detail::ViewDrawable::State::acquired;
+    current_ = found;
+    return current_;
+}
+
+std::shared_ptr<mtl::RenderPassDescriptor> View::currentRenderPassDescriptor() {
+    if (currentPass_) return currentPass_;
+    auto drawable = currentDrawable();
+    if (!drawable) return nullptr;
+    if (depthPixelFormat_ != mtl::PixelFormat::invalid && !depthTexture_) {
+        auto d = mtl::TextureDescriptor::texture2DDescriptor(depthPixelFormat_, std::size_t(drawableSize_.width),
+                                                             std::size_t(drawableSize_.height), false);
+        d.usage = mtl::textureUsageRenderTarget;
+        d.storageMode = mtl::StorageMode::privateStorage;
+        depthTexture_ = device_->makeTexture(d);
+    }
+    auto pass = mtl::RenderPassDescriptor::make();
+    auto& colour = pass->colorAttachments[0];
+    colour.texture = drawable->texture();
+    colour.loadAction = mtl::LoadAction::clear;
+    colour.storeAction = mtl::StoreAction::store;
+    colour.clearColor = clearColor;
+    if (depthTexture_) {
+        pass->depthAttachment.texture = depthTexture_;
+        pass->depthAttachment.loadAction = mtl::LoadAction::clear;
+        pass->depthAttachment.storeAction = mtl::StoreAction::dontCare;
+        pass->depthAttachment.clearDepth = clearDepth;
+    }
+    currentPass_ = pass;
+    return currentPass_;
+}
+
+void View::draw() {
+    auto keepAlive = shared_from_this();
+    if (auto d = delegate_.lock()) d->drawInMTKView(*this);
+    if (current_) {
+        auto* drawable = static_cast<detail::ViewDrawable*>(current_.get());
+        {
+            std::lock_guard lock(shared_->mutex);
+            if (drawable->state == detail::ViewDrawable::State::acquired)
+                drawable->state = detail::ViewDrawable::State::available;
+        }
+        shared_->changed.notify_all();
+    }
+    current_.reset();
+    currentPass_.reset();
+}
+
+bool View::attachToX11Window(unsigned long window) {
+    auto gpuShared = device_->gpuShared();
+    auto& gpu = *gpuShared;
+    EGLSurface surface = gpu.run([&]() -> EGLSurface {
+        ::Display* x = gpu.xDisplay();
+        if (gpu.platform() != mtl::detail::EglPlatform::x11 || x == nullptr) {
+            logger().error("☢️ The GPU runs without an X display; frames stay offscreen");
+            return EGL_NO_SURFACE;
+        }
+        lastXError = 0;
+        auto previous = XSetErrorHandler(noteXError);
+        XWindowAttributes attributes{};
+        const bool known = XGetWindowAttributes(x, Window(window), &attributes) != 0;
+        XSync(x, False);
+        XSetErrorHandler(previous);
+        if (!known || lastXError != 0) {
+            logger().error("☢️ No X window 0x%lx", window);
+            return EGL_NO_SURFACE;
+        }
+        const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                                 EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
+        std::array<EGLConfig, 64> configs{};
+        EGLint count = 0;
+        eglChooseConfig(gpu.eglDisplay(), wanted, configs.data(), EGLint(configs.size()), &count);
+        if (count < 1) {
+            logger().error("☢️ No EGL config for X windows");
+            return EGL_NO_SURFACE;
+        }
+        EGLConfig chosen = configs[0];
+        const EGLint visual = EGLint(XVisualIDFromVisual(attributes.visual));
+        for (EGLint i = 0; i < count; ++i) {
+            EGLint id = 0;
+            eglGetConfigAttrib(gpu.eglDisplay(), configs[std::size_t(i)], EGL_NATIVE_VISUAL_ID, &id);
+            if (id == visual) {
+                chosen = configs[std::size_t(i)];
+                break;
+            }
+        }
+        EGLSurface s = eglCreateWindowSurface(gpu.eglDisplay(), chosen, EGLNativeWindowType(window), nullptr);
+        if (s == EGL_NO_SURFACE)
+            logger().error("☢️ No EGL surface for X window 0x%lx (EGL error 0x%x)", window, unsigned(eglGetError()));
+        return s;
+    });
+    if (surface == EGL_NO_SURFACE) return false;
+    std::lock_guard lock(shared_->mutex);
+    shared_->surface = std::make_shared<detail::WindowSurface>(gpuShared, surface);
+    return true;
+}
+
+void View::detachFromWindow() {
+    std::lock_guard lock(shared_->mutex);
+    shared_->surface.reset();
+}
+
+cg::ImagePtr View::presentedImage() const {
+    std::shared_ptr<mtl::Texture> texture;
+    {
+        std::lock_guard lock(shared_->mutex);
+        texture = shared_->lastPresented;
+    }
+    if (!texture) return nullptr;
+    const std::size_t w = texture->width(), h = texture->height();
+    std::vector<std::uint8_t> bytes(w * h * 4);
+    texture->getBytes(bytes.data(), w * 4, mtl::Region::make2D(0, 0, w, h), 0);
+    if (texture->pixelFormat() == mtl::PixelFormat::bgra8Unorm)
+        for (std::size_t i = 0; i < bytes.size(); i += 4) std::swap(bytes[i], bytes[i + 2]);
+    // A screen shows no transparency.
+    for (std::size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 255;
+    return cg::Image::make(int(w), int(h), std::move(bytes));
+}
+
+int View::drawablesInFlight() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->inFlight;
+}
+
+}  // namespace mtk

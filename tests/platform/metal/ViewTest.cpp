@@ -1,0 +1,216 @@
+// The MetalKit view: drawable size, the pool of three drawables, frame callbacks at the
+// preferred rate while not paused, read-back of presented frames, and an X11 window.
+#include "GpuFixture.h"
+
+#include "metal/mtk/View.h"
+
+#include "foundation/Clock.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+
+namespace gputest {
+namespace {
+
+class Recorder : public mtk::ViewDelegate {
+public:
+    std::function<void(mtk::View&)> onDraw;
+    int draws = 0;
+    std::vector<cg::Size> sizes;
+    void drawInMTKView(mtk::View& view) override {
+        ++draws;
+        if (onDraw) onDraw(view);
+    }
+    void drawableSizeWillChange(mtk::View&, cg::Size size) override { sizes.push_back(size); }
+};
+
+class ViewTest : public GpuTest {
+protected:
+    // Clears the view's drawable to the colour and presents it.
+    void clearAndPresent(mtk::View& view, mtl::ClearColor colour) {
+        auto pass = view.currentRenderPassDescriptor();
+        ASSERT_NE(pass, nullptr);
+        pass->colorAttachments[0].clearColor = colour;
+        auto commands = queue_->makeCommandBuffer();
+        commands->makeRenderCommandEncoder(*pass)->endEncoding();
+        commands->present(view.currentDrawable());
+        commands->commit();
+    }
+};
+
+TEST_F(ViewTest, drawableSizeIsBoundsTimesBackingScale) {
+    auto recorder = std::make_shared<Recorder>();
+    auto view = mtk::View::make({0, 0, 320, 200}, device_);
+    view->setPaused(true);
+    view->setDelegate(recorder);
+    EXPECT_EQ(view->drawableSize().width, 320);
+    view->setBackingScaleFactor(2);
+    EXPECT_EQ(view->drawableSize().width, 640);
+    EXPECT_EQ(view->drawableSize().height, 400);
+    view->setFrame({0, 0, 100, 50});
+    view->setFrame({0, 0, 100, 50});  // no change, no call
+    ASSERT_EQ(recorder->sizes.size(), 2u);
+    EXPECT_EQ(recorder->sizes[1].width, 200);
+    auto drawable = view->currentDrawable();
+    ASSERT_NE(drawable, nullptr);
+    EXPECT_EQ(drawable->texture()->width(), 200u);
+    EXPECT_EQ(drawable->texture()->pixelFormat(), mtl::PixelFormat::bgra8Unorm);
+    EXPECT_EQ(view->currentDrawable(), drawable);  // the same until the frame ends
+}
+
+TEST_F(ViewTest, anEmptyViewHasNoDrawableAndDoesNotWait) {
+    auto view = mtk::View::make({0, 0, 0, 0}, device_);
+    view->setPaused(true);
+    EXPECT_EQ(view->currentDrawable(), nullptr);
+    EXPECT_EQ(view->currentRenderPassDescriptor(), nullptr);
+}
+
+TEST_F(ViewTest, presentedFramesReadBackAsOpaqueImages) {
+    auto recorder = std::make_shared<Recorder>();
+    auto view = mtk::View::make({0, 0, 8, 6}, device_);
+    view->setPaused(true);
+    view->setDelegate(recorder);
+    EXPECT_EQ(view->presentedImage(), nullptr);
+    recorder->onDraw = [&](mtk::View& v) { clearAndPresent(v, {1, 0.5, 0, 0.25}); };
+    view->draw();
+    auto image = view->presentedImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width(), 8);
+    EXPECT_EQ(image->pixel(7, 5), (cg::PixelRGBA{255, 128, 0, 255}));
+}
+
+TEST_F(ViewTest, atMostThreeDrawablesAreInFlight) {
+    auto view = mtk::View::make({0, 0, 4, 4}, device_);
+    view->setPaused(true);
+    view->currentDrawable();  // makes the pool while the GPU thread is free
+    view->draw();
+    // Hold the GPU thread so that presented frames cannot complete.
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool release = false;
+    auto gate = queue_->makeCommandBuffer();
+    gate->addScheduledHandler([&](mtl::CommandBuffer&) {
+        std::unique_lock lock(mutex);
+        cv.wait(lock, [&] { return release; });
+    });
+    gate->commit();
+    auto recorder = std::make_shared<Recorder>();
+    view->setDelegate(recorder);
+    std::vector<mtl::Drawable*> seen;
+    recorder->onDraw = [&](mtk::View& v) {
+        auto drawable = v.currentDrawable();
+        seen.push_back(drawable.get());
+        if (drawable) clearAndPresent(v, {0, 0, 1, 1});
+    };
+    for (int i = 0; i < 3; ++i) view->draw();
+    EXPECT_EQ(view->drawablesInFlight(), 3);
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_NE(seen[1], seen[2]);
+    view->draw();  // waits its second for a drawable, then goes without
+    EXPECT_EQ(seen.back(), nullptr);
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    cv.notify_all();
+    gate->waitUntilCompleted();
+    auto last = queue_->makeCommandBuffer();
+    last->commit();
+    last->waitUntilCompleted();
+    EXPECT_EQ(view->drawablesInFlight(), 0);
+    view->draw();
+    EXPECT_NE(seen.back(), nullptr);
+}
+
+TEST_F(ViewTest, aDrawableThatIsNotPresentedGoesBackToThePool) {
+    auto view = mtk::View::make({0, 0, 4, 4}, device_);
+    view->setPaused(true);
+    auto recorder = std::make_shared<Recorder>();
+    view->setDelegate(recorder);
+    recorder->onDraw = [&](mtk::View& v) {
+        auto commands = queue_->makeCommandBuffer();
+        commands->present(v.currentDrawable());  // never committed
+    };
+    for (int i = 0; i < 5; ++i) view->draw();
+    EXPECT_EQ(view->drawablesInFlight(), 0);
+}
+
+TEST_F(ViewTest, drawsAtThePreferredRateWhileNotPaused) {
+    dispatch::ManualClock clock;
+    auto recorder = std::make_shared<Recorder>();
+    auto view = mtk::View::make({0, 0, 4, 4}, device_);
+    view->setDelegate(recorder);
+    view->setPaused(true);
+    view->setPreferredFramesPerSecond(10);
+    clock.advance(1.0);
+    EXPECT_EQ(recorder->draws, 0);
+    view->setPaused(false);
+    clock.advance(1.0);
+    EXPECT_EQ(recorder->draws, 10);
+    view->setPreferredFramesPerSecond(20);
+    clock.advance(0.5);
+    EXPECT_EQ(recorder->draws, 20);
+    view->setPaused(true);
+    clock.advance(1.0);
+    EXPECT_EQ(recorder->draws, 20);
+}
+
+TEST_F(ViewTest, showsPresentedFramesInAnX11Window) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') GTEST_SKIP() << "no X display";
+    ::Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    Window window = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 32, 24, 0, 0, 0);
+    XMapWindow(x, window);
+    XSync(x, False);
+    auto view = mtk::View::make({0, 0, 32, 24}, device_);
+    view->setPaused(true);
+    if (!view->attachToX11Window(window)) {
+        XDestroyWindow(x, window);
+        XCloseDisplay(x);
+        GTEST_SKIP() << "the GPU has no X11 EGL display";
+    }
+    auto recorder = std::make_shared<Recorder>();
+    view->setDelegate(recorder);
+    // Green with a red triangle over the top-left corner of clip space.
+    struct Vec4 {
+        float x, y, z, w;
+    };
+    const Vec4 corner[] = {{-1, 1, 0, 1}, {0, 1, 0, 1}, {-1, 0, 0, 1}};
+    const Vec4 red[] = {{1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}};
+    auto pipeline = makePipeline(colouredVertices, colouredFragment);
+    recorder->onDraw = [&](mtk::View& v) {
+        auto pass = v.currentRenderPassDescriptor();
+        pass->colorAttachments[0].clearColor = {0, 1, 0, 1};
+        auto commands = queue_->makeCommandBuffer();
+        auto encoder = commands->makeRenderCommandEncoder(*pass);
+        encoder->setRenderPipelineState(pipeline);
+        encoder->setVertexBytes(corner, sizeof corner, 0);
+        encoder->setVertexBytes(red, sizeof red, 1);
+        encoder->drawPrimitives(mtl::PrimitiveType::triangle, 0, 3);
+        encoder->endEncoding();
+        commands->present(v.currentDrawable());
+        commands->commit();
+    };
+    view->draw();
+    auto flush = queue_->makeCommandBuffer();
+    flush->commit();
+    flush->waitUntilCompleted();
+    XImage* image = XGetImage(x, window, 0, 0, 32, 24, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    const unsigned long topLeft = XGetPixel(image, 1, 1);
+    const unsigned long bottomRight = XGetPixel(image, 30, 22);
+    XDestroyImage(image);
+    view->detachFromWindow();
+    XDestroyWindow(x, window);
+    XCloseDisplay(x);
+    EXPECT_EQ(topLeft & 0xffffff, 0xff0000u);
+    EXPECT_EQ(bottomRight & 0xffffff, 0x00ff00u);
+}
+
+}  // namespace
+}  // namespace gputest
