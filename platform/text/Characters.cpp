@@ -42,7 +42,15 @@ public:
         }
         icu::BreakIterator* it = ensureText();
         if (!it) return n;
-        std::int32_t end = (icuAt_ == pos) ? it->next() : it->following(static_cast<std::int32_t>(pos));
+        std::int32_t end;
+        if (icuAt_ != npos && icuAt_ <= pos && pos - icuAt_ <= catchUpLimit) {
+            // A short ASCII run since the iterator's last boundary: stepping over it is
+            // cheaper than following(), which re-synchronises from an arbitrary offset.
+            do end = it->next();
+            while (end != icu::BreakIterator::DONE && static_cast<std::size_t>(end) <= pos);
+        } else {
+            end = it->following(static_cast<std::int32_t>(pos));
+        }
         if (end == icu::BreakIterator::DONE || static_cast<std::size_t>(end) <= pos) end = static_cast<std::int32_t>(n);
         icuAt_ = static_cast<std::size_t>(end);
         return icuAt_;
@@ -85,7 +93,9 @@ private:
     std::string_view text_;
     UText ut_ = UTEXT_INITIALIZER;
     bool opened_ = false;
-    std::size_t icuAt_ = static_cast<std::size_t>(-1);
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    static constexpr std::size_t catchUpLimit = 32;
+    std::size_t icuAt_ = npos;
 };
 
 }  // namespace
