@@ -28,7 +28,8 @@ TEST(SkinToneTest, holdsTheFixedDataOfEachTone) {
         EXPECT_EQ(c.tone.unicodeNameSuffix(), c.suffix);
         EXPECT_EQ(c.tone.unicodeNameShort(), c.shortName);
         EXPECT_EQ(c.tone.skinToneEmoji().string(), c.emoji);
-        EXPECT_EQ(c.tone.rgb(), c.rgb);
+        EXPECT_EQ(c.tone.color(), cg::Color(c.rgb[0] / 255.0, c.rgb[1] / 255.0, c.rgb[2] / 255.0, 1));
+        EXPECT_EQ(c.tone.color().alpha, 1);
         EXPECT_EQ(SkinTone::fromCode(c.code), c.tone);
         if (c.modifier) {
             EXPECT_EQ(SkinTone::from(*c.modifier), c.tone);

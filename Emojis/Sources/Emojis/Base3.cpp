@@ -3,6 +3,7 @@
 #include "Emojis/detail/Json.h"
 #include "Emojis/detail/Scalars.h"
 #include "Emojis/detail/TextCase.h"
+#include "QuillmarkAll/text/String+Scalars.h"
 #include "foundation/Fatal.h"
 #include "text/Normalization.h"
 
@@ -72,13 +73,9 @@ Base3::Kind Base3::Kind::fromText(std::string_view text) {
     if (text == "twentySix") return twentySix();
     constexpr std::string_view prefix = "sixPlusTwenty_";
     if (!text.starts_with(prefix)) throw BaseListError("Unknown skin-tone kind \"" + std::string(text) + "\"");
-    UInt32s values;
-    for (auto piece : split(text.substr(prefix.size()), '-')) {
-        const auto v = detail::parseHex32(piece, false);
-        if (!v) throw BaseListError("Skin-tone kind \"" + std::string(text) + "\" has a template value that is no hexadecimal number");
-        values.push_back(*v);
-    }
-    return sixPlusTwenty(std::move(values));
+    auto values = qm::uint32sFromHexString(text.substr(prefix.size()), "", "-");
+    if (!values) throw BaseListError("Skin-tone kind \"" + std::string(text) + "\" has a template value that is no hexadecimal number");
+    return sixPlusTwenty(std::move(*values));
 }
 
 int Base3::Kind::count() const {

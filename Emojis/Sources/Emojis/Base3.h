@@ -5,6 +5,7 @@
 #include "Emojis/Emoji.h"
 #include "Emojis/EmojiIdentifier.h"
 #include "Emojis/EmojiInfo3.h"
+#include "QuillmarkAll/os/errors/QmError.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,9 +20,9 @@
 namespace emojis {
 
 // A base-list text that cannot be read (a kind, version or file that is not valid).
-class BaseListError : public std::runtime_error {
+class BaseListError : public qm::Error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit BaseListError(const std::string& message) : qm::Error(message) {}
 };
 
 // Emoji version texts ("E13.0") and their integer form, the version times ten.

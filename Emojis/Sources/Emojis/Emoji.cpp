@@ -1,8 +1,8 @@
 #include "Emojis/Emoji.h"
 
 #include "Emojis/detail/Json.h"
-#include "Emojis/detail/Random.h"
 #include "Emojis/detail/Scalars.h"
+#include "QuillmarkAll/text/Array+Quillmark.h"
 #include "foundation/Fatal.h"
 
 namespace emojis {
@@ -66,10 +66,11 @@ Emoji Emoji::emoji(SkinTone skinToned) const {
 }
 
 Emoji Emoji::randomizedSkinTone() const {
-    const auto tones = SkinTone::allCases_withoutNeutral();
+    static const std::vector<SkinTone> tones(SkinTone::allCases_withoutNeutral().begin(),
+                                             SkinTone::allCases_withoutNeutral().end());
     UInt32s values = uint32s_;
     for (auto& v : values)
-        if (UInt32Predicate::isSkinTone(v)) v = *tones[detail::randomIndex(tones.size())].uint32();
+        if (UInt32Predicate::isSkinTone(v)) v = *qm::randomElement(tones)->uint32();
     return Emoji(std::move(values));
 }
 

@@ -2,6 +2,7 @@
 
 #include "Emojis/detail/Json.h"
 #include "Emojis/detail/Scalars.h"
+#include "QuillmarkAll/text/String+Scalars.h"
 
 #include <fmt/format.h>
 
@@ -58,9 +59,9 @@ std::size_t hashScalars(const UInt32s& values) {
 EmojiIdentifier EmojiIdentifier::fromString(std::string_view text) { return EmojiIdentifier(detail::scalarsOf(text)); }
 
 std::optional<EmojiIdentifier> EmojiIdentifier::fromHexString(std::string_view text) {
-    auto values = detail::parseScalarsHex(text);
-    if (!values) return std::nullopt;
-    return EmojiIdentifier(std::move(*values));
+    const auto scalars = qm::stringFromScalarsHexString(text, "", "-");
+    if (!scalars) return std::nullopt;
+    return fromString(*scalars);
 }
 
 const EmojiIdentifier& EmojiIdentifier::goodFallback() {
@@ -77,9 +78,9 @@ EmojiIdentifier EmojiIdentifier::fromJson(const nlohmann::json& json) {
 UInt32sStruct UInt32sStruct::fromString(std::string_view text) { return UInt32sStruct(detail::scalarsOf(text)); }
 
 std::optional<UInt32sStruct> UInt32sStruct::fromHex(std::string_view text) {
-    auto values = detail::parseScalarsHex(text);
-    if (!values) return std::nullopt;
-    return UInt32sStruct(std::move(*values));
+    const auto scalars = qm::stringFromScalarsHexString(text, "", "-");
+    if (!scalars) return std::nullopt;
+    return fromString(*scalars);
 }
 
 nlohmann::json UInt32sStruct::toJson() const { return nlohmann::json{{"uint32s", uint32s_}}; }

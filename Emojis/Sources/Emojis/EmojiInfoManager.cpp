@@ -1,5 +1,6 @@
 #include "Emojis/EmojiInfoManager.h"
 
+#include "QuillmarkAll/text/Optional+Quillmark.h"
 #include "foundation/Fatal.h"
 #include "foundation/OSLog.h"
 
@@ -105,8 +106,9 @@ const EmojiInfo3* EmojiInfoManager::operator[](const std::optional<Emoji>& emoji
 bool EmojiInfoManager::isAvailable(const EmojiIdentifier& eid) const { return eid2emojiInfo_.contains(eid); }
 
 const EmojiInfo3& EmojiInfoManager::forced(const EmojiIdentifier& eid) const {
-    if (const auto* e = (*this)[eid]) return *e;
-    qm::fatal("Optional.forced: Cannod find ei for " + eid.string() + " " + eid.hex_bracketed());
+    std::optional<std::reference_wrapper<const EmojiInfo3>> found;
+    if (const auto* e = (*this)[eid]) found = std::cref(*e);
+    return qm::forced(found, [&] { return "Cannod find ei for " + eid.string() + " " + eid.hex_bracketed(); }).get();
 }
 
 const EmojiInfo3* EmojiInfoManager::operator[](const EmojiIdentifier& eid) const {

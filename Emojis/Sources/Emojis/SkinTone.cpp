@@ -38,7 +38,10 @@ std::string_view SkinTone::unicodeNameSuffix() const { return tones[index()].suf
 std::string_view SkinTone::unicodeNameShort() const { return tones[index()].shortName; }
 std::string_view SkinTone::caseName() const { return tones[index()].caseName; }
 std::string SkinTone::qualifiedName() const { return "Emojis.SkinTone." + std::string(caseName()); }
-std::array<std::uint8_t, 3> SkinTone::rgb() const { return tones[index()].rgb; }
+cg::Color SkinTone::color() const {
+    const auto& c = tones[index()].rgb;
+    return cg::Color(c[0] / 255.0, c[1] / 255.0, c[2] / 255.0, 1);
+}
 
 Emoji SkinTone::skinToneEmoji() const { return Emoji(UInt32s{tones[index()].emojiScalar}); }
 

@@ -2,6 +2,8 @@
 // modifiers U+1F3FB to U+1F3FF.
 #pragma once
 
+#include "coregraphics/Color.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -33,8 +35,8 @@ public:
     std::string_view unicodeNameSuffix() const;  // "", "LIGHT SKIN TONE" ...
     std::string_view unicodeNameShort() const;   // "Neutral", "Light", "MediumLight" ...
     Emoji skinToneEmoji() const;                 // U+1F7E8 for neutral, else the modifier alone
-    // The tone's colour as red, green and blue bytes (alpha 1).
-    std::array<std::uint8_t, 3> rgb() const;
+    // The tone's colour: the table's red, green and blue bytes over 255, alpha 1.
+    cg::Color color() const;
     // The case as written in type-qualified form, such as "Emojis.SkinTone.neutral".
     std::string qualifiedName() const;
     std::string_view caseName() const;

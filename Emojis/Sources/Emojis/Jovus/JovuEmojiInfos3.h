@@ -5,6 +5,7 @@
 #include "Emojis/EmojiInfo3.h"
 #include "Emojis/SkinTone.h"
 #include "Emojis/Jovus/JovuEmojiInfos3.pb.h"
+#include "QuillmarkAll/os/errors/QmError.h"
 
 #include <cstddef>
 #include <span>
@@ -16,9 +17,9 @@
 namespace emojis {
 
 // Bytes or text that do not form a catalogue.
-class CatalogueDecodingError : public std::runtime_error {
+class CatalogueDecodingError : public qm::Error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit CatalogueDecodingError(const std::string& message) : qm::Error(message) {}
 };
 
 // Any number is a skin-tone value: 0 to 6 are the named ones, the rest stay unrecognised.

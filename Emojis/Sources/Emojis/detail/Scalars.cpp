@@ -24,38 +24,3 @@ std::string textOf(const std::vector<std::uint32_t>& values) {
 }
 
 }  // namespace emojis::detail
-
-namespace emojis::detail {
-
-std::optional<std::uint32_t> parseHex32(std::string_view t, bool allowPlus) {
-    if (allowPlus && !t.empty() && t.front() == '+') t.remove_prefix(1);
-    if (t.empty()) return std::nullopt;
-    std::uint64_t v = 0;
-    for (char c : t) {
-        int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return std::nullopt;
-        v = v * 16 + std::uint64_t(d);
-        if (v > 0xFFFFFFFFull) return std::nullopt;
-    }
-    return std::uint32_t(v);
-}
-
-std::optional<std::vector<std::uint32_t>> parseScalarsHex(std::string_view text) {
-    std::vector<std::uint32_t> out;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t dash = text.find('-', start);
-        const auto piece = text.substr(start, dash == std::string_view::npos ? std::string_view::npos : dash - start);
-        const auto value = parseHex32(piece, true);
-        if (!value) return std::nullopt;
-        if (isUnicodeScalar(*value)) out.push_back(*value);
-        if (dash == std::string_view::npos) break;
-        start = dash + 1;
-    }
-    return out;
-}
-
-}  // namespace emojis::detail

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,12 +20,5 @@ std::vector<std::uint32_t> scalarsOf(std::string_view utf8);
 std::string textOf(const std::vector<std::uint32_t>& values);
 void appendScalar(std::string& out, std::uint32_t value);
 
-// Reads "1f600-fe0f": absent when a piece is no hexadecimal 32-bit number (letters in
-// either case, an optional leading plus sign). Values that are no Unicode scalar are
-// dropped, so "110000" reads as an empty list.
-std::optional<std::vector<std::uint32_t>> parseScalarsHex(std::string_view text);
-
-// One hexadecimal 32-bit number, the whole text; absent otherwise.
-std::optional<std::uint32_t> parseHex32(std::string_view text, bool allowPlus);
 
 }  // namespace emojis::detail

@@ -1,6 +1,7 @@
 #include "Emojis/tooling/UnicodeEmojiTest.h"
 
 #include "Emojis/detail/Scalars.h"
+#include "QuillmarkAll/text/String+Scalars.h"
 #include "text/CaseMapping.h"
 
 #include <algorithm>
@@ -52,16 +53,12 @@ std::vector<Row> rows(std::string_view text) {
         Row row;
         row.group = group;
         row.subgroup = subgroup;
-        std::string_view codes = trimmed(line.substr(0, semicolon));
-        while (!codes.empty()) {
-            const auto space = codes.find(' ');
-            const auto piece = codes.substr(0, space);
-            const auto v = detail::parseHex32(piece, false);
-            if (!v || !detail::isUnicodeScalar(*v)) fail("\"" + std::string(piece) + "\" is no code point");
-            row.scalars.push_back(*v);
-            codes = space == std::string_view::npos ? std::string_view() : trimmed(codes.substr(space));
-        }
-        if (row.scalars.empty()) fail("no code points");
+        const std::string_view codes = trimmed(line.substr(0, semicolon));
+        auto values = qm::uint32sFromHexString(codes, "", " ");
+        if (!values) fail("\"" + std::string(codes) + "\" are no code points");
+        for (auto v : *values)
+            if (!detail::isUnicodeScalar(v)) fail(scalarsHex({v}) + " is no code point");
+        row.scalars = std::move(*values);
         row.status = std::string(trimmed(line.substr(semicolon + 1, hash - semicolon - 1)));
         // The comment holds the emoji, its version "E13.0" and its name.
         std::string_view comment = trimmed(line.substr(hash + 1));
