@@ -75,8 +75,6 @@ TEST(BallsInBucketsTest, refusesNoBucketsAndOverflow) {
     EXPECT_DEATH(BallsInBuckets(std::numeric_limits<Int>::max() - 1, std::numeric_limits<Int>::max()),
                  "arithmetic overflow");
     EXPECT_DEATH(BallsInBuckets(2, 3).countInBucketDistributed(std::numeric_limits<Int>::max()), "arithmetic overflow");
-    EXPECT_EQ(qm::gcd(12, 18), 6);
-    EXPECT_DEATH(qm::gcd(3, 0), "gcd with 0");
 }
 
 std::vector<std::string> texts(const auto& ranges) {

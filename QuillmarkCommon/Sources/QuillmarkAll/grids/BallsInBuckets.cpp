@@ -1,22 +1,14 @@
 #include "QuillmarkAll/grids/BallsInBuckets.h"
 
-namespace qm {
+#include "QuillmarkAll/text/Hashing+Quillmark.h"
 
-Int gcd(Int a, Int b) {
-    precondition(b != 0, "gcd with 0");
-    while (b != 0) {
-        const Int r = checkedRem(a, b);
-        a = b;
-        b = r;
-    }
-    return a;
-}
+namespace qm {
 
 BallsInBuckets::BallsInBuckets(Int ballCount, Int bucketCount) : ballCount_(ballCount), bucketCount_(bucketCount) {
     precondition(bucketCount != 0, "BallsInBuckets needs at least one bucket");
     const Int r = checkedRem(ballCount, bucketCount);
     if (r == 0) return;
-    const Int lcm = checkedDiv(checkedMul(bucketCount, r), gcd(bucketCount, r));
+    const Int lcm = checkedDiv(checkedMul(bucketCount, r), QuillmarkMath::gcd(bucketCount, r));
     factor_ = checkedDiv(lcm, bucketCount);
     duckRestFactor_ = checkedDiv(lcm, r);
 }

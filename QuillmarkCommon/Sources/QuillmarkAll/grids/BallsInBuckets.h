@@ -32,7 +32,4 @@ private:
     std::optional<Int> duckRestFactor_;
 };
 
-// Euclid's greatest common divisor; a second argument of 0 stops the process.
-Int gcd(Int a, Int b);
-
 }  // namespace qm
