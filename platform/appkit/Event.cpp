@@ -1,0 +1,28 @@
+#include "appkit/Event.h"
+
+#include <fmt/format.h>
+
+namespace ns {
+
+Event Event::keyEvent(EventType type, std::optional<std::string> characters,
+                      std::optional<std::string> charactersIgnoringModifiers, unsigned modifierFlags,
+                      unsigned short keyCode, bool isARepeat, double timestamp) {
+    Event e;
+    e.type_ = type;
+    e.charactersIgnoringModifiers_ = charactersIgnoringModifiers ? std::move(charactersIgnoringModifiers) : characters;
+    e.characters_ = std::move(characters);
+    e.modifierFlags_ = modifierFlags;
+    e.keyCode_ = keyCode;
+    e.isARepeat_ = isARepeat;
+    e.timestamp_ = timestamp;
+    return e;
+}
+
+std::string Event::description() const {
+    auto quoted = [](const std::optional<std::string>& s) { return s ? "\"" + *s + "\"" : std::string("nil"); };
+    return fmt::format("{} chars={} unmodchars={} modifiers={:#x} keyCode={}{}",
+                       type_ == EventType::keyDown ? "KeyDown" : "KeyUp", quoted(characters_),
+                       quoted(charactersIgnoringModifiers_), modifierFlags_, keyCode_, isARepeat_ ? " repeat" : "");
+}
+
+}  // namespace ns

@@ -1,0 +1,21 @@
+#include "appkit/Responder.h"
+
+#include "appkit/Sound.h"
+
+namespace ns {
+
+void Responder::keyDown(const Event& event) {
+    if (auto next = nextResponder()) next->keyDown(event);
+    else noResponderFor(event);
+}
+
+void Responder::keyUp(const Event& event) {
+    if (auto next = nextResponder()) next->keyUp(event);
+    else noResponderFor(event);
+}
+
+void Responder::noResponderFor(const Event& event) {
+    if (event.type() == EventType::keyDown) beep();
+}
+
+}  // namespace ns

@@ -1,0 +1,32 @@
+// Stand-in for AppKit's NSResponder, just far enough for key events: a key that a
+// responder does not handle goes to its next responder (a view's superview, then its
+// window); at the end of the chain noResponderFor(event) beeps for a key down, as
+// AppKit does, unless the window was given a handler for unhandled keys.
+// Not covered: mouse and action messages, the undo manager, error presentation.
+#pragma once
+
+#include "appkit/Event.h"
+
+#include <memory>
+
+namespace ns {
+
+class Responder : public std::enable_shared_from_this<Responder> {
+public:
+    virtual ~Responder() = default;
+    Responder() = default;
+    Responder(const Responder&) = delete;
+    Responder& operator=(const Responder&) = delete;
+
+    virtual std::shared_ptr<Responder> nextResponder() const { return nullptr; }
+    virtual bool acceptsFirstResponder() const { return false; }
+
+    // The base versions pass the event on to the next responder.
+    virtual void keyDown(const Event& event);
+    virtual void keyUp(const Event& event);
+
+    // Called when no responder of the chain took the event.
+    virtual void noResponderFor(const Event& event);
+};
+
+}  // namespace ns

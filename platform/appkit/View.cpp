@@ -1,0 +1,216 @@
+#include "appkit/View.h"
+
+#include "appkit/Window.h"
+
+#include "foundation/Fatal.h"
+
+#include <fmt/format.h>
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <typeinfo>
+
+namespace ns {
+
+namespace {
+
+// Spreads a change of the superview's length over the flexible parts of one axis (the
+// leading margin, the length, the trailing margin), in proportion to their lengths, or
+// evenly when they are all zero. Returns the new start and length.
+std::pair<cg::Float, cg::Float> resizeAxis(cg::Float start, cg::Float length, cg::Float oldTotal, cg::Float delta,
+                                           bool flexibleStart, bool flexibleLength, bool flexibleEnd) {
+    const std::array<bool, 3> flexible{flexibleStart, flexibleLength, flexibleEnd};
+    const std::array<cg::Float, 3> parts{start, length, oldTotal - start - length};
+    int count = 0;
+    cg::Float sum = 0;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (flexible[i]) {
+            ++count;
+            sum += std::max<cg::Float>(parts[i], 0);
+        }
+    if (count == 0 || delta == 0) return {start, length};
+    auto share = [&](std::size_t i) -> cg::Float {
+        if (!flexible[i]) return 0;
+        if (sum > 0) return delta * std::max<cg::Float>(parts[i], 0) / sum;
+        return delta / count;
+    };
+    return {start + share(0), std::max<cg::Float>(length + share(1), 0)};
+}
+
+}  // namespace
+
+View::View(cg::Rect frame) : frame_(frame) {}
+
+std::shared_ptr<View> View::make(cg::Rect frame) { return std::make_shared<View>(frame); }
+
+std::shared_ptr<View> View::sharedView() {
+    qm::precondition(!weak_from_this().expired(), "A view must be owned by a shared_ptr to join a view tree");
+    return std::static_pointer_cast<View>(shared_from_this());
+}
+
+void View::setFrame(cg::Rect frame) {
+    setFrameOrigin(frame.origin);
+    if (!(frame.size == frame_.size)) setFrameSize(frame.size);
+}
+
+void View::setFrameOrigin(cg::Point origin) { frame_.origin = origin; }
+
+void View::setFrameSize(cg::Size size) {
+    const cg::Size old = frame_.size;
+    frame_.size = size;
+    if (autoresizesSubviews && !(old == size)) resizeSubviews(old);
+}
+
+void View::resizeSubviews(cg::Size oldSize) {
+    const cg::Float dw = frame_.size.width - oldSize.width;
+    const cg::Float dh = frame_.size.height - oldSize.height;
+    const auto copy = subviews_;
+    for (const auto& view : copy) {
+        const unsigned m = view->autoresizingMask;
+        if (m == AutoresizingMask::none) continue;
+        const cg::Rect f = view->frame();
+        auto [x, w] = resizeAxis(f.origin.x, f.size.width, oldSize.width, dw, m & AutoresizingMask::minXMargin,
+                                 m & AutoresizingMask::width, m & AutoresizingMask::maxXMargin);
+        auto [y, h] = resizeAxis(f.origin.y, f.size.height, oldSize.height, dh, m & AutoresizingMask::minYMargin,
+                                 m & AutoresizingMask::height, m & AutoresizingMask::maxYMargin);
+        view->setFrame({x, y, w, h});
+    }
+}
+
+bool View::isDescendantOf(const View& other) const {
+    for (const View* v = this; v != nullptr;) {
+        if (v == &other) return true;
+        auto parent = v->superview_.lock();
+        v = parent.get();
+    }
+    return false;
+}
+
+void View::addSubview(std::shared_ptr<View> view) {
+    qm::precondition(view != nullptr, "addSubview with no view");
+    qm::precondition(!isDescendantOf(*view), "A view cannot be added to itself or to one of its subviews");
+    auto self = sharedView();
+    auto keep = view;
+    view->viewWillMoveToSuperview(self);
+    const auto target = window();
+    const bool windowChanges = view->window() != target;
+    if (windowChanges) view->notifyWillMoveToWindow(target);
+    if (auto old = view->superview()) old->eraseSubview(*view);
+    else if (auto w = view->window(); w && w->contentView() == view) w->dropContentView();
+    subviews_.push_back(view);
+    view->superview_ = self;
+    if (windowChanges) {
+        view->setWindowInSubtree(target);
+        view->notifyDidMoveToWindow();
+    }
+    view->viewDidMoveToSuperview();
+}
+
+void View::removeFromSuperview() {
+    auto parent = superview();
+    if (!parent) {
+        if (auto w = window(); w && w->contentView().get() == this) w->setContentView(nullptr);
+        return;
+    }
+    auto self = sharedView();
+    viewWillMoveToSuperview(nullptr);
+    const bool windowChanges = window() != nullptr;
+    if (windowChanges) notifyWillMoveToWindow(nullptr);
+    parent->eraseSubview(*this);
+    superview_.reset();
+    if (windowChanges) {
+        setWindowInSubtree(nullptr);
+        notifyDidMoveToWindow();
+    }
+    viewDidMoveToSuperview();
+}
+
+void View::eraseSubview(const View& view) {
+    std::erase_if(subviews_, [&](const std::shared_ptr<View>& v) { return v.get() == &view; });
+}
+
+void View::changeWindow(const std::shared_ptr<Window>& newWindow) {
+    if (window() == newWindow) return;
+    notifyWillMoveToWindow(newWindow);
+    setWindowInSubtree(newWindow);
+    notifyDidMoveToWindow();
+}
+
+void View::notifyWillMoveToWindow(const std::shared_ptr<Window>& newWindow) {
+    viewWillMoveToWindow(newWindow);
+    // The hook may have added or removed subviews; those present now move with the view.
+    const auto copy = subviews_;
+    for (const auto& view : copy) view->notifyWillMoveToWindow(newWindow);
+}
+
+void View::setWindowInSubtree(const std::shared_ptr<Window>& newWindow) {
+    window_ = newWindow;
+    for (const auto& view : subviews_) view->setWindowInSubtree(newWindow);
+}
+
+void View::notifyDidMoveToWindow() {
+    viewDidMoveToWindow();
+    const auto copy = subviews_;
+    for (const auto& view : copy)
+        if (view->superview().get() == this) view->notifyDidMoveToWindow();
+}
+
+void View::notifyBackingChange() {
+    viewDidChangeBackingProperties();
+    const auto copy = subviews_;
+    for (const auto& view : copy) view->notifyBackingChange();
+}
+
+double View::backingScaleFactor() const {
+    auto w = window();
+    return w ? w->backingScaleFactor() : 1.0;
+}
+
+bool View::isHiddenOrHasHiddenAncestor() const {
+    for (const View* v = this; v != nullptr;) {
+        if (v->hidden_) return true;
+        auto parent = v->superview_.lock();
+        v = parent.get();
+    }
+    return false;
+}
+
+void View::viewWillMoveToWindow(const std::shared_ptr<Window>&) {}
+void View::viewDidMoveToWindow() {}
+void View::viewWillMoveToSuperview(const std::shared_ptr<View>&) {}
+void View::viewDidMoveToSuperview() {}
+void View::viewDidChangeBackingProperties() {}
+void View::draw(cg::Rect) {}
+
+std::shared_ptr<Responder> View::nextResponder() const {
+    if (auto parent = superview()) return parent;
+    if (auto w = window(); w && w->contentView().get() == this) return w;
+    return nullptr;
+}
+
+std::string View::className() const {
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    return name;
+}
+
+std::string View::description() const {
+    return fmt::format("<{}: {}>", className(), static_cast<const void*>(this));
+}
+
+std::string describe(const std::vector<std::shared_ptr<View>>& views) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        if (i > 0) text += ", ";
+        text += views[i] ? views[i]->description() : "nil";
+    }
+    return text + "]";
+}
+
+}  // namespace ns
