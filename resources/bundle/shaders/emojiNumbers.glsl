@@ -1,0 +1,6 @@
+// Emoji numbers in the records: signed 16-bit halves of 32-bit words (the records are
+// little-endian); 32767 stands for an emoji without an image.
+const int noEmoji = 32767;
+
+int lowInt16(int word) { return bitfieldExtract(word, 0, 16); }
+int highInt16(int word) { return bitfieldExtract(word, 16, 16); }

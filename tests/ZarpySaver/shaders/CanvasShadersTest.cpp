@@ -1,0 +1,325 @@
+// The saver's shader functions drawn on the GPU with known records: every function is
+// there and links with its partner, emoji quads show each image rotation the right way
+// round, emoji numbers choose texture and slice, and the duck and cube functions place
+// and colour their quads as their callers expect.
+#include "ZarpySaver/classes/MetalVertex.h"
+#include "ZarpySaver/classes/metal/MatrixMaths.h"
+
+#include "tests/ZarpySaver/support/SaverGpu.h"
+#include "tests/support/TestSupport.h"
+
+#include "metal/Metal.h"
+#include "metal/Simd.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+namespace saver {
+namespace {
+
+struct PerEmojiQuad {
+    simd::float4x4 transform;
+    std::int16_t emojiNumber = 0;
+    std::int16_t textureNumber = 0;
+    std::array<std::uint8_t, 12> padding{};
+    simd::float4 color;
+};
+static_assert(sizeof(PerEmojiQuad) == 96 && offsetof(PerEmojiQuad, emojiNumber) == 64 &&
+              offsetof(PerEmojiQuad, textureNumber) == 66 && offsetof(PerEmojiQuad, color) == 80);
+
+struct DuuseInstanceVaryables {
+    simd::float4x4 localWorldMatrix;
+    std::int16_t emojiNumber = 0;
+    std::int16_t padding0 = 0;
+    float alpha = 1;
+    std::array<std::uint8_t, 8> padding1{};
+};
+static_assert(sizeof(DuuseInstanceVaryables) == 80 && offsetof(DuuseInstanceVaryables, alpha) == 68);
+
+struct FlyingCubesInstanceVaryables {
+    simd::float4x4 localWorldMatrix;
+    std::array<std::int16_t, 6> emojiNumbers{};
+    std::array<std::uint8_t, 4> padding{};
+};
+static_assert(sizeof(FlyingCubesInstanceVaryables) == 80 && offsetof(FlyingCubesInstanceVaryables, emojiNumbers) == 64);
+
+using Bgra = std::array<std::uint8_t, 4>;
+const Bgra red{0, 0, 255, 255}, green{0, 255, 0, 255}, blue{255, 0, 0, 255}, white{255, 255, 255, 255};
+const Bgra yellow{0, 255, 255, 255};
+
+simd::float4x4 scale(float x, float y, float z) { return simd::float4x4::diagonal({x, y, z, 1}); }
+simd::float4x4 translate(float x, float y, float z) {
+    auto m = simd::float4x4::identity();
+    m[3] = {x, y, z, 1};
+    return m;
+}
+
+class CanvasShadersTest : public testing::Test {
+protected:
+    void SetUp() override {
+        device_ = savertest::gpuDevice();
+        SAVERTEST_REQUIRE_GPU(device_);
+        queue_ = device_->makeCommandQueue();
+        library_ = device_->makeLibrary(bvtest::sourceDir() / "resources/bundle/shaders");
+    }
+
+    std::shared_ptr<mtl::RenderPipelineState> pipeline(const std::string& vertex, const std::string& fragment,
+                                                       mtl::PixelFormat depth = mtl::PixelFormat::invalid) {
+        mtl::RenderPipelineDescriptor d;
+        d.label = vertex + "/" + fragment;
+        d.vertexFunction = library_->makeFunction(vertex);
+        d.fragmentFunction = library_->makeFunction(fragment);
+        d.colorAttachments[0].pixelFormat = mtl::PixelFormat::bgra8Unorm;
+        d.depthAttachmentPixelFormat = depth;
+        return device_->makeRenderPipelineState(d);
+    }
+
+    // A BGRA 2D array whose slices hold the given pixels (rows from the top).
+    std::shared_ptr<mtl::Texture> slices(std::size_t size, const std::vector<std::vector<Bgra>>& pixels,
+                                         std::size_t count = 0) {
+        mtl::TextureDescriptor d;
+        d.textureType = mtl::TextureType::type2DArray;
+        d.pixelFormat = mtl::PixelFormat::bgra8Unorm;
+        d.width = d.height = size;
+        d.arrayLength = std::max(count, pixels.size());
+        auto t = device_->makeTexture(d);
+        for (std::size_t s = 0; s < pixels.size(); ++s)
+            t->replaceRegion(mtl::Region::make2D(0, 0, size, size), 0, s, pixels[s].data(), size * 4, size * size * 4);
+        return t;
+    }
+
+    struct Target {
+        std::shared_ptr<mtl::Texture> texture;
+        std::shared_ptr<mtl::CommandBuffer> commands;
+        std::shared_ptr<mtl::RenderCommandEncoder> encoder;
+    };
+
+    Target begin(std::size_t size, const std::shared_ptr<mtl::Texture>& depth = nullptr) {
+        auto d = mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::bgra8Unorm, size, size, false);
+        d.usage = mtl::textureUsageRenderTarget;
+        Target t{device_->makeTexture(d), queue_->makeCommandBuffer(), nullptr};
+        mtl::RenderPassDescriptor pass;
+        pass.colorAttachments[0].texture = t.texture;
+        pass.colorAttachments[0].loadAction = mtl::LoadAction::clear;
+        pass.colorAttachments[0].clearColor = {0, 0, 0, 0};
+        pass.depthAttachment.texture = depth;
+        t.encoder = t.commands->makeRenderCommandEncoder(pass);
+        return t;
+    }
+
+    std::vector<Bgra> finish(Target& t) {
+        t.encoder->endEncoding();
+        t.commands->commit();
+        t.commands->waitUntilCompleted();
+        const std::size_t n = t.texture->width() * t.texture->height();
+        std::vector<Bgra> out(n);
+        t.texture->getBytes(out.data(), t.texture->width() * 4, mtl::Region::make2D(0, 0, t.texture->width(), t.texture->height()), 0);
+        return out;
+    }
+
+    std::shared_ptr<mtl::Device> device_;
+    std::shared_ptr<mtl::CommandQueue> queue_;
+    std::shared_ptr<mtl::Library> library_;
+};
+
+TEST_F(CanvasShadersTest, everyNamedFunctionIsThereAndLinksWithItsPartner) {
+    const std::pair<const char*, const char*> pairs[] = {{"v_quad", "f_quad"},
+                                                         {"v_emojiQuad2", "f_emojiQuad"},
+                                                         {"v_emojiQuad", "f_emojiQuad"},
+                                                         {"v_duuse", "f_duuse"},
+                                                         {"v_flyingCubes", "f_flyingCubes"}};
+    for (const auto& [v, f] : pairs) {
+        SCOPED_TRACE(std::string(v) + "/" + f);
+        EXPECT_NE(pipeline(v, f), nullptr);
+    }
+}
+
+TEST_F(CanvasShadersTest, emojiQuadsShowEveryImageRotationTheRightWayRound) {
+    // An asymmetric tile: top row red, green; bottom row blue, white.
+    auto tile = slices(2, {{red, green, blue, white}});
+    const std::array<Bgra, 4> image{red, green, blue, white};  // cell = row * 2 + column
+    // Where image cell (row, column) lands on screen, as NSImage draws the rotations:
+    // mirror horizontally first for the flipped ones, then turn left (counter-clockwise)
+    // by 0, 90, 180 or 270 degrees.
+    struct Rotation {
+        const char* name;
+        bool mirrored;
+        int quarterTurnsLeft;
+    };
+    const Rotation rotations[] = {{"nune", false, 0},       {"left", false, 1},          {"leftLeft", false, 2},
+                                  {"right", false, 3},      {"flipped", true, 0},        {"flippedLeft", true, 1},
+                                  {"flippedLeftLeft", true, 2}, {"flippedRight", true, 3}};
+    auto p = pipeline("v_emojiQuad2", "f_emojiQuad");
+    // Pixel-to-clip for a 2 x 2 target with the board origin at (0, 0).
+    const simd::float4x4 projection{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {-1, -1, 0, 1}};
+    for (std::size_t i = 0; i < 8; ++i) {
+        const auto& r = rotations[i];
+        SCOPED_TRACE(r.name);
+        PerEmojiQuad quad;
+        quad.transform = scale(2, 2, 1) * float4x4rotationOf0to1Square(i);
+        auto t = begin(2);
+        t.encoder->setRenderPipelineState(p);
+        t.encoder->setVertexBytes(&quad, sizeof quad, 1);
+        t.encoder->setVertexBytes(&projection, sizeof projection, 2);
+        t.encoder->setFragmentTexture(tile, 0);
+        t.encoder->drawPrimitives(mtl::PrimitiveType::triangle, 0, 6);
+        auto screen = finish(t);
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 2; ++column) {
+                int r0 = row, c0 = r.mirrored ? 1 - column : column;
+                for (int q = 0; q < r.quarterTurnsLeft; ++q) {
+                    const int nr = 1 - c0, nc = r0;  // a quarter turn to the left
+                    r0 = nr;
+                    c0 = nc;
+                }
+                EXPECT_EQ(screen[std::size_t(r0 * 2 + c0)], image[std::size_t(row * 2 + column)])
+                    << "image cell " << row << "," << column;
+            }
+    }
+}
+
+TEST_F(CanvasShadersTest, emojiNumbersChooseTextureSliceAndSet) {
+    // Brand textures at 0 and 1 (1875 slices in the first), a keycap set from unit 3.
+    std::vector<std::vector<Bgra>> first(6, {white});
+    first[5] = {red};
+    auto brand0 = slices(1, first, 1875);
+    auto brand1 = slices(1, {{white}, {green}});
+    auto keycaps = slices(1, {{blue}});
+    auto p = pipeline("v_emojiQuad", "f_emojiQuad");
+    struct Case {
+        const char* name;
+        std::int16_t emojiNumber, textureNumber;
+        Bgra expected;
+    };
+    const Case cases[] = {{"slice 5 of texture 0", 5, 0, red},
+                          {"slice 1 of texture 1", 1876, 0, green},
+                          {"keycap set", 0, 1, blue},
+                          {"flat colour", 32767, 32767, yellow}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PerEmojiQuad quad;
+        quad.transform = scale(2, 2, 1);  // the centred unit square over all of clip space
+        quad.emojiNumber = c.emojiNumber;
+        quad.textureNumber = c.textureNumber;
+        quad.color = {1, 1, 0, 1};
+        const auto identity = simd::float4x4::identity();
+        auto t = begin(2);
+        t.encoder->setRenderPipelineState(p);
+        t.encoder->setVertexBytes(&quad, sizeof quad, 1);
+        t.encoder->setVertexBytes(&identity, sizeof identity, 2);
+        t.encoder->setFragmentTexture(brand0, 0);
+        t.encoder->setFragmentTexture(brand1, 1);
+        t.encoder->setFragmentTexture(keycaps, 3);
+        t.encoder->drawPrimitives(mtl::PrimitiveType::triangle, 0, 6);
+        auto screen = finish(t);
+        EXPECT_EQ(screen[0], c.expected);
+        EXPECT_EQ(screen[3], c.expected);
+    }
+}
+
+TEST_F(CanvasShadersTest, duckQuadsShowTheirCornersAndFadeByAlpha) {
+    auto tile = slices(2, {{red, green, blue, white}, {yellow, yellow, yellow, yellow}});
+    // The duck canvas's six vertices: two counter-clockwise triangles, corners 0 1 2 2 3 0.
+    std::vector<EmojiTextureVertex> vertices(6);
+    const float xy[6][2] = {{-0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    const std::uint16_t corners[] = {0, 1, 2, 2, 3, 0};
+    for (std::size_t i = 0; i < 6; ++i) {
+        vertices[i].x = xy[i][0];
+        vertices[i].y = xy[i][1];
+        vertices[i].corner = corners[i];
+        vertices[i].color = {0, 0, 0, 0};
+    }
+    auto vertexBuffer = device_->makeBuffer(vertices.data(), sizeof(EmojiTextureVertex) * 6, mtl::storageModeManaged);
+    std::array<DuuseInstanceVaryables, 2> records;
+    records[0].localWorldMatrix = scale(2, 2, 1);
+    records[0].emojiNumber = 0;
+    records[0].alpha = 0.5f;
+    records[1].localWorldMatrix = scale(2, 2, 1);
+    records[1].emojiNumber = 1;
+    records[1].alpha = 1;
+    auto instances = device_->makeBuffer(records.data(), sizeof records, mtl::storageModeManaged);
+    const std::array<simd::float4x4, 2> scene{simd::float4x4::identity(), simd::float4x4::identity()};
+    auto p = pipeline("v_duuse", "f_duuse");
+    for (std::size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        auto t = begin(2);
+        t.encoder->setRenderPipelineState(p);
+        t.encoder->setFrontFacing(mtl::Winding::counterClockwise);
+        t.encoder->setCullMode(mtl::CullMode::back);
+        t.encoder->setVertexBuffer(vertexBuffer, 0, 0);
+        t.encoder->setVertexBuffer(instances, 0, 1);
+        t.encoder->setVertexBufferOffset(k * sizeof(DuuseInstanceVaryables), 1);  // record k at offset 0
+        t.encoder->setVertexBytes(scene.data(), sizeof scene, 2);
+        t.encoder->setFragmentTexture(tile, 0);
+        t.encoder->drawPrimitives(mtl::PrimitiveType::triangle, 0, 6);
+        auto screen = finish(t);
+        if (k == 0) {
+            EXPECT_EQ(screen[0], (Bgra{0, 0, 255, 128}));  // top left: red at half alpha
+            EXPECT_EQ(screen[1], (Bgra{0, 255, 0, 128}));
+            EXPECT_EQ(screen[2], (Bgra{255, 0, 0, 128}));
+        } else {
+            EXPECT_EQ(screen[0], yellow);
+        }
+    }
+}
+
+TEST_F(CanvasShadersTest, cubeFacesShowTheirOwnEmojiOverTheFaceColour) {
+    auto emojis = slices(1, {{red}, {green}});
+    const MetalColor faceColour(0, 0, 1);
+    auto vertices = EmojiVerticesFactory::createCubeVertices({faceColour, faceColour, faceColour});
+    auto vertexBuffer = device_->makeBuffer(vertices.data(), vertices.size() * sizeof(EmojiTextureVertex),
+                                            mtl::storageModeManaged);
+    FlyingCubesInstanceVaryables cube;
+    // Squash the cube into the depth range 0...1: +z ends at 0.75, -z at 0.25.
+    cube.localWorldMatrix = translate(0, 0, 0.5f) * scale(2, 2, 0.5f);
+    cube.emojiNumbers = {0, 32767, 32767, 1, 32767, 32767};
+    auto instances = device_->makeBuffer(&cube, sizeof cube, mtl::storageModeManaged);
+    const std::array<simd::float4x4, 2> scene{simd::float4x4::identity(), simd::float4x4::identity()};
+    auto p = pipeline("v_flyingCubes", "f_flyingCubes");
+    struct Case {
+        const char* name;
+        std::size_t face;
+        Bgra expected;
+    };
+    for (const auto& c : {Case{"+z shows emoji A", 0, red}, Case{"-z shows emoji D", 3, green}}) {
+        SCOPED_TRACE(c.name);
+        auto t = begin(2);
+        t.encoder->setRenderPipelineState(p);
+        t.encoder->setVertexBuffer(vertexBuffer, 0, 0);
+        t.encoder->setVertexBuffer(instances, 0, 1);
+        t.encoder->setVertexBytes(scene.data(), sizeof scene, 2);
+        t.encoder->setFragmentTexture(emojis, 0);
+        t.encoder->drawPrimitives(mtl::PrimitiveType::triangle, c.face * 6, 6);
+        EXPECT_EQ(finish(t)[0], c.expected);
+    }
+    cube.emojiNumbers[0] = 32767;
+    std::memcpy(instances->contents(), &cube, sizeof cube);
+    instances->didModifyRange({0, sizeof cube});
+    auto t = begin(2);
+    t.encoder->setRenderPipelineState(p);
+    t.encoder->setVertexBuffer(vertexBuffer, 0, 0);
+    t.encoder->setVertexBuffer(instances, 0, 1);
+    t.encoder->setVertexBytes(scene.data(), sizeof scene, 2);
+    t.encoder->setFragmentTexture(emojis, 0);
+    t.encoder->drawPrimitives(mtl::PrimitiveType::triangle, 0, 6);
+    EXPECT_EQ(finish(t)[3], blue);  // no image: the face colour
+}
+
+TEST_F(CanvasShadersTest, theFullScreenQuadCopiesItsTextureUpright) {
+    auto d = mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::bgra8Unorm, 2, 2, false);
+    auto easel = device_->makeTexture(d);
+    const std::array<Bgra, 4> pixels{red, green, blue, white};
+    easel->replaceRegion(mtl::Region::make2D(0, 0, 2, 2), 0, pixels.data(), 8);
+    auto p = pipeline("v_quad", "f_quad");
+    auto t = begin(2);
+    t.encoder->setRenderPipelineState(p);
+    t.encoder->setFragmentTexture(easel, 0);
+    t.encoder->drawPrimitives(mtl::PrimitiveType::triangleStrip, 0, 4);
+    auto screen = finish(t);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(screen[i], pixels[i]) << i;
+}
+
+}  // namespace
+}  // namespace saver
