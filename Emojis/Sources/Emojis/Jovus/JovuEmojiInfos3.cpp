@@ -2,6 +2,7 @@
 
 #include "foundation/Fatal.h"
 
+#include <google/protobuf/arena.h>
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 
@@ -17,16 +18,21 @@ constexpr std::array<JovuSkinTone, 7> jovuTones{JovuSkinTone::nuul,  JovuSkinTon
                                                 JovuSkinTone::type6};
 
 template <typename Message>
-Message decodeMessage(std::string_view bytes, UnknownFields unknownFields, int nestingLimit, const char* what) {
+void parseInto(Message& message, std::string_view bytes, UnknownFields unknownFields, int nestingLimit, const char* what) {
     if (bytes.size() > std::size_t(std::numeric_limits<int>::max()))
         throw CatalogueDecodingError(std::string(what) + ": too many bytes");
-    Message message;
     google::protobuf::io::CodedInputStream input(reinterpret_cast<const std::uint8_t*>(bytes.data()), int(bytes.size()));
     input.SetRecursionLimit(nestingLimit);
     if (!message.ParseFromCodedStream(&input) || !input.ConsumedEntireMessage())
         throw CatalogueDecodingError(std::string(what) + ": the bytes are no valid message (" +
                                      std::to_string(bytes.size()) + " bytes)");
     if (unknownFields == UnknownFields::drop) message.DiscardUnknownFields();
+}
+
+template <typename Message>
+Message decodeMessage(std::string_view bytes, UnknownFields unknownFields, int nestingLimit, const char* what) {
+    Message message;
+    parseInto(message, bytes, unknownFields, nestingLimit, what);
     return message;
 }
 
@@ -180,7 +186,10 @@ std::string base64Decode(std::string_view text) {
 std::vector<EmojiInfo3> decodeCatalogue(std::string_view base64Text) {
     const std::string bytes = base64Decode(base64Text);
     if (bytes.empty()) throw CatalogueDecodingError("the catalogue text holds no bytes");
-    const auto array = decodeJovuEmojiInfos3Array(bytes, UnknownFields::keep, 100);
+    // The rows live only until they are converted, so they all go into one arena.
+    google::protobuf::Arena arena;
+    auto& array = *google::protobuf::Arena::CreateMessage<JovuEmojiInfos3Array>(&arena);
+    parseInto(array, bytes, UnknownFields::keep, 100, "JovuEmojiInfos3Array");
     std::vector<EmojiInfo3> entries;
     entries.reserve(std::size_t(array.emojiinfos3_size()));
     for (int i = 0; i < array.emojiinfos3_size(); ++i) {
