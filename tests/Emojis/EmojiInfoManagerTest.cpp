@@ -203,6 +203,18 @@ TEST(EmojiInfoManagerTest, letTheLaterOfTwoEqualKeysWin) {
     EXPECT_EQ(m[Emoji("❤️")]->unicodeName(), "First");
 }
 
+TEST(EmojiInfoManagerTest, neverTakesAnEmptyIdentifierForAnEmoji) {
+    // "110000" parses to an empty identifier; an entry given no scalars must not answer it.
+    const EmojiInfoManager m({entry({}, "Nothing", 0, "g"), entry({0x1F600}, "Grinning", 1, "g")});
+    const auto empty = EmojiIdentifier::fromHexString("110000");
+    ASSERT_TRUE(empty && empty->isEmpty());
+    EXPECT_EQ(m[*empty], nullptr);
+    EXPECT_FALSE(m.isAvailable(*empty));
+    EXPECT_EQ(m[Emoji(UInt32s{})], nullptr);
+    EXPECT_EQ(m.classify(Emoji(UInt32s{})), EmojiInfoManager::Fundort::notFound);
+    EXPECT_EQ(m[EmojiIdentifier(UInt32s{0x1F600})]->unicodeName(), "Grinning");
+}
+
 TEST(EmojiInfoManagerTest, stopsWhenAnEmptyCatalogueIsAskedForItsFallback) {
     const EmojiInfoManager empty({});
     EXPECT_TRUE(empty.subgroups().empty());

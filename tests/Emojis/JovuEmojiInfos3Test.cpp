@@ -185,7 +185,9 @@ TEST(JovuEmojiInfos3Test, refusesCorruptCatalogueTextWithAClearError) {
     badStatus.set_status(3);
     expectError(base64Encode(encode(makeJovuEmojiInfos3Array({makeJovuEmojiInfo3(wavingHandLight()), badStatus}))),
                 "row 1 has the unknown status 3");
+    expectError(base64Encode(encode(makeJovuEmojiInfos3Array({JovuEmojiInfo3()}))), "row 0 has no scalars");
     JovuEmojiInfo3 badTone;
+    badTone.add_uint32s(0x1F44B);
     badTone.add_skintones(JovuSkinTone::nuul);
     expectError(base64Encode(encode(makeJovuEmojiInfos3Array({badTone}))), "row 0 has the invalid skin tone 0");
 }

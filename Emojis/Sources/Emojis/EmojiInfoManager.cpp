@@ -68,9 +68,9 @@ const EmojiInfo3& EmojiInfoManager::fallBackEmojiInfo() const {
 }
 
 EmojiInfoManager::Fundort EmojiInfoManager::classify(const Emoji& emoji) const {
-    if (real2emojiInfo_.contains(emoji)) return Fundort::truth;
-    if (eid2emojiInfo_.contains(emoji.eid())) return Fundort::identifiers;
-    if (eid2emojiInfo_.contains(EmojiIdentifier(normalize(emoji.uint32s())))) return Fundort::broken;
+    if (isAvailable(emoji)) return Fundort::truth;
+    if (isAvailable(emoji.eid())) return Fundort::identifiers;
+    if (isAvailable(EmojiIdentifier(normalize(emoji.uint32s())))) return Fundort::broken;
     return Fundort::notFound;
 }
 
@@ -87,9 +87,11 @@ EmojiInfoManager::Classification EmojiInfoManager::classify(const std::vector<Em
     return out;
 }
 
-bool EmojiInfoManager::isAvailable(const Emoji& emoji) const { return real2emojiInfo_.contains(emoji); }
+bool EmojiInfoManager::isAvailable(const Emoji& emoji) const { return (*this)[emoji] != nullptr; }
 
 const EmojiInfo3* EmojiInfoManager::operator[](const Emoji& emoji) const {
+    // An empty scalar list names no emoji, even when an entry was given one.
+    if (emoji.uint32s().empty()) return nullptr;
     const auto it = real2emojiInfo_.find(emoji);
     return it == real2emojiInfo_.end() ? nullptr : it->second;
 }
@@ -103,7 +105,7 @@ const EmojiInfo3* EmojiInfoManager::operator[](const std::optional<Emoji>& emoji
     return emoji ? (*this)[*emoji] : nullptr;
 }
 
-bool EmojiInfoManager::isAvailable(const EmojiIdentifier& eid) const { return eid2emojiInfo_.contains(eid); }
+bool EmojiInfoManager::isAvailable(const EmojiIdentifier& eid) const { return (*this)[eid] != nullptr; }
 
 const EmojiInfo3& EmojiInfoManager::forced(const EmojiIdentifier& eid) const {
     std::optional<std::reference_wrapper<const EmojiInfo3>> found;
@@ -112,6 +114,7 @@ const EmojiInfo3& EmojiInfoManager::forced(const EmojiIdentifier& eid) const {
 }
 
 const EmojiInfo3* EmojiInfoManager::operator[](const EmojiIdentifier& eid) const {
+    if (eid.isEmpty()) return nullptr;
     const auto it = eid2emojiInfo_.find(eid);
     return it == eid2emojiInfo_.end() ? nullptr : it->second;
 }

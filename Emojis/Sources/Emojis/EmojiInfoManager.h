@@ -36,7 +36,8 @@ public:
     virtual Fundort classify(const Emoji& emoji) const;
     virtual Classification classify(const std::vector<Emoji>& emojis) const;
     virtual bool isAvailable(const Emoji& emoji) const;
-    // Lookups answer null when the catalogue has no such entry.
+    // Lookups answer null when the catalogue has no such entry; an empty identifier or
+    // scalar list never finds one.
     virtual const EmojiInfo3* operator[](const Emoji& emoji) const;
     virtual const EmojiInfo3& forced(const Emoji& emoji) const;
     virtual const EmojiInfo3* operator[](const std::optional<Emoji>& emoji) const;

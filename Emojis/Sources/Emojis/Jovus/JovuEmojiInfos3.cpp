@@ -197,6 +197,8 @@ std::vector<EmojiInfo3> decodeCatalogue(std::string_view base64Text) {
         if (row.status() != 0 && row.status() != 1)
             throw CatalogueDecodingError("catalogue row " + std::to_string(i) + " has the unknown status " +
                                          std::to_string(row.status()));
+        if (row.uint32s().empty())
+            throw CatalogueDecodingError("catalogue row " + std::to_string(i) + " has no scalars");
         for (int tone : row.skintones())
             if (tone < 1 || tone > 6)
                 throw CatalogueDecodingError("catalogue row " + std::to_string(i) + " has the invalid skin tone " +
