@@ -6,6 +6,7 @@
 #include "metal/Texture.h"
 #include "metal/detail/GpuContext.h"
 
+#include "appkit/Window.h"
 #include "foundation/Fatal.h"
 #include "foundation/OSLog.h"
 #include "foundation/RunLoop.h"
@@ -156,7 +157,7 @@ private:
 }  // namespace detail
 
 View::View(Private, cg::Rect frame, std::shared_ptr<mtl::Device> device)
-    : device_(std::move(device)), frame_(frame), shared_(std::make_shared<detail::ViewShared>()) {
+    : ns::View(frame), device_(std::move(device)), shared_(std::make_shared<detail::ViewShared>()) {
     qm::precondition(device_ != nullptr, "MTKView without a Metal device");
     updateDrawableSize();
 }
@@ -171,8 +172,8 @@ View::~View() {
     if (timer_) timer_->invalidate();
 }
 
-void View::setFrame(cg::Rect frame) {
-    frame_ = frame;
+void View::setFrameSize(cg::Size size) {
+    ns::View::setFrameSize(size);
     updateDrawableSize();
 }
 
@@ -181,13 +182,27 @@ void View::setBackingScaleFactor(double scale) {
     updateDrawableSize();
 }
 
+void View::viewDidMoveToWindow() {
+    auto window = this->window();
+    if (!window) {
+        detachFromWindow();
+        return;
+    }
+    setBackingScaleFactor(window->backingScaleFactor());
+    if (window->nativeWindow) attachToX11Window(*window->nativeWindow);
+}
+
+void View::viewDidChangeBackingProperties() {
+    if (auto window = this->window()) setBackingScaleFactor(window->backingScaleFactor());
+}
+
 void View::updateDrawableSize() {
     if (!autoResizeDrawable) return;
     auto pixels = [&](double points) {
         const double p = std::round(points * backingScale_);
         return std::isfinite(p) && p > 0 ? p : 0.0;
     };
-    setDrawableSize({pixels(frame_.size.width), pixels(frame_.size.height)});
+    setDrawableSize({pixels(frame().size.width), pixels(frame().size.height)});
 }
 
 void View::setDrawableSize(cg::Size size) {
@@ -241,7 +256,8 @@ void View::armTimer() {
         timer_.reset();
     }
     if (paused_ || preferredFramesPerSecond_ <= 0) return;
-    timer_ = ns::RunLoop::main().addFrameCallback(double(preferredFramesPerSecond_), [weak = weak_from_this()] {
+    std::weak_ptr<View> weak = std::static_pointer_cast<View>(shared_from_this());
+    timer_ = ns::RunLoop::main().addFrameCallback(double(preferredFramesPerSecond_), [weak] {
         if (auto view = weak.lock()) view->draw();
     });
 }

@@ -5,10 +5,13 @@
 // main run loop preferredFramesPerSecond times a second; draw() runs one frame now.
 // Drawables are offscreen textures; presenting one also shows it in the X11 window the
 // view is attached to (an EGL window surface), and the last presented one can be read
-// back for headless frames and screenshots. Not covered: multisampling, setNeedsDisplay
-// drawing, presentsWithTransaction, colour spaces.
+// back for headless frames and screenshots. As an NSView it takes its backing scale
+// from the window it moves into and attaches to that window's X11 window, if any.
+// Not covered: multisampling, setNeedsDisplay drawing, presentsWithTransaction,
+// colour spaces.
 #pragma once
 
+#include "appkit/View.h"
 #include "coregraphics/Geometry.h"
 #include "coregraphics/Image.h"
 #include "metal/Types.h"
@@ -46,7 +49,7 @@ public:
     virtual void drawableSizeWillChange(View& view, cg::Size size) = 0;
 };
 
-class View : public std::enable_shared_from_this<View> {
+class View : public ns::View {
 public:
     struct Private {};
     View(Private, cg::Rect frame, std::shared_ptr<mtl::Device> device);
@@ -57,13 +60,12 @@ public:
 
     const std::shared_ptr<mtl::Device>& device() const { return device_; }
 
-    cg::Rect frame() const { return frame_; }
-    cg::Rect bounds() const { return {0, 0, frame_.size.width, frame_.size.height}; }
-    void setFrame(cg::Rect frame);
-    double backingScaleFactor() const { return backingScale_; }
+    // The frame, bounds and autoresizing mask are the NSView's; a new size resizes the drawable.
+    void setFrameSize(cg::Size size) override;
+    double backingScaleFactor() const override { return backingScale_; }
     void setBackingScaleFactor(double scale);
-    // NSView's autoresizing mask; kept for the host's layout.
-    unsigned autoresizingMask = 0;
+    void viewDidMoveToWindow() override;
+    void viewDidChangeBackingProperties() override;
 
     cg::Size drawableSize() const { return drawableSize_; }
     void setDrawableSize(cg::Size size);
@@ -113,7 +115,6 @@ private:
     void armTimer();
 
     std::shared_ptr<mtl::Device> device_;
-    cg::Rect frame_;
     double backingScale_ = 1.0;
     cg::Size drawableSize_;
     mtl::PixelFormat colorPixelFormat_ = mtl::PixelFormat::bgra8Unorm;
