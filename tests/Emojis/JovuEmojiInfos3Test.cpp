@@ -69,6 +69,11 @@ TEST(JovuEmojiInfos3Test, mapsSkinToneValues) {
     ASSERT_EQ(allJovuSkinTones().size(), 7u);
     EXPECT_EQ(allJovuSkinTones().front(), JovuSkinTone::nuul);
     EXPECT_EQ(JovuSkinTone(), JovuSkinTone::nuul);
+    // A number without a name survives decoding and encoding unchanged.
+    const auto row = decodeJovuEmojiInfo3(bytes({0x42, 0x01, 0x09}));
+    ASSERT_EQ(row.skintones_size(), 1);
+    EXPECT_EQ(int(row.skintones(0)), 9);
+    EXPECT_EQ(encode(row), bytes({0x42, 0x01, 0x09}));
 }
 
 TEST(JovuEmojiInfos3Test, stopsOnValuesNoEntryCanHold) {
