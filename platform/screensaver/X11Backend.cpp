@@ -1,0 +1,317 @@
+// X11 displays. Windowed: one window per monitor that XRandR reports (the whole screen
+// when it reports none), covering the monitor or half its size in its middle, and a
+// preview window when asked. XScreenSaver: the window it names in XSCREENSAVER_WINDOW
+// (or --window-id, or the root window), which the host only draws into. Key presses
+// become key events with AppKit's characters; closing a window or losing the
+// XScreenSaver window ends the run. X errors are logged instead of ending the process.
+#include "screensaver/DisplayBackend.h"
+
+#include "foundation/OSLog.h"
+#include "foundation/RunLoop.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+#include <glib.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+namespace ss {
+
+namespace {
+
+const oslog::Logger& logger() {
+    static const oslog::Logger l("eu.blinkvista", "ScreenSaverHost");
+    return l;
+}
+
+int logXError(::Display* display, XErrorEvent* event) {
+    char text[128] = {};
+    XGetErrorText(display, event->error_code, text, sizeof text);
+    logger().error("☢️ X error: %{public}s (request %d, resource 0x%lx)", text, int(event->request_code),
+                   static_cast<unsigned long>(event->resourceid));
+    return 0;
+}
+
+// XLookupString gives ISO Latin-1.
+std::string latin1ToUtf8(const char* bytes, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) text += char(c);
+        else {
+            text += char(0xC0 | (c >> 6));
+            text += char(0x80 | (c & 0x3F));
+        }
+    }
+    return text;
+}
+
+unsigned modifierFlags(unsigned state) {
+    unsigned flags = 0;
+    if (state & ShiftMask) flags |= ns::ModifierFlags::shift;
+    if (state & LockMask) flags |= ns::ModifierFlags::capsLock;
+    if (state & ControlMask) flags |= ns::ModifierFlags::control;
+    if (state & Mod1Mask) flags |= ns::ModifierFlags::option;
+    if (state & Mod4Mask) flags |= ns::ModifierFlags::command;
+    return flags;
+}
+
+struct Monitor {
+    int x, y, width, height;
+};
+
+class X11Backend;
+
+struct XSource {
+    GSource source;
+    GPollFD fd;
+    X11Backend* backend;
+};
+
+class X11Backend : public DisplayBackend {
+public:
+    explicit X11Backend(const HostOptions& options) : options_(options) {}
+    ~X11Backend() override { close(); }
+
+    std::vector<DisplaySlot> open() override {
+        display_ = XOpenDisplay(nullptr);
+        if (!display_) {
+            const char* name = std::getenv("DISPLAY");
+            logger().error("☢️ Cannot open the X display %{public}s", name ? name : "(DISPLAY is not set)");
+            return {};
+        }
+        XSetErrorHandler(logXError);
+        wmDelete_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+        XkbSetDetectableAutoRepeat(display_, True, nullptr);
+        auto slots = options_.backend == Backend::xscreensaver ? openGiven() : openWindows();
+        XSync(display_, False);
+        return slots;
+    }
+
+    void startEvents(BackendEvents events) override {
+        events_ = std::move(events);
+        if (!display_ || source_) return;
+        static GSourceFuncs funcs = {
+            [](GSource* s, gint* timeout) -> gboolean {
+                *timeout = -1;
+                return XPending(reinterpret_cast<XSource*>(s)->backend->display_) > 0;
+            },
+            [](GSource* s) -> gboolean {
+                auto* x = reinterpret_cast<XSource*>(s);
+                return (x->fd.revents & G_IO_IN) || XPending(x->backend->display_) > 0;
+            },
+            [](GSource* s, GSourceFunc, gpointer) -> gboolean {
+                reinterpret_cast<XSource*>(s)->backend->drain();
+                return G_SOURCE_CONTINUE;
+            },
+            nullptr, nullptr, nullptr};
+        source_ = g_source_new(&funcs, sizeof(XSource));
+        auto* x = reinterpret_cast<XSource*>(source_);
+        x->backend = this;
+        x->fd.fd = ConnectionNumber(display_);
+        x->fd.events = G_IO_IN | G_IO_HUP | G_IO_ERR;
+        g_source_add_poll(source_, &x->fd);
+        g_source_attach(source_, ns::RunLoop::main().context());
+    }
+
+    void close() override {
+        if (source_) {
+            g_source_destroy(source_);
+            g_source_unref(source_);
+            source_ = nullptr;
+        }
+        if (!display_) return;
+        for (Window w : created_) XDestroyWindow(display_, w);
+        created_.clear();
+        if (options_.backend == Backend::xscreensaver)
+            for (Window w : slotWindows_) XSelectInput(display_, w, NoEventMask);
+        XSync(display_, False);
+        XCloseDisplay(display_);
+        display_ = nullptr;
+        slotWindows_.clear();
+    }
+
+    bool unhandledKeyEnds() const override { return options_.backend == Backend::windowed; }
+
+    void drain() {
+        while (display_ && XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            handle(event);
+        }
+    }
+
+private:
+    std::vector<DisplaySlot> openGiven() {
+        const Window window = options_.root ? DefaultRootWindow(display_) : Window(*options_.windowId);
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display_, window, &attributes)) {
+            logger().error("☢️ No X window 0x%lx to draw into", static_cast<unsigned long>(window));
+            return {};
+        }
+        XSelectInput(display_, window, StructureNotifyMask | KeyPressMask | KeyReleaseMask);
+        slotWindows_.push_back(window);
+        logger().info("Drawing into X window 0x%lx of %d x %d", static_cast<unsigned long>(window), attributes.width,
+                      attributes.height);
+        return {{"display-0", {0, 0, double(attributes.width), double(attributes.height)}, options_.scale, false, 0,
+                 static_cast<unsigned long>(window)}};
+    }
+
+    std::vector<Monitor> monitors() {
+        std::vector<Monitor> list;
+        int eventBase = 0, errorBase = 0;
+        if (XRRQueryExtension(display_, &eventBase, &errorBase)) {
+            int count = 0;
+            XRRMonitorInfo* info = XRRGetMonitors(display_, DefaultRootWindow(display_), True, &count);
+            for (int i = 0; info && i < count; ++i)
+                if (info[i].width > 0 && info[i].height > 0)
+                    list.push_back({info[i].x, info[i].y, info[i].width, info[i].height});
+            if (info) XRRFreeMonitors(info);
+        }
+        if (list.empty()) {
+            const int screen = DefaultScreen(display_);
+            list.push_back({0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)});
+        }
+        return list;
+    }
+
+    Window makeWindow(int x, int y, int width, int height, bool fullScreen, const std::string& title) {
+        const int screen = DefaultScreen(display_);
+        Window w = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, unsigned(width), unsigned(height),
+                                       0, BlackPixel(display_, screen), BlackPixel(display_, screen));
+        created_.push_back(w);
+        XStoreName(display_, w, title.c_str());
+        XClassHint hint{const_cast<char*>("blinkvista"), const_cast<char*>("Blinkvista")};
+        XSetClassHint(display_, w, &hint);
+        XSizeHints size{};
+        size.flags = USPosition | USSize;
+        size.x = x;
+        size.y = y;
+        size.width = width;
+        size.height = height;
+        XSetWMNormalHints(display_, w, &size);
+        XSetWMProtocols(display_, w, &wmDelete_, 1);
+        if (fullScreen) {
+            Atom state = XInternAtom(display_, "_NET_WM_STATE", False);
+            Atom full = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
+            XChangeProperty(display_, w, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&full),
+                            1);
+        }
+        XSelectInput(display_, w, StructureNotifyMask | KeyPressMask | KeyReleaseMask | FocusChangeMask);
+        XMapRaised(display_, w);
+        return w;
+    }
+
+    std::vector<DisplaySlot> openWindows() {
+        std::vector<DisplaySlot> slots;
+        const auto list = monitors();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Monitor& m = list[i];
+            int w = m.width, h = m.height, x = m.x, y = m.y;
+            if (!options_.fullScreen) {
+                w = std::min(m.width, std::max(320, m.width / 2));
+                h = std::min(m.height, std::max(200, m.height / 2));
+                x = m.x + (m.width - w) / 2;
+                y = m.y + (m.height - h) / 2;
+            }
+            const Window window = makeWindow(x, y, w, h, options_.fullScreen, "Blinkvista");
+            slotWindows_.push_back(window);
+            slots.push_back({fmt::format("display-{}", i), {double(x), double(y), double(w), double(h)}, options_.scale,
+                             false, int(i), static_cast<unsigned long>(window)});
+        }
+        if (const auto& p = options_.preview) {
+            const Monitor& m = list.front();
+            const Window window = makeWindow(m.x + 40, m.y + 40, p->width, p->height, false, "Blinkvista Preview");
+            slotWindows_.push_back(window);
+            slots.push_back({"preview", {double(m.x + 40), double(m.y + 40), double(p->width), double(p->height)},
+                             p->scale, true, int(list.size()), static_cast<unsigned long>(window)});
+        }
+        logger().info("Opened %lu X11 window(s) on %lu monitor(s)", static_cast<unsigned long>(slots.size()),
+                      static_cast<unsigned long>(list.size()));
+        return slots;
+    }
+
+    std::optional<std::size_t> slotOf(Window window) const {
+        for (std::size_t i = 0; i < slotWindows_.size(); ++i)
+            if (slotWindows_[i] == window) return i;
+        // Keys on the root window reach the one slot there is.
+        if (slotWindows_.size() == 1) return 0;
+        return std::nullopt;
+    }
+
+    void handle(XEvent& event) {
+        switch (event.type) {
+            case KeyPress:
+            case KeyRelease: {
+                auto slot = slotOf(event.xkey.window);
+                if (!slot || !events_.key) return;
+                char bytes[32] = {};
+                KeySym symbol = NoSymbol;
+                const int n = XLookupString(&event.xkey, bytes, sizeof bytes, &symbol, nullptr);
+                if (IsModifierKey(symbol)) return;
+                XKeyEvent plain = event.xkey;
+                plain.state &= ShiftMask | LockMask;
+                char plainBytes[32] = {};
+                const int m = XLookupString(&plain, plainBytes, sizeof plainBytes, nullptr, nullptr);
+                const bool down = event.type == KeyPress;
+                const unsigned code = event.xkey.keycode;
+                const bool repeat = down && keysDown_.count(code) > 0;
+                if (down) keysDown_.insert(code);
+                else keysDown_.erase(code);
+                events_.key(*slot, ns::Event::keyEvent(down ? ns::EventType::keyDown : ns::EventType::keyUp,
+                                                       latin1ToUtf8(bytes, n), latin1ToUtf8(plainBytes, m),
+                                                       modifierFlags(event.xkey.state), static_cast<unsigned short>(code),
+                                                       repeat, double(event.xkey.time) / 1000.0));
+                return;
+            }
+            case ConfigureNotify: {
+                auto slot = slotOf(event.xconfigure.window);
+                if (slot && events_.resized && slotWindows_[*slot] == event.xconfigure.window)
+                    events_.resized(*slot, {double(event.xconfigure.width), double(event.xconfigure.height)});
+                return;
+            }
+            case ClientMessage:
+                if (Atom(event.xclient.data.l[0]) == wmDelete_ && events_.quit) {
+                    logger().info("A window was closed");
+                    events_.quit();
+                }
+                return;
+            case DestroyNotify:
+                if (std::find(slotWindows_.begin(), slotWindows_.end(), event.xdestroywindow.window) !=
+                        slotWindows_.end() &&
+                    std::find(created_.begin(), created_.end(), event.xdestroywindow.window) == created_.end()) {
+                    logger().info("The X window 0x%lx went away",
+                                  static_cast<unsigned long>(event.xdestroywindow.window));
+                    std::erase(slotWindows_, event.xdestroywindow.window);
+                    if (events_.quit) events_.quit();
+                }
+                return;
+            default:
+                return;
+        }
+    }
+
+    HostOptions options_;
+    ::Display* display_ = nullptr;
+    Atom wmDelete_ = 0;
+    std::vector<Window> created_;
+    std::vector<Window> slotWindows_;
+    std::set<unsigned> keysDown_;
+    BackendEvents events_;
+    GSource* source_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<DisplayBackend> makeX11Backend(const HostOptions& options) {
+    return std::make_unique<X11Backend>(options);
+}
+
+}  // namespace ss

@@ -1,0 +1,195 @@
+// The host with headless displays: the order of its calls, scripted keys, bounded runs
+// and the pictures it writes for every display.
+#include "JournalSaverView.h"
+
+#include "tests/support/TestSupport.h"
+
+#include "appkit/Sound.h"
+#include "appkit/Window.h"
+#include "coregraphics/ImageSource.h"
+#include "foundation/OSLog.h"
+#include "screensaver/Host.h"
+#include "screensaver/PrincipalClass.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+
+namespace {
+
+using sstest::Journal;
+
+ss::HostOptions options(std::vector<std::string> args) { return ss::parseHostOptions(args, {}); }
+
+std::vector<std::string> only(const Journal& journal, const std::string& part) {
+    std::vector<std::string> lines;
+    std::copy_if(journal.begin(), journal.end(), std::back_inserter(lines),
+                 [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    return lines;
+}
+
+TEST(HostTest, callsTheViewsAsTheSystemHostDoes) {
+    auto journal = std::make_shared<Journal>();
+    sstest::JournalSaverView::registerAs("OrderClass", journal, {});
+    auto o = options({"--display", "640x360@2", "--display", "320x200", "--preview", "296x184", "--frames", "3",
+                      "--mode", "Blank"});
+    o.principalClass = "OrderClass";
+    {
+        ss::Host host(o);
+        EXPECT_EQ(host.run(), 0);
+        EXPECT_EQ(host.frameNumber(), 3);
+    }
+    ss::setRequestedModeCode(std::nullopt);
+    const Journal expected{
+        "view0:init((640.0, 360.0)) mode=Blank",
+        "view1:init((320.0, 200.0)) mode=Blank",
+        "view2:init((296.0, 184.0), preview) mode=Blank",
+        "view0:willMoveToWindow(display-0)",
+        "view0:didMoveToWindow(display-0 @2)",
+        "view1:willMoveToWindow(display-1)",
+        "view1:didMoveToWindow(display-1 @1)",
+        "view2:willMoveToWindow(preview)",
+        "view2:didMoveToWindow(preview @1)",
+        "view0:startAnimation",
+        "view1:startAnimation",
+        "view2:startAnimation",
+        "view0:stopAnimation",
+        "view1:stopAnimation",
+        "view2:stopAnimation",
+        "view0:willMoveToWindow(nil)",
+        "view0:didMoveToWindow(nil)",
+        "view1:willMoveToWindow(nil)",
+        "view1:didMoveToWindow(nil)",
+        "view2:willMoveToWindow(nil)",
+        "view2:didMoveToWindow(nil)",
+        "view0:release",
+        "view1:release",
+        "view2:release",
+    };
+    EXPECT_EQ(expected, *journal);
+}
+
+TEST(HostTest, scriptedKeysReachTheirDisplays) {
+    auto journal = std::make_shared<Journal>();
+    sstest::JournalSaverView::registerAs("KeyClass", journal, {});
+    auto o = options({"--display", "200x100", "--display", "200x100", "--preview", "100x50", "--frames", "6",
+                      "--keys", "#1:a #2:R:1 #3:,:preview #4:z #4:b:7"});
+    o.principalClass = "KeyClass";
+    oslog::Capture log;
+    ns::clearRecordedSounds();
+    ss::Host host(o);
+    ASSERT_EQ(host.run(), 0);
+    EXPECT_EQ((Journal{"view0:keyDown(a)", "view0:keyUp(a)", "view1:keyDown(R)", "view1:keyUp(R)",
+                       "view2:keyDown(,)", "view2:keyUp(,)", "view0:keyDown(z)", "view0:keyUp(z)"}),
+              only(*journal, "key"));
+    // A key nothing takes is only logged in a headless run, and the run goes on.
+    EXPECT_TRUE(log.contains("was not taken"));
+    EXPECT_TRUE(ns::recordedSounds().empty());
+    EXPECT_TRUE(log.contains("No display 7 for the scripted key \"b\""));
+    EXPECT_EQ(host.frameNumber(), 6);
+}
+
+TEST(HostTest, secondsBoundARunAndTimedKeysArrive) {
+    auto journal = std::make_shared<Journal>();
+    sstest::JournalSaverView::registerAs("TimedClass", journal, {});
+    auto o = options({"--display", "64x64", "--seconds", "0.3", "--keys", "0:q 0.1:w"});
+    o.principalClass = "TimedClass";
+    ss::Host host(o);
+    ASSERT_EQ(host.run(), 0);
+    EXPECT_EQ((Journal{"view0:keyDown(q)", "view0:keyDown(w)"}), only(*journal, "keyDown"));
+    EXPECT_GT(host.frameNumber(), 0);
+}
+
+TEST(HostTest, failsWithoutAPrincipalClassOrAPictureFolder) {
+    oslog::Capture log;
+    auto o = options({"--frames", "1"});
+    o.principalClass = "NotRegistered";
+    EXPECT_EQ(ss::Host(o).run(), 1);
+    EXPECT_TRUE(log.contains("No principal class NotRegistered is registered"));
+
+    bvtest::TempDir dir;
+    bvtest::writeFile(dir / "file", "not a folder");
+    auto journal = std::make_shared<Journal>();
+    sstest::JournalSaverView::registerAs("FolderClass", journal, {});
+    auto p = options({"--frames", "1", "--out", (dir / "file" / "frames").string()});
+    p.principalClass = "FolderClass";
+    EXPECT_EQ(ss::Host(p).run(), 1);
+    EXPECT_TRUE(log.contains("Cannot make the picture folder"));
+    EXPECT_TRUE(journal->empty());
+
+    // A class that refuses every view leaves nothing to run.
+    ss::registerPrincipalClass("RefusingClass", [](cg::Rect, bool) { return std::shared_ptr<ss::ScreenSaverView>(); });
+    auto r = options({"--frames", "1"});
+    r.principalClass = "RefusingClass";
+    EXPECT_EQ(ss::Host(r).run(), 1);
+    EXPECT_TRUE(log.contains("RefusingClass refused a view for display-0"));
+}
+
+TEST(HostTest, writesThePresentedFramesOfEveryDisplay) {
+    ASSERT_NE(sstest::device(), nullptr);
+    auto journal = std::make_shared<Journal>();
+    sstest::JournalSaverView::registerAs("PictureClass", journal, {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}});
+    bvtest::TempDir dir;
+    auto o = options({"--display", "160x90@2", "--display", "120x80", "--preview", "74x46", "--frames", "40",
+                      "--every", "8", "--out", (dir / "frames").string()});
+    o.principalClass = "PictureClass";
+    ss::Host host(o);
+    ASSERT_EQ(host.run(), 0);
+
+    struct Expected {
+        int width, height;
+        cg::PixelRGBA colour;
+    };
+    const std::map<std::string, Expected> expected{{"display-0", {320, 180, {255, 0, 0, 255}}},
+                                                   {"display-1", {120, 80, {0, 255, 0, 255}}},
+                                                   {"preview", {74, 46, {0, 0, 255, 255}}}};
+    const std::regex name(R"((display-\d|preview)-frame-(\d{6})\.png)");
+    std::map<std::string, int> counts;
+    for (const auto& file : host.writtenFiles()) {
+        SCOPED_TRACE(file.string());
+        std::smatch m;
+        const std::string base = file.filename().string();
+        ASSERT_TRUE(std::regex_match(base, m, name));
+        EXPECT_EQ(std::stoi(m[2]) % 8, 0);
+        ASSERT_TRUE(std::filesystem::exists(file));
+        auto image = cg::ImageSource::create(file)->createImage();
+        ASSERT_NE(image, nullptr);
+        const auto& e = expected.at(m[1]);
+        EXPECT_EQ(image->width(), e.width);
+        EXPECT_EQ(image->height(), e.height);
+        EXPECT_EQ(image->pixel(image->width() / 2, image->height() / 2), e.colour);
+        ++counts[m[1]];
+    }
+    // Frames 0, 8, ..., 32; the very first may come before anything was presented.
+    for (const auto& [display, count] : counts) EXPECT_GE(count, 3) << display;
+    EXPECT_EQ(counts.size(), 3u);
+}
+
+TEST(HostTest, findsTheMetalViewDeepInTheTree) {
+    auto root = ns::View::make({0, 0, 10, 10});
+    auto middle = ns::View::make({0, 0, 10, 10});
+    root->addSubview(ns::View::make({0, 0, 1, 1}));
+    root->addSubview(middle);
+    EXPECT_EQ(ss::Host::presentedFrame(*root), nullptr);
+    ASSERT_NE(sstest::device(), nullptr);
+    auto metal = mtk::View::make({0, 0, 4, 4}, sstest::device());
+    metal->setPaused(true);
+    middle->addSubview(metal);
+    EXPECT_EQ(ss::Host::presentedFrame(*root), nullptr);  // nothing presented yet
+
+    auto queue = sstest::device()->makeCommandQueue();
+    auto pass = metal->currentRenderPassDescriptor();
+    ASSERT_NE(pass, nullptr);
+    pass->colorAttachments[0].clearColor = {1, 1, 0, 1};
+    auto commands = queue->makeCommandBuffer();
+    commands->makeRenderCommandEncoder(*pass)->endEncoding();
+    commands->present(metal->currentDrawable());
+    commands->commit();
+    auto image = ss::Host::presentedFrame(*root);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixel(1, 1), (cg::PixelRGBA{255, 255, 0, 255}));
+}
+
+}  // namespace
