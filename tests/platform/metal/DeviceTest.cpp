@@ -43,3 +43,19 @@ TEST_F(DeviceTest, testDevicesDrawWithTheDefaultGpu) {
 
 }  // namespace
 }  // namespace gputest
+
+namespace gputest {
+namespace {
+
+TEST(DeviceStartTest, anEglThatCannotStartGivesNoDeviceAndSaysWhy) {
+    EXPECT_EXIT(
+        {
+            ::setenv("BLINKVISTA_EGL_PLATFORM", "nowhere", 1);
+            const bool none = mtl::createSystemDefaultDevice() == nullptr && mtl::copyAllDevices().empty();
+            std::exit(none ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "No GPU: BLINKVISTA_EGL_PLATFORM must be x11, surfaceless or device");
+}
+
+}  // namespace
+}  // namespace gputest
