@@ -1,0 +1,95 @@
+// One emoji of a duck canvas: its model (place, scale, turn, alpha), the time line of
+// actions that changes the model frame by frame, and the GPU record it is drawn from.
+#pragma once
+
+#include "ZarpySaver/classes/savers/duck/DuckAction.h"
+#include "ZarpySaver/classes/savers/duck/DuckPool.h"
+
+#include "metal/Simd.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace saver {
+
+// The per-instance record of the duck and goose canvases, 80 bytes.
+struct DuuseInstanceVaryables {
+    simd::float4x4 localWorldMatrix = simd::float4x4::identity();
+    // 32767: an emoji that the brand's texture bundle does not hold.
+    std::int16_t emojiNumber = 0;
+    std::uint16_t padding0_ = 0;
+    float alpha = 0;
+    std::array<std::uint8_t, 8> padding1_{};
+};
+
+static_assert(sizeof(DuuseInstanceVaryables) == 80);
+static_assert(offsetof(DuuseInstanceVaryables, emojiNumber) == 64 && offsetof(DuuseInstanceVaryables, alpha) == 68);
+
+inline constexpr std::int16_t noEmojiNumber = 0x7FFF;
+
+// The animated model of one instance, in world units.
+struct DuckPoscroal {
+    // z is overwritten at every draw with the instance's depth index.
+    simd::float3 position;
+    // Added to x and y, not turned with the emoji.
+    std::optional<simd::float2> localPositionShift;
+    // The side length of the drawn unit quad.
+    float scale = 1;
+    // Radians about z, counter-clockwise.
+    float rotation = 0;
+    float alpha = 0;
+
+    // T(x + sx, y + sy, z) · Rz(rotation) · S(scale, scale, 1); z is the argument, not
+    // position.z.
+    simd::float4x4 calculateEmojiMatrix(float z) const;
+};
+
+class DuckInstance {
+public:
+    using ActionList = std::vector<std::shared_ptr<DuckAction>, DuckAllocator<std::shared_ptr<DuckAction>>>;
+
+    // Identity matrix, the emoji number, alpha 0, rendering on, no actions. The action
+    // lists take their memory from the pool (the heap when none is given).
+    DuckInstance(std::int16_t emojiNumber, Int startFrameNumber, std::optional<Int> durationInFrames,
+                 const DuckPool& pool = {});
+    DuckInstance(const DuckInstance&) = delete;
+    DuckInstance& operator=(const DuckInstance&) = delete;
+
+    // Append, then a stable sort of the whole waiting list by the action order.
+    void insertWatingAction(std::shared_ptr<DuckAction> action);
+    void insertWatingActions(std::span<const std::shared_ptr<DuckAction>> actions);
+    void insertWatingActions(std::initializer_list<std::shared_ptr<DuckAction>> actions) {
+        insertWatingActions(std::span<const std::shared_ptr<DuckAction>>(actions.begin(), actions.size()));
+    }
+
+    // One realm step at canvas frame F: runs, starts and drops actions; answers whether
+    // the realm is to remove the instance.
+    bool animateDuckModel(Int frameNumber);
+
+    // Sets position.z, the record's matrix and alpha, and copies the record.
+    void writeInstanceVaryable(DuuseInstanceVaryables& into, float z);
+
+    std::string description() const;
+
+    const Int startFrameNumber;
+    const std::optional<Int> durationInFrames;
+    DuuseInstanceVaryables varyables;
+    bool isRendering = true;
+    DuckPoscroal poscroal;
+    // Always sorted by the action order.
+    ActionList waitingActions;
+    // In the order they were started.
+    ActionList runningActions;
+
+private:
+    void sortWaitingFrom(std::size_t firstNew);
+};
+
+}  // namespace saver
