@@ -267,22 +267,31 @@ std::shared_ptr<mtl::Drawable> View::currentDrawable() {
     const auto width = std::size_t(drawableSize_.width);
     const auto height = std::size_t(drawableSize_.height);
     if (width == 0 || height == 0) return nullptr;
-    std::unique_lock lock(shared_->mutex);
-    if (shared_->pool.empty()) {
+    bool needPool = false;
+    {
+        std::lock_guard lock(shared_->mutex);
+        needPool = shared_->pool.empty();
+    }
+    if (needPool) {
+        // Made without the lock: making textures waits for the GPU thread, which takes the
+        // lock when it presents.
         auto d = mtl::TextureDescriptor::texture2DDescriptor(colorPixelFormat_, width, height, false);
         d.usage = mtl::textureUsageRenderTarget | mtl::textureUsageShaderRead;
         d.storageMode = mtl::StorageMode::privateStorage;
+        std::vector<std::shared_ptr<detail::ViewDrawable>> pool;
         for (int i = 0; i < 3; ++i) {
             auto texture = device_->makeTexture(d);
             if (!texture) {
                 logger().error("☢️ No drawable texture of %lu x %lu", static_cast<unsigned long>(width),
                                static_cast<unsigned long>(height));
-                shared_->pool.clear();
                 return nullptr;
             }
-            shared_->pool.push_back(std::make_shared<detail::ViewDrawable>(shared_, std::move(texture)));
+            pool.push_back(std::make_shared<detail::ViewDrawable>(shared_, std::move(texture)));
         }
+        std::lock_guard lock(shared_->mutex);
+        shared_->pool = std::move(pool);
     }
+    std::unique_lock lock(shared_->mutex);
     std::shared_ptr<detail::ViewDrawable> found;
     auto findAvailable = [&] {
         for (auto& d : shared_->pool)

@@ -1,0 +1,160 @@
+// The easel canvas: the easel is painted on every frame due by the draw interval and
+// copied to the screen on every frame; screenshots are the easel itself.
+#include "ZarpySaver/classes/EaselCanvasView.h"
+
+#include "tests/ZarpySaver/support/FakeCanvasManagers.h"
+#include "tests/ZarpySaver/support/SaverGpu.h"
+
+#include "foundation/OSLog.h"
+#include "metal/Metal.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <set>
+
+namespace saver {
+namespace {
+
+// Paints the easel in one colour per painted frame: red, green, blue, then again.
+class PaintingEasel : public EaselCanvasView {
+public:
+    PaintingEasel(cg::Rect frame, std::shared_ptr<CanvasManagers> managers, CanvasTiming timing)
+        : EaselCanvasView(frame, CanvasViewType::screenSaverRegular, "TestEasel", std::move(managers), std::nullopt,
+                          timing, emojis::Brand("Apple"), nullptr) {}
+
+    void easel_nextUp(std::int64_t n, bool initial) override { nextUps.emplace_back(n, initial); }
+    bool easel_shouldDraw(std::int64_t n, bool) override { return refuse.count(n) == 0; }
+    void easel_draw(const std::shared_ptr<mtl::Texture>& into, mtl::CommandBuffer& commandBuffer, std::int64_t n,
+                    bool) override {
+        static const mtl::ClearColor colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+        mtl::RenderPassDescriptor pass;
+        pass.colorAttachments[0].texture = into;
+        pass.colorAttachments[0].loadAction = mtl::LoadAction::clear;
+        pass.colorAttachments[0].clearColor = colours[painted.size() % 3];
+        commandBuffer.makeRenderCommandEncoder(pass)->endEncoding();
+        painted.push_back(n);
+    }
+    void easel_sizeChanged(cg::Size size) override { sizes.push_back(size); }
+
+    std::vector<std::pair<std::int64_t, bool>> nextUps;
+    std::vector<std::int64_t> painted;
+    std::vector<cg::Size> sizes;
+    std::set<std::int64_t> refuse;
+};
+
+class EaselCanvasViewTest : public testing::Test {
+protected:
+    void SetUp() override {
+        SAVERTEST_REQUIRE_GPU(savertest::gpuDevice());
+        managers_ = std::make_shared<savertest::FakeCanvasManagers>();
+    }
+    std::shared_ptr<PaintingEasel> easel(CanvasTiming timing, cg::Rect frame = {0, 0, 8, 6}) {
+        return makeCanvas<PaintingEasel>(frame, managers_, timing);
+    }
+    static cg::PixelRGBA screen(EaselCanvasView& c) {
+        auto image = c.mtkView->presentedImage();
+        return image ? image->pixel(0, 0) : cg::PixelRGBA{};
+    }
+    std::shared_ptr<savertest::FakeCanvasManagers> managers_;
+};
+
+const cg::PixelRGBA red{255, 0, 0, 255}, green{0, 255, 0, 255};
+
+TEST_F(EaselCanvasViewTest, paintsEveryNthFrameAndCopiesEveryFrame) {
+    oslog::Capture capture;
+    auto c = easel({20, 3});
+    EXPECT_EQ(c->mtkView->preferredFramesPerSecond(), 20);
+    ASSERT_NE(c->theEaselCanvasTexture, nullptr);
+    EXPECT_EQ(c->theEaselCanvasTexture->width(), 8u);
+    EXPECT_EQ(c->theEaselCanvasTexture->pixelFormat(), mtl::PixelFormat::bgra8Unorm);
+    std::vector<cg::PixelRGBA> shown;
+    for (int i = 0; i < 7; ++i) {
+        c->mtkView->draw();
+        shown.push_back(screen(*c));
+    }
+    EXPECT_EQ(c->painted, (std::vector<std::int64_t>{0, 3, 6}));
+    // Frames 1 and 2 copy the unchanged easel of frame 0.
+    EXPECT_EQ(shown, (std::vector<cg::PixelRGBA>{red, red, red, green, green, green, {0, 0, 255, 255}}));
+    for (int n : {1, 2, 4, 5}) EXPECT_TRUE(capture.contains("Skipping frame #" + std::to_string(n))) << n;
+    EXPECT_FALSE(capture.contains("Skipping frame #3"));
+    ASSERT_EQ(c->nextUps.size(), 7u);
+    EXPECT_EQ(c->nextUps[0], (std::pair<std::int64_t, bool>{0, true}));
+    EXPECT_EQ(c->nextUps[1], (std::pair<std::int64_t, bool>{1, false}));
+}
+
+TEST_F(EaselCanvasViewTest, everyFrameIsPaintedWithIntervalOne) {
+    oslog::Capture capture;
+    auto c = easel({60, 1});
+    for (int i = 0; i < 4; ++i) c->mtkView->draw();
+    EXPECT_EQ(c->painted, (std::vector<std::int64_t>{0, 1, 2, 3}));
+    EXPECT_FALSE(capture.contains("Skipping frame"));
+}
+
+TEST_F(EaselCanvasViewTest, aRefusedDueFrameKeepsTheOldPicture) {
+    oslog::Capture capture;
+    auto c = easel({60, 1});
+    c->refuse = {1};
+    c->mtkView->draw();
+    c->mtkView->draw();
+    EXPECT_EQ(c->painted, (std::vector<std::int64_t>{0}));
+    EXPECT_TRUE(capture.contains("Skipping frame #1"));
+    EXPECT_EQ(screen(*c), red);
+}
+
+TEST_F(EaselCanvasViewTest, aSizeChangeMakesANewEaselAndAnInitialFrame) {
+    auto c = easel({60, 1});
+    c->mtkView->draw();
+    auto old = c->theEaselCanvasTexture;
+    c->mtkView->setBackingScaleFactor(2);
+    ASSERT_EQ(c->sizes.size(), 2u);
+    EXPECT_NE(c->theEaselCanvasTexture, old);
+    EXPECT_EQ(c->theEaselCanvasTexture->width(), 16u);
+    c->mtkView->draw();
+    EXPECT_EQ(c->nextUps.back(), (std::pair<std::int64_t, bool>{1, true}));
+}
+
+TEST_F(EaselCanvasViewTest, screenshotsAreTheEaselAtDrawableSize) {
+    auto c = easel({60, 3}, {0, 0, 5, 3});
+    c->mtkView->draw();  // paints red
+    c->mtkView->draw();  // skipped
+    std::mutex mutex;
+    std::condition_variable done;
+    cg::ImagePtr image;
+    c->cv_cgImageForScreenshot([&](cg::ImagePtr i) {
+        std::lock_guard lock(mutex);
+        image = std::move(i);
+        done.notify_all();
+    });
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(done.wait_for(lock, std::chrono::seconds(10), [&] { return image != nullptr; }));
+    EXPECT_EQ(image->width(), 5);
+    EXPECT_EQ(image->height(), 3);
+    EXPECT_EQ(image->pixel(4, 2), red);
+}
+
+TEST_F(EaselCanvasViewTest, aViewWithoutPixelsWaitsForASize) {
+    // A canvas whose view is not laid out yet must not stop the process.
+    auto c = easel({60, 1}, {0, 0, 0, 0});
+    EXPECT_EQ(c->theEaselCanvasTexture, nullptr);
+    bool answered = false;
+    c->cv_cgImageForScreenshot([&](cg::ImagePtr i) {
+        answered = true;
+        EXPECT_EQ(i, nullptr);
+    });
+    EXPECT_TRUE(answered);
+    c->mtkView->draw();
+    EXPECT_TRUE(c->painted.empty());
+    c->setFrameSize({4, 4});
+    ASSERT_NE(c->theEaselCanvasTexture, nullptr);
+    c->mtkView->draw();
+    EXPECT_EQ(c->painted.size(), 1u);
+}
+
+TEST_F(EaselCanvasViewTest, aDrawIntervalBelowOneStops) {
+    EXPECT_DEATH(easel({60, 0}), "draw interval must be at least 1");
+}
+
+}  // namespace
+}  // namespace saver

@@ -1,0 +1,275 @@
+// The Metal canvas's frame loop: frame numbers, object buffers, the emoji feed around
+// the model step, at most three frames in flight, the no-drawable path, pausing, the
+// info label, screenshots and the canvas keys.
+#include "ZarpySaver/classes/MetalCanvasView.h"
+
+#include "tests/ZarpySaver/support/FakeCanvasManagers.h"
+#include "tests/ZarpySaver/support/SaverGpu.h"
+
+#include "foundation/Clock.h"
+#include "foundation/OSLog.h"
+#include "metal/Metal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
+namespace saver {
+namespace {
+
+// Clears the frame to the background and records what the loop hands over.
+class RecordingCanvas : public MetalCanvasView {
+public:
+    RecordingCanvas(cg::Rect frame, std::shared_ptr<CanvasManagers> managers, std::optional<int> fps)
+        : MetalCanvasView(frame, CanvasViewType::screenSaverRegular, "TestMode", std::move(managers), 64,
+                          MetalCanvasViewSettings{emojis::Brand("NotoEmoji"), nullptr}, nullptr, fps) {}
+
+    bool mcv_updateModel(std::int64_t n) override {
+        updated.push_back(n);
+        if (auto* t = dynamic_cast<savertest::FakeTransmitter*>(transmitter.get())) t->calls.push_back("update");
+        return true;
+    }
+    void mcv_doEncoding(mtl::CommandBuffer& commandBuffer, const std::shared_ptr<mtl::RenderPassDescriptor>& pass,
+                        const std::shared_ptr<mtl::Buffer>& buffer, std::int64_t n) override {
+        encodedBuffers.push_back(buffer.get());
+        encodedFrames.push_back(n);
+        if (onEncode) onEncode(commandBuffer, n);
+        commandBuffer.makeRenderCommandEncoder(*pass)->endEncoding();
+    }
+    void mcv_drawableSizeWillChange(cg::Size size) override { sizes.push_back(size); }
+    void _uidateInfoLabel(std::int64_t n, bool initial) override {
+        labelRefreshes.emplace_back(n, initial);
+        MetalCanvasView::_uidateInfoLabel(n, initial);
+    }
+
+    std::vector<std::int64_t> updated, encodedFrames;
+    std::vector<const mtl::Buffer*> encodedBuffers;
+    std::vector<cg::Size> sizes;
+    std::vector<std::pair<std::int64_t, bool>> labelRefreshes;
+    std::function<void(mtl::CommandBuffer&, std::int64_t)> onEncode;
+};
+
+class MetalCanvasViewTest : public testing::Test {
+protected:
+    void SetUp() override {
+        SAVERTEST_REQUIRE_GPU(savertest::gpuDevice());
+        managers_ = std::make_shared<savertest::FakeCanvasManagers>();
+    }
+    std::shared_ptr<RecordingCanvas> canvas(cg::Rect frame = {0, 0, 16, 12}, std::optional<int> fps = std::nullopt) {
+        return makeCanvas<RecordingCanvas>(frame, managers_, fps);
+    }
+    // Waits until every command buffer committed so far has completed.
+    static void drain(MetalCanvasView& c) {
+        auto b = c.commandQueue->makeCommandBuffer();
+        b->commit();
+        b->waitUntilCompleted();
+    }
+    std::shared_ptr<savertest::FakeCanvasManagers> managers_;
+};
+
+TEST_F(MetalCanvasViewTest, isMadeLikeTheSaverExpects) {
+    auto c = canvas();
+    EXPECT_TRUE(c->mtkView->isPaused());
+    EXPECT_FALSE(c->isRunning());
+    EXPECT_EQ(c->mtkView->depthStencilPixelFormat(), mtl::PixelFormat::depth32Float);
+    EXPECT_EQ(c->mtkView->autoresizingMask, 18u);
+    EXPECT_EQ(c->mtkView->preferredFramesPerSecond(), 60);  // the view's own default
+    ASSERT_EQ(c->sizes.size(), 1u);                         // reported once at creation
+    EXPECT_EQ(c->sizes[0].width, 16);
+    EXPECT_EQ(c->brandEmojiTextureBundle->brand(), emojis::Brand("NotoEmoji"));
+    EXPECT_EQ(managers_->transmitterBundle, c->brandEmojiTextureBundle);
+    EXPECT_FALSE(managers_->transmitterHadSettings);
+    for (const auto& b : c->objectBuffers) {
+        EXPECT_EQ(b->length(), 64u);
+        EXPECT_EQ(b->storageMode(), mtl::StorageMode::managed);
+    }
+    EXPECT_EQ(canvas({0, 0, 8, 8}, 25)->mtkView->preferredFramesPerSecond(), 25);
+}
+
+TEST_F(MetalCanvasViewTest, framesAdvanceThroughTheFeedAndTheRotatingBuffers) {
+    auto c = canvas();
+    for (int i = 0; i < 4; ++i) c->mtkView->draw();
+    drain(*c);
+    EXPECT_EQ(c->frameCounter77, 4);
+    EXPECT_EQ(c->updated, (std::vector<std::int64_t>{0, 1, 2, 3}));
+    // The first frame takes buffer 1, then 2, then 0.
+    const std::vector<const mtl::Buffer*> expected{c->objectBuffers[1].get(), c->objectBuffers[2].get(),
+                                                   c->objectBuffers[0].get(), c->objectBuffers[1].get()};
+    EXPECT_EQ(c->encodedBuffers, expected);
+    const std::vector<std::string> calls{"start 0", "update", "end 0", "start 1", "update", "end 1"};
+    EXPECT_EQ(std::vector<std::string>(managers_->lastTransmitter->calls.begin(),
+                                       managers_->lastTransmitter->calls.begin() + 6),
+              calls);
+    ASSERT_FALSE(c->labelRefreshes.empty());
+    EXPECT_EQ(c->labelRefreshes[0], (std::pair<std::int64_t, bool>{0, true}));
+    auto a = c->averages();
+    EXPECT_EQ(a.updating.count, 4);
+    EXPECT_EQ(a.encoding.count, 4);
+    EXPECT_EQ(a.gpu.count, 4);
+    auto image = c->mtkView->presentedImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixel(0, 0), (cg::PixelRGBA{0, 0, 0, 255}));  // cleared to the black background
+}
+
+TEST_F(MetalCanvasViewTest, neverMoreThanThreeFramesInFlight) {
+    // Frame n's GPU work waits until frames up to n + 2 are encoded, so the loop runs as
+    // far ahead as its slots allow. In flight: the frame being encoded plus the presented
+    // frames that have not completed (a drawable goes back before the slot does).
+    constexpr std::int64_t frames = 30;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::int64_t encoded = 0;
+    int maxInFlight = 0;
+    auto c = canvas();
+    c->onEncode = [&](mtl::CommandBuffer& b, std::int64_t n) {
+        b.addScheduledHandler([&, n](mtl::CommandBuffer&) {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return encoded >= std::min(n + 3, frames); });
+        });
+        maxInFlight = std::max(maxInFlight, c->mtkView->drawablesInFlight() + 1);
+        std::lock_guard lock(mutex);
+        ++encoded;
+        changed.notify_all();
+    };
+    for (std::int64_t i = 0; i < frames; ++i) c->mtkView->draw();
+    drain(*c);
+    EXPECT_EQ(c->frameCounter77, frames);
+    EXPECT_EQ(maxInFlight, 3);
+    EXPECT_EQ(c->mtkView->drawablesInFlight(), 0);
+}
+
+TEST_F(MetalCanvasViewTest, anEmptyViewSkipsFramesWithoutBlocking) {
+    oslog::Capture capture;
+    auto c = canvas({0, 0, 0, 0});
+    for (int i = 0; i < 6; ++i) c->mtkView->draw();  // more than the three slots
+    EXPECT_EQ(c->frameCounter77, 0);
+    EXPECT_TRUE(c->encodedFrames.empty());
+    EXPECT_TRUE(capture.contains("No drawable at frame number 0"));
+    EXPECT_TRUE(c->flag_firstDraw);
+}
+
+TEST_F(MetalCanvasViewTest, pausingStopsTheFrameCallbacks) {
+    dispatch::ManualClock clock;
+    auto c = canvas({0, 0, 8, 8}, 10);
+    clock.advance(1.0);
+    EXPECT_EQ(c->frameCounter77, 0);  // made paused
+    c->unpauseMe();
+    EXPECT_FALSE(c->mtkView->isPaused());
+    clock.advance(1.0);
+    EXPECT_EQ(c->frameCounter77, 10);
+    c->pauseMe();
+    clock.advance(1.0);
+    EXPECT_EQ(c->frameCounter77, 10);
+    drain(*c);
+}
+
+TEST_F(MetalCanvasViewTest, labelRefreshesEveryFifteenthFrameUnlessTheRateIsLow) {
+    for (auto [fps, expected] : {std::pair{30, std::vector<std::int64_t>{0, 15, 30}},
+                                 std::pair{10, std::vector<std::int64_t>{0, 1, 2, 3}}}) {
+        SCOPED_TRACE(fps);
+        auto c = canvas({0, 0, 8, 8}, fps);
+        const int frames = fps == 30 ? 31 : 4;
+        for (int i = 0; i < frames; ++i) c->mtkView->draw();
+        drain(*c);
+        std::vector<std::int64_t> refreshed;
+        for (auto [n, initial] : c->labelRefreshes) refreshed.push_back(n);
+        EXPECT_EQ(refreshed, expected);
+    }
+}
+
+TEST_F(MetalCanvasViewTest, renderingDataShowsTheMeasurementsAfterD) {
+    dispatch::ManualClock clock;
+    auto c = canvas({0, 0, 8, 8}, 10);
+    EXPECT_TRUE(c->cv_canvasKeyPressed(CanvasKey::renderingData));
+    c->mtkView->draw();
+    clock.advance(1.0);
+    c->mtkView->draw();
+    drain(*c);
+    // Mode code, averages, seconds since the first frame, frame number.
+    const std::string text = c->infoLabel().text;
+    EXPECT_FALSE(c->infoLabel().hidden);
+    EXPECT_TRUE(text.starts_with("TestMode|AVG CPU ")) << text;
+    EXPECT_NE(text.find("|AVG GPU "), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("|1.0 secs|#1")) << text;
+    EXPECT_TRUE(c->cv_canvasKeyPressed(CanvasKey::renderingData));
+    c->mtkView->draw();
+    EXPECT_TRUE(c->infoLabel().hidden);
+}
+
+TEST_F(MetalCanvasViewTest, resetAveragesStartsTheMeansAgain) {
+    auto c = canvas();
+    for (int i = 0; i < 3; ++i) c->mtkView->draw();
+    drain(*c);
+    EXPECT_TRUE(c->cv_canvasKeyPressed(CanvasKey::resetAverages));
+    auto a = c->averages();
+    EXPECT_EQ(a.updating.count + a.encoding.count + a.gpu.count, 0);
+    c->mtkView->draw();
+    drain(*c);
+    EXPECT_EQ(c->averages().gpu.count, 1);
+}
+
+TEST_F(MetalCanvasViewTest, keysStepBrandsWithWrapAndSacks) {
+    auto c = canvas();  // NotoEmoji, the second of three
+    EXPECT_TRUE(c->cv_canvasKeyPressed(CanvasKey::nextBrand));
+    EXPECT_EQ(c->brandEmojiTextureBundle->brand(), emojis::Brand("Twemoji"));
+    EXPECT_TRUE(c->cv_canvasKeyPressed(CanvasKey::nextBrand));
+    EXPECT_EQ(c->brandEmojiTextureBundle->brand(), emojis::Brand("Apple"));
+    EXPECT_EQ(managers_->transmitterBundle->brand(), emojis::Brand("NotoEmoji"));  // the feed keeps its bundle
+    EXPECT_TRUE(c->cv_canvasKeyPressed(CanvasKey::nextSack));
+    EXPECT_EQ(managers_->lastTransmitter->calls.back(), "next sack");
+    EXPECT_FALSE(c->cv_canvasKeyPressed(CanvasKey::orientation));
+    EXPECT_FALSE(c->cv_canvasKeyPressed(CanvasKey::digit3));
+}
+
+TEST_F(MetalCanvasViewTest, screenshotsRenderOffscreenInTheNextFrame) {
+    auto c = canvas({0, 0, 6, 4});
+    std::mutex mutex;
+    std::condition_variable done;
+    cg::ImagePtr image;
+    bool firstCalled = false;
+    c->cv_cgImageForScreenshot([&](cg::ImagePtr) { firstCalled = true; });
+    c->cv_cgImageForScreenshot([&](cg::ImagePtr i) {
+        std::lock_guard lock(mutex);
+        image = std::move(i);
+        done.notify_all();
+    });
+    c->mtkView->draw();
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(done.wait_for(lock, std::chrono::seconds(10), [&] { return image != nullptr; }));
+    }
+    EXPECT_FALSE(firstCalled);  // replaced by the second request
+    EXPECT_EQ(image->width(), 6);
+    EXPECT_EQ(image->height(), 4);
+    // The model was stepped twice with the same number; the screenshot pass has a buffer
+    // of its own, never one of the three frame buffers.
+    EXPECT_EQ(c->updated, (std::vector<std::int64_t>{0, 0}));
+    ASSERT_EQ(c->encodedBuffers.size(), 2u);
+    for (const auto& b : c->objectBuffers) EXPECT_NE(c->encodedBuffers[0], b.get());
+    EXPECT_EQ(c->encodedBuffers[1], c->objectBuffers[1].get());
+    EXPECT_FALSE(c->flag_makeScreenshotCompletionHandler);
+}
+
+TEST_F(MetalCanvasViewTest, aScreenshotWaitsForAFrameWithADrawable) {
+    auto c = canvas({0, 0, 0, 0});
+    c->cv_cgImageForScreenshot([](cg::ImagePtr) {});
+    c->mtkView->draw();
+    EXPECT_TRUE(c->flag_makeScreenshotCompletionHandler != nullptr);
+}
+
+TEST_F(MetalCanvasViewTest, sizeChangesReachTheModeAndMarkTheNextFrameInitial) {
+    auto c = canvas({0, 0, 16, 12}, 10);
+    c->mtkView->draw();
+    c->mtkView->setBackingScaleFactor(2);
+    ASSERT_EQ(c->sizes.size(), 2u);
+    EXPECT_EQ(c->sizes[1].width, 32);
+    EXPECT_TRUE(c->flag_firstDraw);
+    c->mtkView->draw();
+    drain(*c);
+    EXPECT_EQ(c->labelRefreshes.back(), (std::pair<std::int64_t, bool>{1, true}));
+}
+
+}  // namespace
+}  // namespace saver
