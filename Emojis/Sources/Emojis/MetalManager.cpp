@@ -1,0 +1,366 @@
+#include "Emojis/MetalManager.h"
+
+#include "QuillmarkAll/foundation/FileManagerUtilities.h"
+#include "QuillmarkAll/foundation/Pascription.h"
+#include "QuillmarkAll/foundation/UserDefaults+Quillmark.h"
+#include "QuillmarkAll/os/QuillmarkStopwatch2.h"
+#include "foundation/Bundle.h"
+#include "foundation/DataFiles.h"
+#include "foundation/Fatal.h"
+#include "foundation/OSLog.h"
+#include "foundation/ProcessInfo.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_set>
+
+namespace emojis {
+
+namespace {
+
+const oslog::Logger& logger() {
+    static const oslog::Logger instance("eu.quillmark.emojis", "MetalManager");
+    return instance;
+}
+
+std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
+
+bool endsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// "s" + key + "_texture" + digits + ".bin", optionally + ".partial" (a run being written).
+bool isSliceFileName(std::string_view name, std::optional<std::string_view> key) {
+    if (endsWith(name, ".partial")) name.remove_suffix(std::string_view(".partial").size());
+    if (!endsWith(name, ".bin")) return false;
+    name.remove_suffix(4);
+    const auto digitsStart = name.find_last_not_of("0123456789");
+    if (digitsStart == std::string_view::npos || digitsStart + 1 == name.size()) return false;
+    auto stem = name.substr(0, digitsStart + 1);
+    if (!endsWith(stem, "_texture")) return false;
+    stem.remove_suffix(std::string_view("_texture").size());
+    if (stem.empty() || stem.front() != 's') return false;
+    return !key || stem.substr(1) == *key;
+}
+
+std::vector<std::string> tokens(std::string_view line) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= line.size()) {
+        const auto end = std::min(line.find(' ', start), line.size());
+        if (end > start) out.emplace_back(line.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string joined(const std::vector<EmojiIdentifier>& eids) {
+    std::string out;
+    for (std::size_t i = 0; i < eids.size(); ++i) {
+        if (i) out += ' ';
+        out += eids[i].string();
+    }
+    return out;
+}
+
+void clearCrashMarker() {
+    qm::QuillmarkUserDefaults::setBool(std::nullopt, MetalManager::crashMarkerKey);
+    qm::QuillmarkUserDefaults::synchronize();
+}
+
+}  // namespace
+
+MetalManager::Config::Config(std::shared_ptr<mtl::Device> device_, std::shared_ptr<mtl::Library> metalLibrary)
+    : device(std::move(device_)), library(std::move(metalLibrary)) {
+    qm::precondition(device != nullptr, "MetalManager: no Metal device");
+    if (!library) {
+        if (auto bundle = ns::Bundle::main()) {
+            try {
+                library = device->makeLibrary(bundle->resourcePath() / "shaders");
+            } catch (const std::exception& e) {
+                logger().error("☢️ No default shader library: %{public}s", std::string(e.what()));
+            }
+        }
+    }
+    if (!library) library = device->makeLibrary(std::vector<mtl::FunctionSource>{});
+    mtl::DepthStencilDescriptor d;
+    d.depthCompareFunction = mtl::CompareFunction::less;
+    d.isDepthWriteEnabled = true;
+    depthStencilState = device->makeDepthStencilState(d);
+}
+
+MetalManager::MetalManager(std::shared_ptr<mtl::Device> device, std::shared_ptr<mtl::Library> metalLibrary,
+                           EmojisConfiguration emojisConfiguration, std::map<Brand, AnyAssetSource> brand2source,
+                           bool useDiskCache, const std::string& cachesSubDir)
+    : config_(std::move(device), std::move(metalLibrary)),
+      brand2source_(std::move(brand2source)),
+      flag_useDiskCache_(useDiskCache),
+      emojisConfiguration_(std::move(emojisConfiguration)) {
+    if (isSafeCachesSubDir(cachesSubDir)) {
+        cacheDirUrl_ = qm::Pascription(qm::Pascription::Base::caches(), cachesSubDir).vendUrl(nullptr, true, false);
+        cacheDirUsable_ = true;
+    } else {
+        logger().error("☢️ Refusing the caches sub-folder %{public}s, the disk cache stays off", inQuotes(cachesSubDir));
+        flag_useDiskCache_ = false;
+    }
+    if (flag_useDiskCache_) _ensureCacheVersion(versionString(emojisConfiguration_));
+}
+
+std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::textureBundle(const AnyAssetSource& source,
+                                                                        const Brand& brand,
+                                                                        bool regularTruthEmojisBundle) {
+    if (auto it = textureBundleCache_.find(brand); it != textureBundleCache_.end()) return it->second;
+    auto bundle = _textureBundle(source, brand, regularTruthEmojisBundle);
+    textureBundleCache_.emplace(brand, bundle);
+    return bundle;
+}
+
+std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::textureBundle(const Brand& brand) {
+    if (auto it = textureBundleCache_.find(brand); it != textureBundleCache_.end()) return it->second;
+    auto source = brand2source_.find(brand);
+    if (source == brand2source_.end()) {
+        logger().error("☢️ No asset source for brand %{public}s, its bundle stays empty", inQuotes(brand.name()));
+        auto bundle = std::make_shared<MtlEmojiBrandTextureBundle>(std::vector<MtlTexture>{}, brand,
+                                                                   std::vector<EmojiIdentifier>{},
+                                                                   std::unordered_set<EmojiIdentifier>{});
+        textureBundleCache_.emplace(brand, bundle);
+        return bundle;
+    }
+    return textureBundle(source->second, brand, true);
+}
+
+std::string MetalManager::versionString(const EmojisConfiguration& c) {
+    return "Blinkvista-V" + std::to_string(c.assetsVersions) + "-Count" + std::to_string(c.eids.size()) + "-Apple" +
+           c.appleFontVersion;
+}
+
+std::string MetalManager::eidLines(const std::vector<EmojiIdentifier>& eids,
+                                   const std::vector<EmojiIdentifier>& missing) {
+    return joined(eids) + "\n" + joined(missing);
+}
+
+std::pair<std::vector<EmojiIdentifier>, std::vector<EmojiIdentifier>> MetalManager::parseEidLines(
+    const std::string& text) {
+    const auto lineEnd = text.find('\n');
+    const std::string_view all(text);
+    const auto line1 = all.substr(0, std::min(lineEnd, text.size()));
+    std::string_view line2;
+    if (lineEnd != std::string::npos) {
+        line2 = all.substr(lineEnd + 1);
+        line2 = line2.substr(0, std::min(line2.find('\n'), line2.size()));
+    }
+    std::pair<std::vector<EmojiIdentifier>, std::vector<EmojiIdentifier>> out;
+    for (const auto& t : tokens(line1)) out.first.push_back(EmojiIdentifier::fromString(t));
+    for (const auto& t : tokens(line2)) out.second.push_back(EmojiIdentifier::fromString(t));
+    return out;
+}
+
+bool MetalManager::isCacheableEid(const EmojiIdentifier& eid) {
+    if (eid.isEmpty()) return false;
+    return std::none_of(eid.uint32s().begin(), eid.uint32s().end(), [](std::uint32_t v) {
+        return v == 0x20 || v == 0x0A || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF);
+    });
+}
+
+bool MetalManager::isCacheFileName(const std::string& name) {
+    if (name == "cache_version.txt") return true;
+    if (name.size() >= std::string_view("s_textures.txt").size() && name.front() == 's' &&
+        endsWith(name, "_textures.txt"))
+        return true;
+    return isSliceFileName(name, std::nullopt);
+}
+
+bool MetalManager::isSafeCachesSubDir(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+               c == '-';
+    });
+}
+
+bool MetalManager::diskCacheSwitch(const ns::UserDefaults& saverDefaults) {
+    if (auto env = qm::environmentCaseInsensitive_bool(ns::ProcessInfo::processInfo(), diskCacheSwitchKey))
+        return *env;
+    if (auto stored = qm::qmBoolForKey(saverDefaults, diskCacheSwitchKey)) return *stored;
+    return true;
+}
+
+std::filesystem::path MetalManager::_cacheUrlProvider_txt(const std::string& cacheKey) const {
+    return cacheDirUrl_ / ("s" + cacheKey + "_textures.txt");
+}
+
+std::filesystem::path MetalManager::_cacheUrlProvider_bin(const std::string& cacheKey, std::int64_t index) const {
+    return cacheDirUrl_ / ("s" + cacheKey + "_texture" + std::to_string(index) + ".bin");
+}
+
+void MetalManager::_ensureCacheVersion(const std::string& neededVersionString) {
+    const auto versionFile = cacheDirUrl_ / "cache_version.txt";
+    logger().debug("Cache dir url: %{public}s", cacheDirUrl_.string());
+    std::optional<std::string> current;
+    try {
+        current = ns::readString(versionFile);
+    } catch (const std::exception&) {
+        logger().info("No cache version found.");
+    }
+    if (current && *current == neededVersionString) {
+        logger().info("Cache version %{public}s equals needed version!", inQuotes(*current));
+    } else if (current) {
+        logger().info("Cleaaring cached texture data files, because currentVersion != neededVersion (%{public}s != %{public}s)",
+                      inQuotes(*current), inQuotes(neededVersionString));
+        _removeCachedTextureDataFiles();
+    }
+    try {
+        ns::writeString(neededVersionString, versionFile, ns::WritingOptions::atomic);
+    } catch (const std::exception& e) {
+        logger().error("☢️ Cannot write the cache version file, building textures without the disk cache: %{public}s",
+                       std::string(e.what()));
+        flag_useDiskCache_ = false;
+    }
+}
+
+void MetalManager::_removeCachedTextureDataFiles() {
+    logger().info("Cleaaring cached texture data files");
+    if (!cacheDirUsable_) return;
+    std::vector<std::filesystem::path> entries;
+    try {
+        entries = qm::Fm().contentsOfDirectory(cacheDirUrl_);
+    } catch (const std::exception& e) {
+        logger().error("☢️ Cannot list the cache folder: %{public}s", std::string(e.what()));
+        return;
+    }
+    for (const auto& entry : entries) {
+        if (!isCacheFileName(entry.filename().string()) || !qm::fileExistsAndIsNotDirectory(entry)) continue;
+        std::error_code ignored;
+        std::filesystem::remove(entry, ignored);
+    }
+}
+
+void MetalManager::_removeCachedFilesOfBrand(const std::string& cacheKey) {
+    if (!cacheDirUsable_) return;
+    std::error_code ignored;
+    std::filesystem::remove(_cacheUrlProvider_txt(cacheKey), ignored);
+    std::vector<std::filesystem::path> entries;
+    try {
+        entries = qm::Fm().contentsOfDirectory(cacheDirUrl_);
+    } catch (const std::exception&) {
+        return;
+    }
+    for (const auto& entry : entries)
+        if (isSliceFileName(entry.filename().string(), cacheKey)) std::filesystem::remove(entry, ignored);
+}
+
+std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::_loadCachedBundle(const Brand& brand) {
+    const std::string& key = brand.name();
+    // Written to disk before the first cache byte is read, so that a crash inside the
+    // read leaves the marker behind for the next process.
+    qm::QuillmarkUserDefaults::setBool(true, crashMarkerKey);
+    qm::QuillmarkUserDefaults::synchronize();
+    logger().info("🍤 Loading cached textures for %{public}s", key);
+
+    auto rebuild = [&](const std::string& why) -> std::shared_ptr<MtlEmojiBrandTextureBundle> {
+        logger().error("☢️ Cached textures for %{public}s unusable (%{public}s), building them again", inQuotes(key), why);
+        clearCrashMarker();
+        _removeCachedFilesOfBrand(key);
+        return nullptr;
+    };
+
+    std::string text;
+    try {
+        text = ns::readString(_cacheUrlProvider_txt(key));
+    } catch (const std::exception& e) {
+        return rebuild(e.what());
+    }
+    auto [eids, missing] = parseEidLines(text);
+    std::unordered_set<EmojiIdentifier> eidSet(eids.begin(), eids.end());
+    if (eidSet.size() != eids.size()) return rebuild("an eid is listed twice");
+    std::unordered_set<EmojiIdentifier> missingSet(missing.begin(), missing.end());
+    for (const auto& eid : missingSet)
+        if (!eidSet.contains(eid)) return rebuild("a missing eid is not in the list");
+
+    const auto runCount = std::int64_t(MetalHelper::runs(std::int64_t(eids.size())).size());
+    if (qm::fileExists(_cacheUrlProvider_bin(key, runCount))) return rebuild("more slice files than eids");
+    auto textures = MetalHelper::create2DTextureArray_data(
+        config_.device, MtlEmojiBrandTextureBundle::EmojiSize, std::int64_t(eids.size()),
+        [&](std::int64_t k) -> std::optional<SliceRunBytes> {
+            std::string error;
+            auto bytes = SliceRunBytes::mapFile(_cacheUrlProvider_bin(key, k), &error);
+            if (!bytes) logger().error("☢️ Cannot read slice file %ld of %{public}s: %{public}s", k, inQuotes(key), error);
+            return bytes;
+        });
+    if (!textures) return rebuild("slice files do not match the eid list");
+    clearCrashMarker();
+    return std::make_shared<MtlEmojiBrandTextureBundle>(std::move(*textures), brand, std::move(eids),
+                                                        std::move(missingSet));
+}
+
+std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::_textureBundle(const AnyAssetSource& source,
+                                                                         const Brand& brand,
+                                                                         bool regularTruthEmojisBundle) {
+    const std::string& key = brand.name();
+    qm::QuillmarkStopwatch2 stopwatch("setup texture for brand " + key, false);
+    auto tookLine = [&] {
+        stopwatch.stop();
+        logger().info("🍤 %{public}s took %f", inQuotes(key), stopwatch.elapsedTime());
+    };
+
+    if (qm::QuillmarkUserDefaults::boolForKey(crashMarkerKey).value_or(false)) {
+        logger().info("Crash on last cache read, emptying cache dir");
+        clearCrashMarker();
+        _removeCachedTextureDataFiles();
+    }
+
+    if (flag_useDiskCache_ && qm::fileExists(_cacheUrlProvider_txt(key))) {
+        if (auto bundle = _loadCachedBundle(brand)) {
+            tookLine();
+            return bundle;
+        }
+    }
+
+    std::vector<EmojiIdentifier> eids;
+    if (regularTruthEmojisBundle) {
+        eids = emojisConfiguration_.eids;
+    } else {
+        eids = source.eids();
+        std::sort(eids.begin(), eids.end());
+    }
+
+    bool persist = flag_useDiskCache_;
+    if (persist) {
+        auto bad = std::find_if(eids.begin(), eids.end(), [](const EmojiIdentifier& e) { return !isCacheableEid(e); });
+        if (bad != eids.end()) {
+            logger().error("☢️ Not caching textures for %{public}s: %{public}s cannot be written to its eid list",
+                           inQuotes(key), bad->description());
+            persist = false;
+        }
+    }
+    MetalHelper::SliceSink sink;
+    if (persist) {
+        logger().info("🍤 Generating cached textures for %{public}s", key);
+        sink = [&](std::int64_t k) { return _cacheUrlProvider_bin(key, k); };
+    }
+    auto tuple = MetalHelper::create2DTextureArray_cgImages(
+        config_.device, MtlEmojiBrandTextureBundle::EmojiSize, false, sink, std::int64_t(eids.size()),
+        [&](std::int64_t i) { return source.cgImage(eids[std::size_t(i)]); });
+
+    std::vector<EmojiIdentifier> missing;
+    missing.reserve(tuple.missing.size());
+    for (auto i : tuple.missing) missing.push_back(eids[std::size_t(i)]);
+
+    if (persist && tuple.persisted) {
+        try {
+            ns::writeString(eidLines(eids, missing), _cacheUrlProvider_txt(key), ns::WritingOptions::atomic);
+        } catch (const std::exception& e) {
+            logger().error("☢️ Cannot write the eid list of %{public}s, its textures stay uncached: %{public}s",
+                           inQuotes(key), std::string(e.what()));
+            _removeCachedFilesOfBrand(key);
+        }
+    } else if (persist) {
+        logger().error("☢️ Slice files of %{public}s could not be written, its textures stay uncached", inQuotes(key));
+    }
+    tookLine();
+    return std::make_shared<MtlEmojiBrandTextureBundle>(std::move(tuple.textures), brand, std::move(eids),
+                                                        std::unordered_set<EmojiIdentifier>(missing.begin(),
+                                                                                            missing.end()));
+}
+
+}  // namespace emojis

@@ -1,0 +1,118 @@
+// The texture manager: one bundle of 160 × 160 texture slices per brand, built on the
+// first request for the brand and kept for the process. With the disk cache on, the
+// slices and the bundle's eid lists go to a folder below the user's caches folder, and
+// a later process loads them from there; a version file throws the cache away when the
+// asset version, the catalogue's size or the colour-emoji font changes.
+//
+// The cache folder holds "cache_version.txt", and per brand "s<brand>_textures.txt"
+// (the eids and the missing eids, one line each, separated by spaces) and
+// "s<brand>_texture<k>.bin" (the raw slices of texture k). Only these files are ever
+// removed. Brands whose eids cannot be written on a space-separated line (an eid holding
+// a space or a line feed, a value that is no Unicode scalar, or no scalar at all) are
+// built without caching; cached files that do not match their eid list are rebuilt.
+#pragma once
+
+#include "Emojis/Brand.h"
+#include "Emojis/EmojiIdentifier.h"
+#include "Emojis/MtlEmojiBrandTextureBundle.h"
+#include "Emojis/assetSources/AssetSource.h"
+#include "foundation/UserDefaults.h"
+#include "metal/Device.h"
+#include "metal/Library.h"
+#include "metal/RenderPipeline.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace emojis {
+
+class MetalManager {
+public:
+    struct Config {
+        // The library when given, else the bundle's shader library, else an empty one.
+        Config(std::shared_ptr<mtl::Device> device, std::shared_ptr<mtl::Library> metalLibrary);
+
+        std::shared_ptr<mtl::Device> device;
+        std::shared_ptr<mtl::Library> library;
+        std::shared_ptr<mtl::DepthStencilState> depthStencilState;
+    };
+
+    struct EmojisConfiguration {
+        std::int64_t assetsVersions = 0;
+        std::string appleFontVersion;
+        // The catalogue's eids in catalogue order.
+        std::vector<EmojiIdentifier> eids;
+    };
+
+    // The name of the cache sub-folder the saver uses, and the crash marker's key.
+    static constexpr const char* saverCachesSubDir = "eu.blinkvista.Blinkvista";
+    static constexpr const char* crashMarkerKey = "CrashedOnCacheAccess";
+    static constexpr const char* diskCacheSwitchKey = "blinkvistaenv_diskcache";
+
+    // The sub-folder must be one plain name (letters, digits, ".", "_", "-", not "." or
+    // ".."); another name is refused with a log line and the disk cache stays off.
+    MetalManager(std::shared_ptr<mtl::Device> device, std::shared_ptr<mtl::Library> metalLibrary,
+                 EmojisConfiguration emojisConfiguration, std::map<Brand, AnyAssetSource> brand2source,
+                 bool useDiskCache, const std::string& cachesSubDir);
+    MetalManager(const MetalManager&) = delete;
+    MetalManager& operator=(const MetalManager&) = delete;
+
+    Config& config() { return config_; }
+    const Config& config() const { return config_; }
+
+    // The brand's bundle when there is one, whatever source and flag are given now; else
+    // the bundle built from this source (over the catalogue's eids when the flag is
+    // true, else over the source's own eids in ascending order), kept under the brand.
+    std::shared_ptr<MtlEmojiBrandTextureBundle> textureBundle(const AnyAssetSource& source, const Brand& brand,
+                                                              bool regularTruthEmojisBundle);
+    // The bundle of a brand with its own source, over the catalogue's eids. A brand
+    // without a source is logged and gets an empty bundle.
+    std::shared_ptr<MtlEmojiBrandTextureBundle> textureBundle(const Brand& brand);
+
+    const std::map<Brand, AnyAssetSource>& brand2source() const { return brand2source_; }
+    // Whether the disk cache is used; it goes off when the cache folder is refused or
+    // cannot be written.
+    bool useDiskCache() const { return flag_useDiskCache_; }
+    const EmojisConfiguration& emojisConfiguration() const { return emojisConfiguration_; }
+    const std::filesystem::path& cacheDirUrl() const { return cacheDirUrl_; }
+
+    // "Blinkvista-V" + assets version + "-Count" + catalogue eids + "-Apple" + font version.
+    static std::string versionString(const EmojisConfiguration& configuration);
+    // The two eid lines of a brand's text file, and their reading (empty tokens skipped).
+    static std::string eidLines(const std::vector<EmojiIdentifier>& eids, const std::vector<EmojiIdentifier>& missing);
+    static std::pair<std::vector<EmojiIdentifier>, std::vector<EmojiIdentifier>> parseEidLines(const std::string& text);
+    // Whether the eid reads back as itself from a space-separated line.
+    static bool isCacheableEid(const EmojiIdentifier& eid);
+    // Whether a file name is one of the cache's own files.
+    static bool isCacheFileName(const std::string& name);
+    static bool isSafeCachesSubDir(const std::string& name);
+
+    // The switch "blinkvistaenv_diskcache": the environment variable (name in any case)
+    // when it reads as a Boolean, else the Boolean of the saver's defaults, else on.
+    static bool diskCacheSwitch(const ns::UserDefaults& saverDefaults);
+
+private:
+    std::filesystem::path _cacheUrlProvider_txt(const std::string& cacheKey) const;
+    std::filesystem::path _cacheUrlProvider_bin(const std::string& cacheKey, std::int64_t index) const;
+    void _ensureCacheVersion(const std::string& neededVersionString);
+    void _removeCachedTextureDataFiles();
+    void _removeCachedFilesOfBrand(const std::string& cacheKey);
+    std::shared_ptr<MtlEmojiBrandTextureBundle> _textureBundle(const AnyAssetSource& source, const Brand& brand,
+                                                               bool regularTruthEmojisBundle);
+    std::shared_ptr<MtlEmojiBrandTextureBundle> _loadCachedBundle(const Brand& brand);
+
+    Config config_;
+    std::map<Brand, AnyAssetSource> brand2source_;
+    std::map<Brand, std::shared_ptr<MtlEmojiBrandTextureBundle>> textureBundleCache_;
+    bool flag_useDiskCache_;
+    EmojisConfiguration emojisConfiguration_;
+    std::filesystem::path cacheDirUrl_;
+    bool cacheDirUsable_ = false;
+};
+
+}  // namespace emojis

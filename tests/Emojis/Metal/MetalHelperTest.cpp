@@ -1,0 +1,173 @@
+#include "Emojis/Metal/MetalHelper.h"
+
+#include "TextureTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+using emojis::MetalHelper::create2DTextureArray_cgImages;
+using emojis::MetalHelper::create2DTextureArray_data;
+
+cg::ImagePtr solid(cg::PixelRGBA colour, int width, int height) {
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < width * height; ++i) bytes.insert(bytes.end(), {colour.r, colour.g, colour.b, colour.a});
+    return cg::Image::make(width, height, std::move(bytes));
+}
+
+// Top half red, bottom half blue.
+cg::ImagePtr twoBands(int side) {
+    std::vector<std::uint8_t> bytes;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            if (y < side / 2) bytes.insert(bytes.end(), {255, 0, 0, 255});
+            else bytes.insert(bytes.end(), {0, 0, 255, 255});
+        }
+    return cg::Image::make(side, side, std::move(bytes));
+}
+
+cg::PixelRGBA colourOf(std::int64_t i) {
+    return {std::uint8_t(i * 7), std::uint8_t(i * 13 + 1), std::uint8_t(i / 7), 255};
+}
+
+using MetalHelperTest = texturetest::GpuTest;
+
+TEST_F(MetalHelperTest, cutsIndexesIntoRunsOf1875) {
+    using emojis::MetalHelper::runs;
+    EXPECT_TRUE(runs(0).empty());
+    EXPECT_EQ(runs(1), (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 1}}));
+    EXPECT_EQ(runs(1875), (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 1875}}));
+    EXPECT_EQ(runs(1876), (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 1875}, {1875, 1876}}));
+}
+
+TEST_F(MetalHelperTest, countZeroMakesNoTextureAndNoFile) {
+    bvtest::TempDir dir;
+    int asked = 0;
+    auto tuple = create2DTextureArray_cgImages(
+        device_, {160, 160}, false,
+        [&](std::int64_t k) {
+            ++asked;
+            return dir / ("t" + std::to_string(k) + ".bin");
+        },
+        0, [](std::int64_t) { return cg::ImagePtr(); });
+    EXPECT_TRUE(tuple.textures.empty());
+    EXPECT_TRUE(tuple.missing.empty());
+    EXPECT_TRUE(tuple.persisted);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// One call over 1876 images: two textures, two slice files of the documented sizes, and
+// the files read back into textures with the same bytes.
+TEST_F(MetalHelperTest, splitsAt1875AndReadsItsFilesBackIdentically) {
+    bvtest::TempDir dir;
+    std::vector<std::int64_t> asked;
+    auto sink = [&](std::int64_t k) {
+        asked.push_back(k);
+        return dir / ("s_texture" + std::to_string(k) + ".bin");
+    };
+    auto tuple = create2DTextureArray_cgImages(device_, {160, 160}, false, sink, 1876,
+                                               [](std::int64_t i) { return solid(colourOf(i), 4, 4); });
+    ASSERT_EQ(tuple.textures.size(), 2u);
+    EXPECT_TRUE(tuple.persisted);
+    EXPECT_TRUE(tuple.missing.empty());
+    EXPECT_EQ(tuple.textures[0]->arrayLength(), 1875u);
+    EXPECT_EQ(tuple.textures[1]->arrayLength(), 1u);
+    EXPECT_EQ(tuple.textures[0]->textureType(), mtl::TextureType::type2DArray);
+    EXPECT_EQ(tuple.textures[0]->pixelFormat(), mtl::PixelFormat::rgba8Unorm);
+    EXPECT_EQ(std::filesystem::file_size(dir / "s_texture0.bin"), 192'000'000u);
+    EXPECT_EQ(std::filesystem::file_size(dir / "s_texture1.bin"), 102'400u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "s_texture0.bin.partial"));
+    for (auto k : asked) EXPECT_LE(k, 1);
+
+    auto read = create2DTextureArray_data(device_, {160, 160}, 1876, [&](std::int64_t k) {
+        return emojis::SliceRunBytes::mapFile(dir / ("s_texture" + std::to_string(k) + ".bin"));
+    });
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->size(), 2u);
+    struct Probe { std::size_t texture, slice; std::int64_t index; };
+    for (const auto& p : {Probe{0, 0, 0}, Probe{0, 1000, 1000}, Probe{0, 1874, 1874}, Probe{1, 0, 1875}}) {
+        SCOPED_TRACE(p.index);
+        const auto drawn = texturetest::sliceBytes(*tuple.textures[p.texture], p.slice);
+        EXPECT_EQ(texturetest::sliceBytes(*(*read)[p.texture], p.slice), drawn);
+        const auto c = colourOf(p.index);
+        EXPECT_EQ(std::vector<int>(drawn.begin(), drawn.begin() + 4), (std::vector<int>{c.r, c.g, c.b, c.a}));
+    }
+}
+
+TEST_F(MetalHelperTest, missingImageLeavesItsSliceTransparent) {
+    auto tuple = create2DTextureArray_cgImages(device_, {160, 160}, false, nullptr, 8, [](std::int64_t i) {
+        return i == 5 || i == 7 ? cg::ImagePtr() : solid({10, 20, 30, 255}, 160, 160);
+    });
+    ASSERT_EQ(tuple.textures.size(), 1u);
+    EXPECT_EQ(tuple.missing, (std::vector<std::int64_t>{5, 7}));
+    EXPECT_FALSE(tuple.persisted);
+    EXPECT_TRUE(texturetest::sliceImage(*tuple.textures[0], 5)->isFullyTransparent());
+    EXPECT_FALSE(texturetest::sliceImage(*tuple.textures[0], 4)->isFullyTransparent());
+    EXPECT_FALSE(texturetest::sliceImage(*tuple.textures[0], 6)->isFullyTransparent());
+}
+
+TEST_F(MetalHelperTest, scalesImagesToFillTheSlice) {
+    auto tuple = create2DTextureArray_cgImages(device_, {160, 160}, false, nullptr, 1,
+                                               [](std::int64_t) { return twoBands(8); });
+    const auto image = texturetest::sliceImage(*tuple.textures[0], 0);
+    EXPECT_EQ(image->pixel(0, 0), (cg::PixelRGBA{255, 0, 0, 255}));
+    EXPECT_EQ(image->pixel(159, 159), (cg::PixelRGBA{0, 0, 255, 255}));
+}
+
+TEST_F(MetalHelperTest, flipPutsTheBottomRowFirst) {
+    for (bool flip : {false, true}) {
+        SCOPED_TRACE(flip);
+        auto tuple = create2DTextureArray_cgImages(device_, {160, 160}, flip, nullptr, 1,
+                                                   [](std::int64_t) { return twoBands(160); });
+        const auto bytes = texturetest::sliceBytes(*tuple.textures[0], 0);
+        const std::vector<int> first(bytes.begin(), bytes.begin() + 4);
+        EXPECT_EQ(first, flip ? (std::vector<int>{0, 0, 255, 255}) : (std::vector<int>{255, 0, 0, 255}));
+    }
+}
+
+TEST_F(MetalHelperTest, dataBuilderRefusesRunsOfTheWrongLength) {
+    const std::size_t slice = 160 * 160 * 4;
+    struct Case { const char* name; std::optional<std::size_t> bytes; };
+    const Case cases[] = {{"missing", std::nullopt}, {"short", 3 * slice - 1}, {"long", 3 * slice + 4}, {"empty", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto textures = create2DTextureArray_data(device_, {160, 160}, 3, [&](std::int64_t) {
+            return c.bytes ? std::optional(emojis::SliceRunBytes::ofData(std::vector<std::uint8_t>(*c.bytes)))
+                           : std::nullopt;
+        });
+        EXPECT_FALSE(textures.has_value());
+    }
+    auto exact = create2DTextureArray_data(device_, {160, 160}, 3, [&](std::int64_t) {
+        return emojis::SliceRunBytes::ofData(std::vector<std::uint8_t>(3 * slice, 7));
+    });
+    ASSERT_TRUE(exact.has_value());
+    EXPECT_EQ(texturetest::sliceBytes(*exact->front(), 2), std::vector<std::uint8_t>(slice, 7));
+}
+
+TEST_F(MetalHelperTest, unwritableSinkBuildsWithoutPersisting) {
+    bvtest::TempDir dir;
+    bvtest::writeFile(dir / "blocker", "a file where a folder should be");
+    auto tuple = create2DTextureArray_cgImages(
+        device_, {160, 160}, false, [&](std::int64_t k) { return dir / "blocker" / ("t" + std::to_string(k) + ".bin"); },
+        2, [](std::int64_t) { return solid({1, 2, 3, 255}, 4, 4); });
+    EXPECT_FALSE(tuple.persisted);
+    ASSERT_EQ(tuple.textures.size(), 1u);
+    EXPECT_EQ(texturetest::sliceImage(*tuple.textures[0], 1)->pixel(3, 3), (cg::PixelRGBA{1, 2, 3, 255}));
+}
+
+TEST_F(MetalHelperTest, mappedFileGivesItsBytesAndFailsForNoFile) {
+    bvtest::TempDir dir;
+    bvtest::writeFile(dir / "a.bin", "abc");
+    auto mapped = emojis::SliceRunBytes::mapFile(dir / "a.bin");
+    ASSERT_TRUE(mapped.has_value());
+    EXPECT_EQ(std::string(mapped->bytes().begin(), mapped->bytes().end()), "abc");
+    std::string error;
+    EXPECT_FALSE(emojis::SliceRunBytes::mapFile(dir / "none.bin", &error).has_value());
+    EXPECT_NE(error.find("open"), std::string::npos);
+    EXPECT_FALSE(emojis::SliceRunBytes::mapFile(dir.path()).has_value());
+}
+
+}  // namespace

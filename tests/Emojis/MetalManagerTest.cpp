@@ -1,0 +1,367 @@
+#include "Emojis/MetalManager.h"
+
+#include "Metal/TextureTestSupport.h"
+#include "QuillmarkAll/foundation/UserDefaults+Quillmark.h"
+#include "assetSources/FakeAssetSource.h"
+#include "foundation/FileManager.h"
+#include "foundation/OSLog.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+using namespace emojis;
+namespace fs = std::filesystem;
+
+namespace {
+
+const Brand fake("Fake");
+const std::vector<EmojiIdentifier> catalogue = {
+    EmojiIdentifier({0x1F600}), EmojiIdentifier({0x1F44D, 0x1F3FD}), EmojiIdentifier({0x2764, 0xFE0F}),
+    EmojiIdentifier({0x1F1E9, 0x1F1EA}), EmojiIdentifier({0x1F4A9}), EmojiIdentifier({0x23, 0xFE0F, 0x20E3}),
+};
+const std::string neededVersion = "Blinkvista-V82-Count6-AppleNOAPPLE";
+
+fs::path cachesRoot() {
+    return ns::FileManager::defaultManager().urls(ns::SearchPathDirectory::caches, ns::SearchPathDomainMask::user).front();
+}
+
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) out.insert(e.path().filename().string());
+    return out;
+}
+
+class MetalManagerTest : public texturetest::GpuTest {
+protected:
+    void SetUp() override {
+        GpuTest::SetUp();
+        qm::QuillmarkUserDefaults::setBool(std::nullopt, MetalManager::crashMarkerKey);
+        subDir_ = std::string("mm-") + testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(cacheDir());
+    }
+    void TearDown() override { fs::remove_all(cacheDir()); }
+
+    fs::path cacheDir() const { return cachesRoot() / subDir_; }
+
+    std::unique_ptr<MetalManager> manager(bool diskCache, std::vector<EmojiIdentifier> eids = catalogue,
+                                          std::optional<AnyAssetSource> source = std::nullopt) {
+        // The fake source lacks the last catalogue emoji.
+        if (!source) source = AnyAssetSource(bvtest::FakeAssetSource("f", {eids.begin(), eids.end() - 1}, 8));
+        MetalManager::EmojisConfiguration config{82, "NOAPPLE", std::move(eids)};
+        return std::make_unique<MetalManager>(device_, nullptr, config, std::map<Brand, AnyAssetSource>{{fake, *source}},
+                                              diskCache, subDir_);
+    }
+
+    static std::vector<std::vector<std::uint8_t>> allSlices(const MtlEmojiBrandTextureBundle& bundle) {
+        std::vector<std::vector<std::uint8_t>> out;
+        for (const auto& t : bundle.metalTextures())
+            for (std::size_t s = 0; s < t->arrayLength(); ++s) out.push_back(texturetest::sliceBytes(*t, s));
+        return out;
+    }
+
+    std::string subDir_;
+};
+
+TEST_F(MetalManagerTest, firstRunWritesTheCacheAndSecondRunLoadsIdenticalTextures) {
+    std::vector<std::vector<std::uint8_t>> firstSlices;
+    {
+        oslog::Capture log;
+        auto m = manager(true);
+        EXPECT_TRUE(m->useDiskCache());
+        EXPECT_EQ(m->cacheDirUrl(), cacheDir());
+        auto bundle = m->textureBundle(fake);
+        EXPECT_TRUE(log.contains("No cache version found."));
+        EXPECT_TRUE(log.contains("🍤 Generating cached textures for Fake"));
+        EXPECT_TRUE(log.contains("🍤 \"Fake\" took "));
+        EXPECT_EQ(bundle->eids(), catalogue);
+        EXPECT_EQ(bundle->eids_missing(), (std::unordered_set<EmojiIdentifier>{catalogue.back()}));
+        firstSlices = allSlices(*bundle);
+    }
+    EXPECT_EQ(bvtest::readFile(cacheDir() / "cache_version.txt"), neededVersion);
+    EXPECT_EQ(bvtest::readFile(cacheDir() / "sFake_textures.txt"),
+              "😀 👍🏽 ❤️ 🇩🇪 💩 #️⃣\n#️⃣");
+    EXPECT_EQ(fs::file_size(cacheDir() / "sFake_texture0.bin"), 6u * 102'400u);
+    EXPECT_EQ(namesIn(cacheDir()), (std::set<std::string>{"cache_version.txt", "sFake_textures.txt", "sFake_texture0.bin"}));
+
+    oslog::Capture log;
+    auto m = manager(true);
+    auto bundle = m->textureBundle(fake);
+    EXPECT_TRUE(log.contains("Cache version \"" + neededVersion + "\" equals needed version!"));
+    EXPECT_TRUE(log.contains("🍤 Loading cached textures for Fake"));
+    EXPECT_FALSE(log.contains("Generating"));
+    EXPECT_EQ(bundle->eids(), catalogue);
+    EXPECT_EQ(bundle->eids_missing(), (std::unordered_set<EmojiIdentifier>{catalogue.back()}));
+    EXPECT_TRUE(allSlices(*bundle) == firstSlices);
+    EXPECT_FALSE(qm::QuillmarkUserDefaults::boolForKey(MetalManager::crashMarkerKey).has_value());
+}
+
+// Two slice runs: the files have 1875 × 102,400 and 2 × 102,400 bytes and load back alike.
+TEST_F(MetalManagerTest, cacheOfTwoRunsHasTheDocumentedSizes) {
+    std::vector<EmojiIdentifier> many;
+    for (std::uint32_t i = 0; i < 1877; ++i) many.emplace_back(UInt32s{0x10000 + i});
+    std::vector<std::uint8_t> first0, firstLast;
+    {
+        auto bundle = manager(true, many)->textureBundle(fake);
+        ASSERT_EQ(bundle->metalTextures().size(), 2u);
+        first0 = texturetest::sliceBytes(*bundle->metalTextures()[0], 0);
+        firstLast = texturetest::sliceBytes(*bundle->metalTextures()[1], 1);
+    }
+    EXPECT_EQ(fs::file_size(cacheDir() / "sFake_texture0.bin"), 192'000'000u);
+    EXPECT_EQ(fs::file_size(cacheDir() / "sFake_texture1.bin"), 204'800u);
+    oslog::Capture log;
+    auto bundle = manager(true, many)->textureBundle(fake);
+    EXPECT_TRUE(log.contains("🍤 Loading cached textures for Fake"));
+    ASSERT_EQ(bundle->metalTextures().size(), 2u);
+    EXPECT_EQ(bundle->totalEmojisCount(), 1877);
+    EXPECT_EQ(texturetest::sliceBytes(*bundle->metalTextures()[0], 0), first0);
+    EXPECT_EQ(texturetest::sliceBytes(*bundle->metalTextures()[1], 1), firstLast);
+    EXPECT_EQ(bundle->emojiNumber(many[1876]), std::optional<std::int16_t>(1876));
+}
+
+TEST_F(MetalManagerTest, aBrandIsBuiltOnceAndTouchesNoFileAfterwards) {
+    auto m = manager(true);
+    auto first = m->textureBundle(fake);
+    fs::remove(cacheDir() / "sFake_textures.txt");
+    auto second = m->textureBundle(AnyAssetSource(bvtest::FakeAssetSource("other", {})), fake, false);
+    EXPECT_EQ(first, second);
+    EXPECT_FALSE(fs::exists(cacheDir() / "sFake_textures.txt"));
+}
+
+TEST_F(MetalManagerTest, versionMismatchRemovesOnlyTheCachesOwnFiles) {
+    fs::create_directories(cacheDir() / "sub");
+    const std::set<std::string> own = {"cache_version.txt", "sA_textures.txt", "sA_texture0.bin", "sA_texture12.bin",
+                                       "s_textures.txt", "sA_texture3.bin.partial"};
+    const std::set<std::string> foreign = {"notes.txt", "image.png", "sA_texture.bin", "A_texture0.bin",
+                                           "sA_textureX.bin", "readme.bin", "sub"};
+    for (const auto& name : own) bvtest::writeFile(cacheDir() / name, "old");
+    for (const auto& name : foreign)
+        if (name != "sub") bvtest::writeFile(cacheDir() / name, "keep");
+    bvtest::writeFile(cacheDir() / "sub" / "sB_texture0.bin", "keep");
+
+    oslog::Capture log;
+    auto m = manager(true);
+    EXPECT_TRUE(log.contains("Cleaaring cached texture data files, because currentVersion != neededVersion (\"old\" != \"" +
+                             neededVersion + "\")"));
+    auto names = namesIn(cacheDir());
+    names.erase("cache_version.txt");
+    EXPECT_EQ(names, foreign);
+    EXPECT_TRUE(fs::exists(cacheDir() / "sub" / "sB_texture0.bin"));
+    EXPECT_EQ(bvtest::readFile(cacheDir() / "cache_version.txt"), neededVersion);
+}
+
+TEST_F(MetalManagerTest, matchingVersionKeepsTheFiles) {
+    bvtest::writeFile(cacheDir() / "cache_version.txt", neededVersion);
+    bvtest::writeFile(cacheDir() / "sA_texture0.bin", "keep");
+    auto m = manager(true);
+    EXPECT_TRUE(fs::exists(cacheDir() / "sA_texture0.bin"));
+    EXPECT_EQ(bvtest::readFile(cacheDir() / "cache_version.txt"), neededVersion);
+}
+
+TEST_F(MetalManagerTest, staleCrashMarkerEmptiesTheCacheEvenWithTheDiskCacheOff) {
+    manager(true)->textureBundle(fake);
+    ASSERT_TRUE(fs::exists(cacheDir() / "sFake_texture0.bin"));
+    qm::QuillmarkUserDefaults::setBool(true, MetalManager::crashMarkerKey);
+
+    oslog::Capture log;
+    auto bundle = manager(false)->textureBundle(fake);
+    EXPECT_TRUE(log.contains("Crash on last cache read, emptying cache dir"));
+    EXPECT_FALSE(qm::QuillmarkUserDefaults::boolForKey(MetalManager::crashMarkerKey).has_value());
+    EXPECT_EQ(namesIn(cacheDir()), std::set<std::string>{});
+    EXPECT_EQ(bundle->totalEmojisCount(), 6);
+}
+
+TEST_F(MetalManagerTest, sourceWithoutImagesGivesTransparentSlicesAtEveryPosition) {
+    auto m = manager(false, catalogue, AnyAssetSource(bvtest::FakeAssetSource("none", {})));
+    auto bundle = m->textureBundle(fake);
+    EXPECT_EQ(bundle->totalEmojisCount(), 6);
+    EXPECT_EQ(bundle->eids_missing().size(), 6u);
+    EXPECT_TRUE(bundle->eids_notMissing().empty());
+    EXPECT_EQ(bundle->emojiNumber(catalogue[3]), std::optional<std::int16_t>(3));
+    EXPECT_EQ(bundle->emojiNumber(EmojiIdentifier({0x1F9D0})), std::nullopt);
+    ASSERT_EQ(bundle->metalTextures().size(), 1u);
+    for (std::size_t s = 0; s < 6; ++s) EXPECT_TRUE(texturetest::sliceImage(*bundle->metalTextures()[0], s)->isFullyTransparent());
+}
+
+TEST_F(MetalManagerTest, sourceWithoutEidsGivesAnEmptyBundleAndOneLineFeed) {
+    const AnyAssetSource none(bvtest::FakeAssetSource("none", {}));
+    auto bundle = manager(true)->textureBundle(none, fake, false);
+    EXPECT_TRUE(bundle->metalTextures().empty());
+    EXPECT_TRUE(bundle->eids().empty());
+    EXPECT_EQ(bvtest::readFile(cacheDir() / "sFake_textures.txt"), "\n");
+
+    auto again = manager(true)->textureBundle(none, fake, false);
+    EXPECT_TRUE(again->metalTextures().empty());
+    EXPECT_TRUE(again->eids().empty());
+    EXPECT_TRUE(again->eids_missing().empty());
+}
+
+TEST_F(MetalManagerTest, sourceEidsAreSortedWhenTheFlagIsOff) {
+    const std::vector<EmojiIdentifier> unsorted = {catalogue[0], catalogue[2], catalogue[1]};
+    auto bundle = manager(false)->textureBundle(AnyAssetSource(bvtest::FakeAssetSource("u", unsorted)), fake, false);
+    EXPECT_EQ(bundle->eids(), (std::vector<EmojiIdentifier>{catalogue[2], catalogue[1], catalogue[0]}));
+    EXPECT_TRUE(bundle->eids_missing().empty());
+}
+
+// Such eids would come back as other eids from the space-separated list.
+TEST_F(MetalManagerTest, eidsThatDoNotSurviveTheListAreNeverCached) {
+    const std::vector<EmojiIdentifier> bad = {EmojiIdentifier({0x20, 0x20E3}), EmojiIdentifier({0x31, 0x0A}),
+                                              EmojiIdentifier({0x110000}), EmojiIdentifier({0xD83D}), EmojiIdentifier()};
+    for (const auto& eid : bad) {
+        SCOPED_TRACE(eid.description());
+        EXPECT_FALSE(MetalManager::isCacheableEid(eid));
+        fs::remove_all(cacheDir());
+        std::vector<EmojiIdentifier> eids = {catalogue[0], eid};
+        oslog::Capture log;
+        auto bundle = manager(true, eids, AnyAssetSource(bvtest::FakeAssetSource("f", eids)))->textureBundle(fake);
+        EXPECT_TRUE(log.contains("☢️ Not caching textures for \"Fake\""));
+        EXPECT_EQ(bundle->eids(), eids);
+        EXPECT_EQ(bundle->emojiNumber(eid), std::optional<std::int16_t>(1));
+        EXPECT_EQ(namesIn(cacheDir()), std::set<std::string>{"cache_version.txt"});
+    }
+    EXPECT_TRUE(MetalManager::isCacheableEid(catalogue[5]));
+}
+
+TEST_F(MetalManagerTest, slicesThatDoNotMatchTheirListAreRebuilt) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> spoil;
+    };
+    const Case cases[] = {
+        {"short slice file", [](const fs::path& d) { fs::resize_file(d / "sFake_texture0.bin", 5 * 102'400 + 17); }},
+        {"long slice file", [](const fs::path& d) { fs::resize_file(d / "sFake_texture0.bin", 7 * 102'400); }},
+        {"missing slice file", [](const fs::path& d) { fs::remove(d / "sFake_texture0.bin"); }},
+        {"empty slice file", [](const fs::path& d) { fs::resize_file(d / "sFake_texture0.bin", 0); }},
+        {"extra slice file", [](const fs::path& d) { bvtest::writeFile(d / "sFake_texture1.bin", "x"); }},
+        {"an eid too few", [](const fs::path& d) { bvtest::writeFile(d / "sFake_textures.txt", "😀 👍🏽 ❤️ 🇩🇪 💩\n"); }},
+        {"a listed eid twice", [](const fs::path& d) { bvtest::writeFile(d / "sFake_textures.txt", "😀 😀 ❤️ 🇩🇪 💩 💩\n"); }},
+        {"a missing eid not listed", [](const fs::path& d) { bvtest::writeFile(d / "sFake_textures.txt", "😀 👍🏽 ❤️ 🇩🇪 💩 #️⃣\n🎉"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(cacheDir());
+        const auto reference = allSlices(*manager(true)->textureBundle(fake));
+        c.spoil(cacheDir());
+
+        oslog::Capture log;
+        auto bundle = manager(true)->textureBundle(fake);
+        EXPECT_TRUE(log.contains("☢️ Cached textures for \"Fake\" unusable"));
+        EXPECT_TRUE(log.contains("🍤 Generating cached textures for Fake"));
+        EXPECT_EQ(bundle->eids(), catalogue);
+        EXPECT_TRUE(allSlices(*bundle) == reference);
+        EXPECT_EQ(fs::file_size(cacheDir() / "sFake_texture0.bin"), 6u * 102'400u);
+        EXPECT_FALSE(fs::exists(cacheDir() / "sFake_texture1.bin"));
+        EXPECT_FALSE(qm::QuillmarkUserDefaults::boolForKey(MetalManager::crashMarkerKey).has_value());
+    }
+}
+
+TEST_F(MetalManagerTest, cachedListsServeEitherFlag) {
+    manager(true)->textureBundle(fake);
+    auto bundle = manager(true)->textureBundle(AnyAssetSource(bvtest::FakeAssetSource("x", {catalogue[0]})), fake, false);
+    EXPECT_EQ(bundle->eids(), catalogue);
+}
+
+TEST_F(MetalManagerTest, unwritableCacheFolderBuildsWithoutPersisting) {
+    bvtest::writeFile(cacheDir(), "a file where the cache folder should be");
+    oslog::Capture log;
+    auto m = manager(true);
+    EXPECT_FALSE(m->useDiskCache());
+    EXPECT_TRUE(log.contains("building textures without the disk cache"));
+    auto bundle = m->textureBundle(fake);
+    EXPECT_EQ(bundle->totalEmojisCount(), 6);
+    EXPECT_TRUE(fs::is_regular_file(cacheDir()));
+    fs::remove(cacheDir());
+}
+
+TEST_F(MetalManagerTest, unsafeSubFolderNamesAreRefused) {
+    bvtest::writeFile(cachesRoot() / "sVictim_texture0.bin", "not the cache's");
+    bvtest::writeFile(cachesRoot() / "cache_version.txt", "not the cache's");
+    for (const std::string name : {"", ".", "..", "a/b", "../up", "x\ny", "a b"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(MetalManager::isSafeCachesSubDir(name));
+        qm::QuillmarkUserDefaults::setBool(true, MetalManager::crashMarkerKey);
+        oslog::Capture log;
+        MetalManager::EmojisConfiguration config{82, "NOAPPLE", catalogue};
+        MetalManager m(device_, nullptr, config, {{fake, AnyAssetSource(bvtest::FakeAssetSource("f", catalogue))}}, true,
+                       name);
+        EXPECT_FALSE(m.useDiskCache());
+        EXPECT_TRUE(log.contains("☢️ Refusing the caches sub-folder"));
+        EXPECT_EQ(m.textureBundle(fake)->totalEmojisCount(), 6);
+        EXPECT_TRUE(fs::exists(cachesRoot() / "sVictim_texture0.bin"));
+        EXPECT_TRUE(fs::exists(cachesRoot() / "cache_version.txt"));
+    }
+    EXPECT_TRUE(MetalManager::isSafeCachesSubDir(MetalManager::saverCachesSubDir));
+    fs::remove(cachesRoot() / "sVictim_texture0.bin");
+    fs::remove(cachesRoot() / "cache_version.txt");
+}
+
+TEST_F(MetalManagerTest, brandWithoutSourceGetsAnEmptyBundle) {
+    oslog::Capture log;
+    auto m = manager(false);
+    auto bundle = m->textureBundle(Brand("Nobody"));
+    EXPECT_TRUE(log.contains("☢️ No asset source for brand \"Nobody\""));
+    EXPECT_TRUE(bundle->eids().empty());
+    EXPECT_EQ(bundle->brand(), Brand("Nobody"));
+    EXPECT_EQ(m->textureBundle(Brand("Nobody")), bundle);
+}
+
+TEST_F(MetalManagerTest, configHasALibraryAndALessDepthTest) {
+    auto m = manager(false);
+    EXPECT_EQ(m->config().device, device_);
+    ASSERT_NE(m->config().library, nullptr);
+    ASSERT_NE(m->config().depthStencilState, nullptr);
+    EXPECT_EQ(m->config().depthStencilState->depthCompareFunction(), mtl::CompareFunction::less);
+    EXPECT_TRUE(m->config().depthStencilState->isDepthWriteEnabled());
+}
+
+TEST(MetalManagerTextTest, versionStringAndEidLines) {
+    MetalManager::EmojisConfiguration config{82, "2024-01-02_03-04-05", catalogue};
+    EXPECT_EQ(MetalManager::versionString(config), "Blinkvista-V82-Count6-Apple2024-01-02_03-04-05");
+
+    EXPECT_EQ(MetalManager::eidLines({}, {}), "\n");
+    EXPECT_EQ(MetalManager::eidLines({catalogue[0], catalogue[1]}, {catalogue[1]}), "😀 👍🏽\n👍🏽");
+    struct Case { std::string text; std::size_t eids; std::size_t missing; };
+    const Case cases[] = {{"", 0, 0}, {"\n", 0, 0}, {"😀 👍🏽\n👍🏽", 2, 1}, {"😀  👍🏽 ", 2, 0}, {"😀\n\n💩", 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto [eids, missing] = MetalManager::parseEidLines(c.text);
+        EXPECT_EQ(eids.size(), c.eids);
+        EXPECT_EQ(missing.size(), c.missing);
+    }
+    auto [eids, missing] = MetalManager::parseEidLines(MetalManager::eidLines(catalogue, {catalogue[4]}));
+    EXPECT_EQ(eids, catalogue);
+    EXPECT_EQ(missing, std::vector<EmojiIdentifier>{catalogue[4]});
+}
+
+TEST(MetalManagerTextTest, cacheFileNames) {
+    for (const char* name : {"cache_version.txt", "sApple_textures.txt", "s_textures.txt", "sApple_texture0.bin",
+                             "sJoy_Pixels_texture17.bin", "sApple_texture0.bin.partial"})
+        EXPECT_TRUE(MetalManager::isCacheFileName(name)) << name;
+    for (const char* name : {"notes.txt", "Apple_textures.txt", "sApple_texture.bin", "sApple_textureA.bin",
+                             "x.bin", "sApple_texture0.png", "cache_version.txt.bak", "_texture0.bin"})
+        EXPECT_FALSE(MetalManager::isCacheFileName(name)) << name;
+}
+
+TEST(MetalManagerSwitchTest, environmentThenDefaultsThenOn) {
+    auto defaults = ns::UserDefaults::domain("eu.blinkvista.diskcache-test");
+    ASSERT_NE(defaults, nullptr);
+    defaults->removeObject(MetalManager::diskCacheSwitchKey);
+    ::unsetenv("blinkvistaenv_diskcache");
+    ::unsetenv("BlinkVistaEnv_DiskCache");
+    EXPECT_TRUE(MetalManager::diskCacheSwitch(*defaults));
+    defaults->set(ns::PropertyValue(false), MetalManager::diskCacheSwitchKey);
+    EXPECT_FALSE(MetalManager::diskCacheSwitch(*defaults));
+    defaults->set(ns::PropertyValue(true), MetalManager::diskCacheSwitchKey);
+    ::setenv("BlinkVistaEnv_DiskCache", "false", 1);
+    EXPECT_FALSE(MetalManager::diskCacheSwitch(*defaults));
+    ::setenv("BlinkVistaEnv_DiskCache", "maybe", 1);
+    EXPECT_TRUE(MetalManager::diskCacheSwitch(*defaults));
+    ::unsetenv("BlinkVistaEnv_DiskCache");
+    defaults->removeObject(MetalManager::diskCacheSwitchKey);
+}
+
+}  // namespace
