@@ -31,7 +31,7 @@ const oslog::Logger& logger() {
 }
 
 // How many pictures may wait for their PNG encoding before the host waits for them.
-constexpr int maxPendingPictures = 6;
+constexpr int maxPendingPictures = 12;
 
 ns::Event keyEvent(ns::EventType type, const std::string& characters) {
     // Shift makes capitals; the characters ignoring modifiers keep it, as on the Mac.
@@ -42,9 +42,9 @@ ns::Event keyEvent(ns::EventType type, const std::string& characters) {
 
 }  // namespace
 
-// Encodes and writes pictures on a queue of its own, in order.
+// Encodes and writes pictures on a queue of its own, several at once.
 struct Host::Writer {
-    dispatch::Queue queue{"eu.blinkvista.host.pictures"};
+    dispatch::Queue queue{"eu.blinkvista.host.pictures", dispatch::Attributes::concurrent};
     std::mutex mutex;
     std::condition_variable changed;
     int pending = 0;
@@ -129,12 +129,15 @@ int Host::run() {
 
     // init(frame:isPreview:) for every place first, in order, as the system host does.
     std::vector<DisplaySlot> kept;
-    for (const auto& slot : slots_) {
+    windowOfBackendSlot_.assign(slots_.size(), std::nullopt);
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        const auto& slot = slots_[i];
         auto view = factory({0, 0, slot.frame.size.width, slot.frame.size.height}, slot.isPreview);
         if (!view) {
             logger().error("☢️ %{public}s refused a view for %{public}s", options_.principalClass, slot.name);
             continue;
         }
+        windowOfBackendSlot_[i] = kept.size();
         kept.push_back(slot);
         views_.push_back(std::move(view));
     }
@@ -161,15 +164,18 @@ int Host::run() {
                       window->description());
     }
 
+    // The back-end counts its places, the refused ones too.
+    auto windowOf = [this](std::size_t slot) -> std::shared_ptr<ns::Window> {
+        if (slot >= windowOfBackendSlot_.size() || !windowOfBackendSlot_[slot]) return nullptr;
+        const std::size_t i = *windowOfBackendSlot_[slot];
+        return i < windows_.size() ? windows_[i] : nullptr;
+    };
     backend_->startEvents({
-        [this](std::size_t slot, const ns::Event& event) {
-            if (slot < windows_.size()) windows_[slot]->sendEvent(event);
+        [windowOf](std::size_t slot, const ns::Event& event) {
+            if (auto window = windowOf(slot)) window->sendEvent(event);
         },
-        [this](std::size_t slot, cg::Size size) {
-            if (slot < windows_.size()) {
-                auto f = windows_[slot]->frame();
-                windows_[slot]->setFrame({f.origin, size});
-            }
+        [windowOf](std::size_t slot, cg::Size size) {
+            if (auto window = windowOf(slot)) window->setFrame({window->frame().origin, size});
         },
         [this] { stop(); },
     });
@@ -224,6 +230,7 @@ void Host::teardown() {
     views_.clear();
     if (backend_) backend_->close();
     slots_.clear();
+    windowOfBackendSlot_.clear();
 }
 
 void Host::tick() {

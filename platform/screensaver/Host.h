@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ns {
@@ -76,6 +77,7 @@ private:
     HostOptions options_;
     std::unique_ptr<DisplayBackend> backend_;
     std::vector<DisplaySlot> slots_;
+    std::vector<std::optional<std::size_t>> windowOfBackendSlot_;
     std::vector<std::shared_ptr<ns::Window>> windows_;
     std::vector<std::shared_ptr<ScreenSaverView>> views_;
     std::vector<std::shared_ptr<ns::Timer>> timers_;

@@ -224,6 +224,7 @@ std::string hostUsage(const std::string& programName) {
     return fmt::format(R"(Usage: {0} [options]
 
 Runs the Blinkvista screen saver: one saver view per display and one for the preview.
+Without any argument (and outside XScreenSaver) it prints its version and stored settings.
 
 Where it draws (one of these; without any, XSCREENSAVER_WINDOW makes it an XScreenSaver
 hack, a DISPLAY gives one window per monitor, and otherwise it runs headless):

@@ -39,6 +39,10 @@ int logXError(::Display* display, XErrorEvent* event) {
     return 0;
 }
 
+// After the host has closed, errors still come from frames on their way to windows that
+// are gone; nothing is logged then, as the loggers may be gone at exit too.
+int ignoreXError(::Display*, XErrorEvent*) { return 0; }
+
 // XLookupString gives ISO Latin-1.
 std::string latin1ToUtf8(const char* bytes, int count) {
     std::string text;
@@ -135,6 +139,7 @@ public:
         XSync(display_, False);
         XCloseDisplay(display_);
         display_ = nullptr;
+        XSetErrorHandler(ignoreXError);
         slotWindows_.clear();
     }
 

@@ -1,5 +1,7 @@
 #include "JournalSaverView.h"
 
+#include "PrivateXServer.h"
+
 #include "appkit/Window.h"
 #include "screensaver/HostOptions.h"
 #include "screensaver/PrincipalClass.h"
@@ -35,6 +37,8 @@ private:
 
 std::shared_ptr<mtl::Device> device() {
     static std::shared_ptr<mtl::Device> d = [] {
+        // The GPU keeps the X connection it starts with, so the server comes first.
+        ensurePrivateXServer();
         ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         return mtl::createSystemDefaultDevice();
     }();

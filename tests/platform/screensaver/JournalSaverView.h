@@ -14,7 +14,8 @@ namespace sstest {
 
 using Journal = std::vector<std::string>;
 
-// The default device, made once per test process.
+// The default device, made once per test process, on the private X server when
+// Xvfb is there.
 std::shared_ptr<mtl::Device> device();
 
 class JournalSaverView : public ss::ScreenSaverView {

@@ -1,0 +1,74 @@
+#include "PrivateXServer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace sstest {
+
+namespace {
+
+// The display number Xvfb writes to -displayfd, or an empty text.
+std::string startXvfb() {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    const std::string fd = std::to_string(fds[1]);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return {};
+    }
+    if (pid == 0) {
+        // The server goes with the test process, however that ends. It is never stopped
+        // before: the GPU thread keeps its connection to the end, and Xlib ends a
+        // process whose server went away.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::close(fds[0]);
+        const int devnull = ::open("/dev/null", O_RDWR);
+        if (devnull >= 0) {
+            ::dup2(devnull, 1);
+            ::dup2(devnull, 2);
+        }
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                 "-noreset", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (::poll(&p, 1, 20000) > 0) {
+        char c = 0;
+        if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+        number += c;
+    }
+    ::close(fds[0]);
+    if (number.empty()) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return {};
+    }
+    return number;
+}
+
+}  // namespace
+
+bool ensurePrivateXServer() {
+    static const bool ready = [] {
+        const std::string number = startXvfb();
+        if (!number.empty()) ::setenv("DISPLAY", (":" + number).c_str(), 1);
+        const char* display = std::getenv("DISPLAY");
+        return display != nullptr && *display != '\0';
+    }();
+    return ready;
+}
+
+}  // namespace sstest

@@ -1,0 +1,169 @@
+// The host on a real X server (Xvfb of the test process's own): windows per
+// monitor and the XScreenSaver window are drawn into, as the X server's own picture of
+// them shows, and keys typed into a window reach its view.
+#include "JournalSaverView.h"
+#include "PrivateXServer.h"
+
+#include "appkit/Window.h"
+#include "screensaver/Host.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <optional>
+
+// Last: Xlib's macros (None, Bool) would clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using sstest::Journal;
+using Rgb = std::array<int, 3>;
+
+class X11HostTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(sstest::device(), nullptr);
+        if (!sstest::ensurePrivateXServer()) GTEST_SKIP() << "needs an X server (no Xvfb, DISPLAY is not set)";
+        x_ = XOpenDisplay(nullptr);
+        if (!x_) GTEST_SKIP() << "cannot open the X display " << std::getenv("DISPLAY");
+        journal_ = std::make_shared<Journal>();
+        sstest::JournalSaverView::registerAs("X11Class", journal_, {{1, 0, 0, 1}, {0, 1, 0, 1}});
+    }
+    void TearDown() override {
+        if (x_) XCloseDisplay(x_);
+    }
+
+    ss::HostOptions options(std::vector<std::string> args) {
+        auto o = ss::parseHostOptions(args, {});
+        o.principalClass = "X11Class";
+        return o;
+    }
+
+    // The X server's picture of a pixel of the window.
+    std::optional<Rgb> pixel(unsigned long window, int x, int y) {
+        XImage* image = XGetImage(x_, Window(window), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return std::nullopt;
+        const unsigned long p = XGetPixel(image, 0, 0);
+        auto channel = [&](unsigned long mask) {
+            int shift = 0;
+            while (mask && !(mask & 1)) {
+                mask >>= 1;
+                ++shift;
+            }
+            return mask ? int(((p >> shift) & mask) * 255 / mask) : 0;
+        };
+        const Rgb rgb{channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask)};
+        XDestroyImage(image);
+        return rgb;
+    }
+
+    std::optional<Rgb> centre(unsigned long window) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(x_, Window(window), &a)) return std::nullopt;
+        return pixel(window, a.width / 2, a.height / 2);
+    }
+
+    void typeKey(unsigned long window, KeySym symbol) {
+        for (int type : {KeyPress, KeyRelease}) {
+            XEvent e{};
+            e.xkey.type = type;
+            e.xkey.display = x_;
+            e.xkey.window = Window(window);
+            e.xkey.root = DefaultRootWindow(x_);
+            e.xkey.time = CurrentTime;
+            e.xkey.same_screen = True;
+            e.xkey.keycode = XKeysymToKeycode(x_, symbol);
+            XSendEvent(x_, Window(window), True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+        }
+        XFlush(x_);
+    }
+
+    ::Display* x_ = nullptr;
+    std::shared_ptr<Journal> journal_;
+};
+
+TEST_F(X11HostTest, drawsIntoAWindowPerMonitorAndTakesItsKeys) {
+    ss::Host host(options({"--window", "--frames", "45"}));
+    std::optional<Rgb> seen;
+    std::size_t windows = 0;
+    host.frameObserver = [&](ss::Host& h, long frame) {
+        if (frame == 0) windows = h.windows().size();
+        if (frame == 5) typeKey(*h.windows()[0]->nativeWindow, XK_k);
+        if (frame == 35) seen = centre(*h.windows()[0]->nativeWindow);
+    };
+    ASSERT_EQ(host.run(), 0);
+    EXPECT_GE(windows, 1u);
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(*seen, (Rgb{255, 0, 0}));
+    EXPECT_NE(std::find(journal_->begin(), journal_->end(), "view0:keyDown(k)"), journal_->end());
+    EXPECT_NE(std::find(journal_->begin(), journal_->end(), "view0:keyUp(k)"), journal_->end());
+    EXPECT_EQ(host.frameNumber(), 45);
+}
+
+TEST_F(X11HostTest, aKeyNothingTakesEndsAWindowedRun) {
+    ss::Host host(options({"--window", "--frames", "600"}));
+    host.frameObserver = [&](ss::Host& h, long frame) {
+        if (frame == 3) typeKey(*h.windows()[0]->nativeWindow, XK_z);
+    };
+    ASSERT_EQ(host.run(), 0);
+    EXPECT_LT(host.frameNumber(), 600);
+}
+
+TEST_F(X11HostTest, drawsIntoTheWindowXScreenSaverGives) {
+    const int screen = DefaultScreen(x_);
+    Window given = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 10, 10, 200, 150, 0, BlackPixel(x_, screen),
+                                       BlackPixel(x_, screen));
+    XMapRaised(x_, given);
+    XSync(x_, False);
+    // As XScreenSaver starts a hack: the window comes in the environment.
+    auto env = ss::parseHostOptions({"--frames", "40"}, {{"XSCREENSAVER_WINDOW", fmt::format("{:#x}", given)}});
+    env.principalClass = "X11Class";
+    ss::Host hack(env);
+    std::optional<Rgb> seen;
+    hack.frameObserver = [&](ss::Host& h, long frame) {
+        if (frame == 0) {
+            ASSERT_EQ(h.windows().size(), 1u);
+            EXPECT_EQ(h.windows()[0]->nativeWindow, given);
+            EXPECT_EQ(h.views()[0]->frame(), (cg::Rect{0, 0, 200, 150}));
+        }
+        if (frame == 30) seen = centre(given);
+    };
+    ASSERT_EQ(hack.run(), 0);
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(*seen, (Rgb{255, 0, 0}));
+    // The window is XScreenSaver's: the host leaves it be.
+    XWindowAttributes a{};
+    EXPECT_TRUE(XGetWindowAttributes(x_, given, &a));
+    XDestroyWindow(x_, given);
+    XSync(x_, False);
+}
+
+TEST_F(X11HostTest, losingTheGivenWindowEndsTheRun) {
+    const int screen = DefaultScreen(x_);
+    Window given = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 120, 90, 0, BlackPixel(x_, screen),
+                                       BlackPixel(x_, screen));
+    XMapRaised(x_, given);
+    XSync(x_, False);
+    ss::Host hack(options({"--window-id", fmt::format("{}", given), "--frames", "600"}));
+    hack.frameObserver = [&](ss::Host&, long frame) {
+        if (frame == 5) {
+            XDestroyWindow(x_, given);
+            XSync(x_, False);
+        }
+    };
+    ASSERT_EQ(hack.run(), 0);
+    EXPECT_LT(hack.frameNumber(), 600);
+}
+
+TEST_F(X11HostTest, aWindowIdThatIsNoWindowFails) {
+    ss::Host hack(options({"--window-id", "0x7ffffff0", "--frames", "3"}));
+    EXPECT_EQ(hack.run(), 1);
+    EXPECT_TRUE(journal_->empty());
+}
+
+}  // namespace
