@@ -99,9 +99,7 @@ void requireUtf8ForDecoding(std::string_view text) {
     if (!text::isValidUtf8(text)) throw QuilDecodableLrror::couldNotCreateDataFromString(std::string(text));
 }
 
-namespace detail {
-
-ns::Data readWholeFile(const std::filesystem::path& file) {
+ns::Data quilReadFile(const std::filesystem::path& file) {
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec)) throw ns::FileError("read", file, std::make_error_code(std::errc::is_a_directory));
     std::ifstream in(file, std::ios::binary);
@@ -113,6 +111,8 @@ ns::Data readWholeFile(const std::filesystem::path& file) {
     if (in.bad()) throw ns::FileError("read", file, std::make_error_code(std::errc::io_error));
     return bytes;
 }
+
+namespace detail {
 
 void writeAtomically(std::span<const std::uint8_t> bytes, const std::filesystem::path& file) {
     const std::filesystem::path temporary =

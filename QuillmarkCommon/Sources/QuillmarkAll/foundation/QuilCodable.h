@@ -59,9 +59,10 @@ ns::JSONDecoder jsonDecoderFrom(std::optional<ns::JSONDecoder::DateDecodingStrat
                                 std::optional<ns::JSONDecoder::KeyDecodingStrategy> keys = std::nullopt,
                                 std::optional<ns::JSONDecoder::NonConformingFloatDecodingStrategy> floats = std::nullopt);
 
+// The whole file, read with no options, or the platform's read error (ns::FileError).
+ns::Data quilReadFile(const std::filesystem::path& file);
+
 namespace detail {
-// The whole file, or the platform's read error (ns::FileError).
-ns::Data readWholeFile(const std::filesystem::path& file);
 // Writes the bytes to a temporary file beside the target and renames it into place.
 void writeAtomically(std::span<const std::uint8_t> bytes, const std::filesystem::path& file);
 // "'try!' expression unexpectedly raised an error: ..." with the forced call's place.
@@ -121,7 +122,7 @@ T quilDecode(const ns::Data& data, QuilDecodableStyle style) {
 
 template <typename T>
 T quilDecode(const std::filesystem::path& file, QuilDecodableStyle style) {
-    const ns::Data data = detail::readWholeFile(file);
+    const ns::Data data = quilReadFile(file);
     return quilDecode<T>(std::span<const std::uint8_t>(data), style);
 }
 
