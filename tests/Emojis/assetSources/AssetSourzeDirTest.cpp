@@ -1,0 +1,213 @@
+#include "Emojis/assetSources/AssetSourzeDir.h"
+
+#include "QuillmarkAll/CoreGraphics/CGImage+Quillmark.h"
+#include "foundation/FileManager.h"
+#include "foundation/OSLog.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace emojis;
+using Dir = emojis::AssetSourze::Dir;
+using Rule = Dir::FilenameHandler::FilenameConstructionRule;
+namespace fs = std::filesystem;
+
+namespace {
+
+void writePng(const fs::path& file, int side = 6) {
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < side * side; ++i) bytes.insert(bytes.end(), {200, 100, 50, 255});
+    fs::create_directories(file.parent_path());
+    ASSERT_TRUE(qm::writeAsPng(cg::Image::make(side, side, std::move(bytes)), file));
+}
+
+// A folder of the named files; names ending in .png get a small image.
+fs::path folderOf(const bvtest::TempDir& dir, const std::vector<std::string>& names, const std::string& sub = "Brand/72") {
+    const auto folder = dir / sub;
+    fs::create_directories(folder);
+    for (const auto& name : names) {
+        if (name.ends_with(".png")) writePng(folder / name);
+        else bvtest::writeFile(folder / name, "text");
+    }
+    return folder;
+}
+
+TEST(AssetSourzeDirRuleTest, writesNamesByEachRule) {
+    const UInt32s thumbs = {0x1F44D, 0x1F3FD};
+    const UInt32s copyright = {0xA9};
+    struct Case { Rule rule; std::string thumbs, copyright; };
+    const Case cases[] = {
+        {Rule::regular, "1f44d-1f3fd.png", "a9.png"},
+        {Rule::regularPadded, "1f44d-1f3fd.png", "00a9.png"},
+        {Rule::prefixEmojiUnderscoreSeparated, "emoji_u1f44d_1f3fd.png", "emoji_u00a9.png"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.rule.filename(thumbs), c.thumbs);
+        EXPECT_EQ(c.rule.filename(copyright), c.copyright);
+    }
+}
+
+TEST(AssetSourzeDirRuleTest, readsNamesBack) {
+    struct Case { Rule rule; const char* base; std::optional<UInt32s> values; };
+    const Case cases[] = {
+        {Rule::regular, "1f44d-1f3fd", UInt32s{0x1F44D, 0x1F3FD}},
+        {Rule::regular, "1F44D-1F3FD", UInt32s{0x1F44D, 0x1F3FD}},
+        {Rule::regular, "00a9", UInt32s{0xA9}},
+        {Rule::regularPadded, "a9", UInt32s{0xA9}},
+        {Rule::regular, "0000000001f600", UInt32s{0x1F600}},
+        {Rule::regular, "1f600-zz", std::nullopt},
+        {Rule::regular, "1f600--1f601", std::nullopt},
+        {Rule::regular, "", std::nullopt},
+        {Rule::regular, "100000000", std::nullopt},
+        {Rule::regular, "110000", UInt32s{}},
+        {Rule::regular, "d800-1f600", UInt32s{0x1F600}},
+        {Rule::regular, "emoji_u1f600", std::nullopt},
+        {Rule::prefixEmojiUnderscoreSeparated, "emoji_u1f44d_1f3fd", UInt32s{0x1F44D, 0x1F3FD}},
+        {Rule::prefixEmojiUnderscoreSeparated, "1f600", UInt32s{0x1F600}},
+        {Rule::prefixEmojiUnderscoreSeparated, "emoji_u1f600-1f601", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.base);
+        EXPECT_EQ(c.rule.uint32s(c.base), c.values);
+    }
+}
+
+TEST(AssetSourzeDirRuleTest, choosesTheRuleFromTheNames) {
+    struct Case { std::vector<std::string> names; Rule rule; };
+    const Case cases[] = {
+        {{"emoji_u1f600.png", "00AE.png"}, Rule::prefixEmojiUnderscoreSeparated},
+        {{"1f600.png", "emoji_u1f600.png"}, Rule::regular},
+        {{"1f600.png", "00AE.png"}, Rule::regularPadded},
+        {{"002a.png"}, Rule::regularPadded},
+        {{"00ae.png", "002A.png"}, Rule::regular},
+        {{"a9.png"}, Rule::regular},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Rule::from(c.names), c.rule) << c.names.front();
+}
+
+TEST(AssetSourzeDirTest, separatesEmojiImagesFromExcessFiles) {
+    bvtest::TempDir dir;
+    const auto folder = folderOf(dir, {"1f600.png", "notes.txt", "1f600-zz.png", "README", "x.PNG", "1F601.PNG"},
+                                 "Twemoji/72");
+    const Dir source(folder);
+    EXPECT_EQ(source.info(), "Dir " + folder.string());
+    EXPECT_EQ(source.code(), "dir_Twemoji_72");
+    EXPECT_TRUE(source.isStoredAsIndividualFiles());
+    EXPECT_EQ(source.eids(), (std::vector<EmojiIdentifier>{EmojiIdentifier({0x1F600}), EmojiIdentifier({0x1F601})}));
+    EXPECT_EQ(source.count(), 2);
+    EXPECT_EQ(source.excessFilenames(), (std::vector<std::string>{"1f600-zz.png", "README", "notes.txt", "x.PNG"}));
+    EXPECT_FALSE(source.parsingData().isPure());
+    EXPECT_EQ(source.parsingData().description(), "DirSourceParsingData(2 eids, 4 excessFilenames)");
+    EXPECT_EQ(source.url(EmojiIdentifier({0x1F601})), folder / "1F601.PNG");
+    EXPECT_TRUE(source.hasImage(EmojiIdentifier({0x1F601})));
+}
+
+TEST(AssetSourzeDirTest, pureFolderDescribesItsCount) {
+    bvtest::TempDir dir;
+    const Dir source(folderOf(dir, {"1f600.png", "a9.png"}));
+    EXPECT_TRUE(source.parsingData().isPure());
+    EXPECT_EQ(source.parsingData().description(), "DirSourceParsingData(2 eids)");
+    EXPECT_EQ(source.eids(), (std::vector<EmojiIdentifier>{EmojiIdentifier({0xA9}), EmojiIdentifier({0x1F600})}));
+}
+
+// Listed eids keep the names they were found under: letter case counts on Linux.
+TEST(AssetSourzeDirTest, listedEidsKeepTheirActualFileNames) {
+    bvtest::TempDir dir;
+    {
+        const auto folder = folderOf(dir, {"00AE.png", "1f600.png"}, "Padded/72");
+        const Dir source(folder);
+        EXPECT_EQ(source.parsingData().filenameHandler.constructionRule, Rule::regularPadded);
+        EXPECT_EQ(source.url(EmojiIdentifier({0xAE})), folder / "00AE.png");
+        EXPECT_TRUE(source.hasImage(EmojiIdentifier({0xAE})));
+        EXPECT_EQ(source.url(EmojiIdentifier({0xA9})), folder / "00a9.png");
+    }
+    {
+        const auto folder = folderOf(dir, {"emoji_u263a.png", "emoji_u2764_fe0f.png", "f600.png"}, "Noto/136");
+        const Dir source(folder);
+        EXPECT_EQ(source.parsingData().filenameHandler.constructionRule, Rule::prefixEmojiUnderscoreSeparated);
+        EXPECT_EQ(source.url(EmojiIdentifier({0xF600})), folder / "f600.png");
+        EXPECT_TRUE(source.hasImage(EmojiIdentifier({0xF600})));
+        EXPECT_EQ(source.url(EmojiIdentifier({0x2764})), folder / "emoji_u2764_fe0f.png");
+        EXPECT_EQ(source.url(EmojiIdentifier({0x1F600})), folder / "emoji_u1f600.png");
+    }
+}
+
+TEST(AssetSourzeDirTest, duplicateNamesKeepTheFirstWithAnErrorLine) {
+    bvtest::TempDir dir;
+    oslog::Capture log;
+    const auto folder = folderOf(dir, {"1f600.png", "01f600.png"});
+    const Dir source(folder);
+    EXPECT_EQ(source.eids(), std::vector<EmojiIdentifier>{EmojiIdentifier({0x1F600})});
+    EXPECT_TRUE(log.contains("☢️ .eid(EID[1F600]) already found in eids array. Not adding."));
+    EXPECT_EQ(source.url(EmojiIdentifier({0x1F600})), folder / "01f600.png");
+}
+
+TEST(AssetSourzeDirTest, bannedScalarsMapToTheNormalisedEid) {
+    bvtest::TempDir dir;
+    oslog::Capture log;
+    const auto folder = folderOf(dir, {"2764.png", "2764-fe0f.png", "1f441-200d-1f5e8.png", "263a-fe0e.png",
+                                       "263a-fe0f.png"});
+    const Dir source(folder);
+    const EmojiIdentifier heart({0x2764}), eye({0x1F441, 0x1F5E8}), smile({0x263A});
+    EXPECT_EQ(source.eids(), (std::vector<EmojiIdentifier>{smile, heart, eye}));
+    EXPECT_EQ(source.url(heart), folder / "2764-fe0f.png");
+    EXPECT_EQ(source.url(eye), folder / "1f441-200d-1f5e8.png");
+    // Of two names for one eid the later listed one is kept.
+    EXPECT_EQ(source.url(smile), folder / "263a-fe0f.png");
+    EXPECT_EQ(source.parsingData().eid2uintStruct.at(smile).uint32s(), (UInt32s{0x263A, 0xFE0F}));
+    EXPECT_TRUE(log.contains("☢️ Multiple emojis with same eid in eid2uintStruct: "));
+    EXPECT_EQ(source.parsingData().description(), "DirSourceParsingData(1 eids + 3 eid2uintStructs = 3 total)");
+}
+
+TEST(AssetSourzeDirTest, emptyOrMissingFoldersThrow) {
+    bvtest::TempDir dir;
+    fs::create_directories(dir / "empty");
+    bvtest::writeFile(dir / "hidden" / ".DS_Store", "x");
+    for (const char* name : {"empty", "hidden"}) {
+        SCOPED_TRACE(name);
+        try {
+            Dir source(dir / name);
+            ADD_FAILURE() << "no error";
+        } catch (const Dir::DirEnumeratorError& e) {
+            EXPECT_EQ(e.url(), dir / name);
+            EXPECT_EQ(e.caseText(), "emptyAssetsDirectory(" + ns::fileUrlText(dir / name) + ")");
+        }
+    }
+    EXPECT_THROW(Dir(dir / "none"), ns::FileError);
+}
+
+TEST(AssetSourzeDirTest, readsImagesFromTheFilesOnEveryRequest) {
+    bvtest::TempDir dir;
+    const auto folder = folderOf(dir, {"1f600.png", "1f601.png", "1f602.png"});
+    bvtest::writeFile(folder / "1f601.png", "no png at all");
+    fs::resize_file(folder / "1f602.png", 0);
+    const Dir source(folder);
+    const EmojiIdentifier good({0x1F600}), corrupt({0x1F601}), empty({0x1F602}), later({0x1F603});
+
+    auto image = source.cgImage(good);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width(), 6);
+    ASSERT_NE(source.image(good), nullptr);
+    EXPECT_TRUE(source.pngData(good).has_value());
+
+    oslog::Capture log;
+    EXPECT_TRUE(source.hasImage(corrupt));
+    EXPECT_EQ(source.cgImage(corrupt), nullptr);
+    EXPECT_TRUE(log.contains("Could not load " + (folder / "1f601.png").string() + " although marked as existing."));
+    EXPECT_FALSE(source.pngData(empty).has_value());
+    EXPECT_TRUE(log.contains("☢️ Data is empty from " + (folder / "1f602.png").string() + " for EID[1F602]!"));
+
+    log.clear();
+    EXPECT_FALSE(source.hasImage(later));
+    EXPECT_EQ(source.cgImage(later), nullptr);
+    EXPECT_FALSE(source.pngData(later).has_value());
+    EXPECT_TRUE(log.contains("☢️ Could not load data from"));
+    writePng(folder / "1f603.png");
+    EXPECT_TRUE(source.hasImage(later));
+    EXPECT_NE(source.cgImage(later), nullptr);
+    EXPECT_EQ(source.count(), 3);
+}
+
+}  // namespace
