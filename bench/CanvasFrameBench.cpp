@@ -4,6 +4,7 @@
 // the canvas's own GPU average over frames that only copy).
 #include "ZarpySaver/classes/EaselCanvasView.h"
 
+#include "foundation/OSLog.h"
 #include "metal/Metal.h"
 
 #include <benchmark/benchmark.h>
@@ -78,6 +79,7 @@ double threadCpuSeconds() {
 
 void easelFrame(benchmark::State& state) {
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    oslog::setStderrEnabled(false);  // an easel logs every frame it does not paint
     auto managers = std::make_shared<BenchManagers>();
     if (!managers->ready()) {
         state.SkipWithError("no GPU or no shader library");
@@ -99,6 +101,9 @@ void easelFrame(benchmark::State& state) {
     state.counters["cpu_ms_canvas"] = canvas->averages().updating.value + canvas->averages().encoding.value;
 }
 
-BENCHMARK(easelFrame)->Args({1920, 1080})->Args({3840, 2160})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(easelFrame)->Args({1920, 1080})->Args({3840, 2160})    // Frames wait for the software GPU; a fixed count keeps the run short.
+    ->Iterations(120)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
