@@ -4,6 +4,9 @@
 
 #include "tests/ZarpySaver/support/SaverGpu.h"
 
+#include "QuillmarkAll/CoreGraphics/CGImage+Quillmark.h"
+
+#include "coregraphics/ImageSource.h"
 #include "metal/Metal.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +104,15 @@ TEST_F(TextureHelpersTest, aBgraRedPixelReadsBackAsOpaqueRedOffTheMainThread) {
     EXPECT_EQ(image->width(), 3);
     EXPECT_EQ(image->height(), 2);
     EXPECT_EQ(image->pixel(2, 1), (cg::PixelRGBA{255, 0, 0, 255}));
+
+    // As a screenshot: the PNG of the read-back decodes to the same opaque red.
+    auto png = qm::qmPngImageData(image);
+    ASSERT_TRUE(png.has_value());
+    auto source = cg::ImageSource::create(*png);
+    ASSERT_TRUE(source.has_value());
+    auto decoded = source->createImage();
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->pixel(0, 0), (cg::PixelRGBA{255, 0, 0, 255}));
 }
 
 }  // namespace
