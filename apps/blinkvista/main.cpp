@@ -7,6 +7,7 @@
 #include "foundation/PropertyValue.h"
 #include "foundation/ScreenSaverDefaults.h"
 #include "metal/Metal.h"
+#include "metal/detail/GpuContext.h"
 #include "metal/mtk/View.h"
 #include "screensaver/Host.h"
 #include "screensaver/HostOptions.h"
@@ -127,5 +128,9 @@ int main(int argc, char** argv) {
             return std::make_shared<ColourCycleView>(frame, isPreview);
         });
     ss::Host host(options);
-    return host.run();
+    const int status = host.run();
+    // The GPU thread must end before the GL driver's own statics go at exit, or the
+    // driver tears down under it.
+    if (auto device = mtl::createSystemDefaultDevice()) device->gpuShared()->stop();
+    return status;
 }

@@ -93,7 +93,6 @@ void View::addSubview(std::shared_ptr<View> view) {
     qm::precondition(view != nullptr, "addSubview with no view");
     qm::precondition(!isDescendantOf(*view), "A view cannot be added to itself or to one of its subviews");
     auto self = sharedView();
-    auto keep = view;
     view->viewWillMoveToSuperview(self);
     const auto target = window();
     const bool windowChanges = view->window() != target;

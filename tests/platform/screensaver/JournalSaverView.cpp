@@ -6,6 +6,8 @@
 #include "screensaver/HostOptions.h"
 #include "screensaver/PrincipalClass.h"
 
+#include "metal/detail/GpuContext.h"
+
 #include <cstdlib>
 
 namespace sstest {
@@ -40,7 +42,11 @@ std::shared_ptr<mtl::Device> device() {
         // The GPU keeps the X connection it starts with, so the server comes first.
         ensurePrivateXServer();
         ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        return mtl::createSystemDefaultDevice();
+        auto made = mtl::createSystemDefaultDevice();
+        // The GPU thread must end before the GL driver's own statics go at exit; this
+        // runs before them, as it is registered after the driver was loaded.
+        if (made) std::atexit([] { mtl::createSystemDefaultDevice()->gpuShared()->stop(); });
+        return made;
     }();
     return d;
 }
