@@ -1,0 +1,173 @@
+#include "Emojis/EmojiTypeProvider.h"
+
+#include "Emojis/assetSources/AssetSourzeAppleColorEmoji.h"
+#include "Emojis/assetSources/AssetSourzeDir.h"
+#include "Emojis/assetSources/AssetSourzeSpriteMap.h"
+#include "Emojis/helper/DecimalInt.h"
+#include "QuillmarkAll/foundation/FileManagerUtilities.h"
+#include "QuillmarkAll/foundation/FileWalks.h"
+#include "QuillmarkAll/text/Regex+Quillmark.h"
+#include "foundation/FileManager.h"
+#include "foundation/OSLog.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace emojis {
+
+namespace {
+
+const oslog::Logger& logger() {
+    static const oslog::Logger instance("eu.quillmark.emojis", "TypeManager");
+    return instance;
+}
+
+std::vector<std::filesystem::path> sortedDirsIn(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> out;
+    if (auto dirs = qm::urlIteratorForDirsIn(qm::Fm(), folder, false))
+        for (const auto& dir : *dirs) out.push_back(dir);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<EmojiType> appleColorEmojiTypes(const EmojiTypeProvider::AppleColorEmoji& provider,
+                                            std::optional<AppleColorEmojiFontBridge>& bridge) {
+    std::vector<EmojiType> types;
+    auto made = AppleColorEmojiFontBridge::make(provider.fontDescriptor);
+    if (!made) return types;
+    for (auto ppem : made->ace().ppems())
+        types.emplace_back(EmojiType::Code(Brand::Apple(), ppem), AssetSourze::AppleColorEmoji(*made, ppem));
+    bridge = std::move(made);
+    return types;
+}
+
+std::vector<EmojiType> parseEmojiAssetsTree(const std::filesystem::path& root) {
+    std::vector<EmojiType> types;
+    if (!qm::fileExistsAndIsDirectory(root)) return types;
+    for (const auto& brandDir : sortedDirsIn(root)) {
+        const std::string brandName = brandDir.filename().string();
+        if (brandName == ".git") continue;
+        const auto heightDirs = sortedDirsIn(brandDir);
+        if (heightDirs.empty()) {
+            logger().error("☢️ Brand dir does not contain any subdirs: %{public}s",
+                           std::filesystem::absolute(brandDir).string());
+            continue;
+        }
+        for (const auto& heightDir : heightDirs) {
+            const std::string name = heightDir.filename().string();
+            const auto heidth = name.empty() ? std::nullopt : decimalInt(name);
+            if (!heidth) {
+                if (name != "svg") logger().info("Strange dir %{public}s while parsing for assets.", heightDir.string());
+                continue;
+            }
+            try {
+                types.emplace_back(EmojiType::Code(Brand(brandName), *heidth), AssetSourze::Dir(heightDir));
+            } catch (const AssetSourze::Dir::DirEnumeratorError&) {
+                logger().error("☢️ Skipping the empty image folder %{public}s", heightDir.string());
+            } catch (const std::exception& e) {
+                logger().error("☢️ Skipping the image folder %{public}s: %{public}s", heightDir.string(),
+                               std::string(e.what()));
+            }
+        }
+    }
+    return types;
+}
+
+std::vector<EmojiType> parseSpriteMaps(const std::filesystem::path& folder) {
+    std::vector<EmojiType> types;
+    auto files = qm::urlIteratorForFiles(qm::Fm(), folder, std::nullopt, false, {"png"});
+    if (!files) return types;
+    std::vector<std::filesystem::path> sorted;
+    for (const auto& file : *files) sorted.push_back(file);
+    std::sort(sorted.begin(), sorted.end());
+    for (const auto& file : sorted) {
+        const std::string name = file.filename().string();
+        if (!name.ends_with(".0.png")) continue;
+        auto groups = qm::qmMatch(name, "Mo(.*)_([0-9]*)\\.0\\.png", 2);
+        std::optional<std::int64_t> heidth;
+        if (groups && !(*groups)[1].empty()) heidth = decimalInt((*groups)[1]);
+        if (!heidth) {
+            logger().error("Invalid file (regex not matching) %{public}s in = %{public}s", name, folder.string());
+            continue;
+        }
+        types.emplace_back(EmojiType::Code(Brand((*groups)[0]), *heidth), AssetSourze::SpriteMap(file));
+    }
+    return types;
+}
+
+std::string listText(const std::vector<EmojiType::Code>& codes) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (i) out += ", ";
+        out += "\"" + codes[i].value() + "\"";
+    }
+    return out + "]";
+}
+
+std::filesystem::path fileUrl(const std::string& text) {
+    const auto home = ns::FileManager::defaultManager().homeDirectoryForCurrentUser();
+    if (text == "~") return home;
+    if (text.starts_with("~/")) return home / text.substr(2);
+    return std::filesystem::path(text);
+}
+
+}  // namespace
+
+EmojiTypeProviderContainer EmojiTypeProviderContainer::from(const std::vector<std::filesystem::path>& imagesBaseDirs,
+                                                            const std::vector<std::filesystem::path>& spriteMapBaseDirs,
+                                                            const std::vector<EmojiType>& direct,
+                                                            std::optional<ct::FontDescriptor> appleFontDescriptor) {
+    std::vector<EmojiTypeProvider> providers;
+    providers.push_back(EmojiTypeProvider::appleColorEmoji(std::move(appleFontDescriptor)));
+    for (const auto& dir : imagesBaseDirs) providers.push_back(EmojiTypeProvider::emojiAssetsDirectory(dir));
+    for (const auto& dir : spriteMapBaseDirs) providers.push_back(EmojiTypeProvider::spriteMaps(dir));
+    for (const auto& type : direct) providers.push_back(EmojiTypeProvider::existingEmojiType(type));
+    return EmojiTypeProviderContainer(std::move(providers));
+}
+
+EmojiTypeProviderContainer EmojiTypeProviderContainer::from(const std::vector<std::filesystem::path>& dirs,
+                                                            const std::vector<EmojiType>& direct,
+                                                            std::optional<ct::FontDescriptor> appleFontDescriptor) {
+    return from(dirs, dirs, direct, std::move(appleFontDescriptor));
+}
+
+EmojiTypeProviderContainer EmojiTypeProviderContainer::fromDirStrings(const std::vector<std::string>& dirStrings,
+                                                                      const std::vector<EmojiType>& direct,
+                                                                      std::optional<ct::FontDescriptor> appleFontDescriptor) {
+    std::vector<std::filesystem::path> dirs;
+    for (const auto& text : dirStrings) dirs.push_back(fileUrl(text));
+    return from(dirs, direct, std::move(appleFontDescriptor));
+}
+
+EmojiTypeProviderContainer::Factored EmojiTypeProviderContainer::factor() const {
+    Factored result;
+    std::vector<EmojiType> types;
+    for (const auto& provider : array_) {
+        std::vector<EmojiType> found = std::visit(
+            [&](const auto& p) -> std::vector<EmojiType> {
+                using P = std::decay_t<decltype(p)>;
+                if constexpr (std::is_same_v<P, EmojiTypeProvider::AppleColorEmoji>)
+                    return appleColorEmojiTypes(p, result.bridge);
+                else if constexpr (std::is_same_v<P, EmojiTypeProvider::EmojiAssetsDirectory>)
+                    return parseEmojiAssetsTree(p.url);
+                else if constexpr (std::is_same_v<P, EmojiTypeProvider::SpriteMaps>)
+                    return parseSpriteMaps(p.url);
+                else
+                    return {p.type};
+            },
+            provider.value());
+        for (auto& type : found) types.push_back(std::move(type));
+    }
+
+    std::unordered_set<EmojiType::Code> seen;
+    for (auto& type : types) {
+        if (seen.insert(type.code()).second) result.types.push_back(std::move(type));
+        else result.duplicates.push_back(type.code());
+    }
+    if (!result.duplicates.empty())
+        logger().error("☢️ Found duplicate types! %{public}s", listText(result.duplicates));
+    std::stable_sort(result.types.begin(), result.types.end());
+    return result;
+}
+
+}  // namespace emojis
