@@ -148,7 +148,7 @@ void GpuContext::threadMain(std::shared_ptr<GpuContext> self, std::promise<std::
     threadId_ = std::this_thread::get_id();
     std::string failure = startEgl();
     if (!failure.empty()) {
-        stopEgl();
+        stopEgl(true);
         started.set_value(failure);
         return;
     }
@@ -172,7 +172,7 @@ void GpuContext::threadMain(std::shared_ptr<GpuContext> self, std::promise<std::
         }
     }
     drainReleases();
-    stopEgl();
+    stopEgl(false);
     self.reset();
 }
 
@@ -197,7 +197,7 @@ std::string GpuContext::startEgl() {
     auto fail = [&](EglPlatform p, const std::string& why) {
         if (!reasons.empty()) reasons += "; ";
         reasons += std::string(platformName(p)) + ": " + why;
-        stopEgl();
+        stopEgl(true);
     };
 
     for (EglPlatform p : order) {
@@ -312,7 +312,7 @@ std::string GpuContext::startEgl() {
     return {};
 }
 
-void GpuContext::stopEgl() {
+void GpuContext::stopEgl(bool terminate) {
     if (context_ != EGL_NO_CONTEXT) {
         if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
         if (streamBuffer_) glDeleteBuffers(1, &streamBuffer_);
@@ -325,11 +325,19 @@ void GpuContext::stopEgl() {
         eglDestroySurface(display_, pbuffer_);
         pbuffer_ = EGL_NO_SURFACE;
     }
+    eglReleaseThread();
+    if (!terminate) {
+        // The GPU of a running process goes only when the process ends. Terminating the
+        // display would unload the driver, whose own allocations would then count as
+        // leaks, and the X connection must outlive the display made on it.
+        display_ = EGL_NO_DISPLAY;
+        xDisplay_ = nullptr;
+        return;
+    }
     if (display_ != EGL_NO_DISPLAY) {
         eglTerminate(display_);
         display_ = EGL_NO_DISPLAY;
     }
-    eglReleaseThread();
     if (xDisplay_) {
         XCloseDisplay(xDisplay_);
         xDisplay_ = nullptr;

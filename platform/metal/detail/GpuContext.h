@@ -87,7 +87,7 @@ public:
 private:
     void threadMain(std::shared_ptr<GpuContext> self, std::promise<std::string> started);
     std::string startEgl();
-    void stopEgl();
+    void stopEgl(bool terminate);
     void drainReleases();
 
     std::thread thread_;
