@@ -2,6 +2,7 @@
 
 #include "metal/Types.h"
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <set>
