@@ -106,6 +106,22 @@ std::optional<std::string> SaverSettingsLinesData::fontCode() const {
     return optionalValue(string_values, "Global_font");
 }
 
+std::vector<emojis::EmojiBagCode> SaverSettingsLinesData::emojiBagCodes() const {
+    std::vector<emojis::EmojiBagCode> codes;
+    if (const auto* texts = find(stringArray_values, "Global_emojiBags")) {
+        for (const auto& text : *texts) codes.emplace_back(text);
+    }
+    return codes;
+}
+
+std::vector<emojis::EmojiDramaCode> SaverSettingsLinesData::emojiDramaCodes() const {
+    std::vector<emojis::EmojiDramaCode> codes;
+    if (const auto* texts = find(stringArray_values, "Global_emojiActors")) {
+        for (const auto& text : *texts) codes.emplace_back(text);
+    }
+    return codes;
+}
+
 std::optional<SaverSettingsLinesData::Int> SaverSettingsLinesData::emojiBagsThickness() const {
     return optionalValue(int_values, "Global_emojiBagsThickness");
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "Emojis/Brand.h"
+#include "Emojis/EmojiBag.h"
+#include "Emojis/EmojiDrama.h"
 
 #include <cstdint>
 #include <map>
@@ -37,6 +39,8 @@ public:
     std::optional<std::string> brandName() const;                  // Global_brandName
     std::optional<std::string> emojiHeidth() const;                // Global_emojiHeidth
     std::optional<std::string> fontCode() const;                   // Global_font
+    std::vector<emojis::EmojiBagCode> emojiBagCodes() const;       // Global_emojiBags
+    std::vector<emojis::EmojiDramaCode> emojiDramaCodes() const;   // Global_emojiActors
     std::optional<Int> emojiBagsThickness() const;                 // Global_emojiBagsThickness
     std::optional<Int> timerIntervalInTicks() const;               // Global_timerIntervalInTicks
     std::optional<Int> setProgressInterval() const;                // Global_setProgressInterval

@@ -75,6 +75,13 @@ TEST(SaverSettingsLinesDataTest, fixedKeysIgnoreThePrefixAndNeverLog) {
     EXPECT_TRUE(data.random_brands().empty());
     EXPECT_TRUE(capture.records().empty());
 
+    EXPECT_TRUE(data.emojiBagCodes().empty());
+    EXPECT_TRUE(data.emojiDramaCodes().empty());
+    data.stringArray_values["Global_emojiBags"] = {"faces", "animals"};
+    data.stringArray_values["Global_emojiActors"] = {"thunder"};
+    EXPECT_EQ(data.emojiBagCodes(),
+              (std::vector<emojis::EmojiBagCode>{emojis::EmojiBagCode("faces"), emojis::EmojiBagCode("animals")}));
+    EXPECT_EQ(data.emojiDramaCodes(), std::vector<emojis::EmojiDramaCode>{emojis::EmojiDramaCode("thunder")});
     data.stringArray_values["Random_brands"] = {"Twemoji", "OpenMoji"};
     EXPECT_EQ(data.random_brands(), (std::vector<emojis::Brand>{emojis::Brand("Twemoji"), emojis::Brand("OpenMoji")}));
 }
