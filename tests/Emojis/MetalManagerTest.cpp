@@ -1,5 +1,8 @@
 #include "Emojis/MetalManager.h"
 
+#include "Emojis/TypeManager.h"
+#include "QuillmarkAll/CoreGraphics/CGImage+Quillmark.h"
+
 #include "Metal/TextureTestSupport.h"
 #include "QuillmarkAll/foundation/UserDefaults+Quillmark.h"
 #include "assetSources/FakeAssetSource.h"
@@ -316,6 +319,35 @@ TEST_F(MetalManagerTest, configHasALibraryAndALessDepthTest) {
     ASSERT_NE(m->config().depthStencilState, nullptr);
     EXPECT_EQ(m->config().depthStencilState->depthCompareFunction(), mtl::CompareFunction::less);
     EXPECT_TRUE(m->config().depthStencilState->isDepthWriteEnabled());
+}
+
+// The coordinator's start-up: providers, type manager, one source per brand, the
+// texture manager with the saver's cache folder below $XDG_CACHE_HOME.
+TEST_F(MetalManagerTest, startUpChainCachesInTheSaversCachesFolder) {
+    bvtest::TempDir dir;
+    fs::create_directories(dir / "Twemoji" / "72");
+    for (const auto& eid : catalogue)
+        ASSERT_TRUE(qm::writeAsPng(bvtest::FakeAssetSource::solidImage(bvtest::FakeAssetSource::colourFor(eid), 72),
+                                   dir / "Twemoji" / "72" / (eid.filename() + ".png")));
+    const TypeManager tm({EmojiTypeProvider::emojiAssetsDirectory(dir.path()), EmojiTypeProvider::spriteMaps(dir.path())},
+                         {Brand::Apple(), Brand::Twemoji()}, Brand::Apple());
+    std::map<Brand, AnyAssetSource> brand2source;
+    for (const auto& type : tm.types_brandRepresentatives()) brand2source.emplace(type.brand(), type.source());
+    auto saverDefaults = ns::UserDefaults::domain("eu.blinkvista.startup-chain-test");
+    const fs::path saverCaches = cachesRoot() / MetalManager::saverCachesSubDir;
+    fs::remove_all(saverCaches);
+
+    MetalManager m(device_, nullptr, {82, "NOAPPLE", catalogue}, brand2source,
+                   MetalManager::diskCacheSwitch(*saverDefaults), MetalManager::saverCachesSubDir);
+    EXPECT_EQ(m.cacheDirUrl(), saverCaches);
+    auto bundle = m.textureBundle(tm.brand_goodDefault());
+    EXPECT_EQ(bundle->brand(), Brand::Twemoji());
+    EXPECT_TRUE(bundle->eids_missing().empty());
+    EXPECT_EQ(namesIn(saverCaches),
+              (std::set<std::string>{"cache_version.txt", "sTwemoji_textures.txt", "sTwemoji_texture0.bin"}));
+    EXPECT_EQ(texturetest::sliceImage(*bundle->metalTextures()[0], 4)->pixel(80, 80),
+              bvtest::FakeAssetSource::colourFor(catalogue[4]));
+    fs::remove_all(saverCaches);
 }
 
 TEST(MetalManagerTextTest, versionStringAndEidLines) {
