@@ -178,6 +178,28 @@ TEST_F(MetalManagerTest, staleCrashMarkerEmptiesTheCacheEvenWithTheDiskCacheOff)
     EXPECT_EQ(bundle->totalEmojisCount(), 6);
 }
 
+// Reads the defaults file on disk when the cached read begins.
+class MarkerProbe : public oslog::Sink {
+public:
+    void write(const oslog::Record& record) override {
+        if (record.message.find("🍤 Loading cached textures") == std::string::npos) return;
+        const auto file = ns::UserDefaults::fileForDomain(ns::UserDefaults::standard().domainName());
+        markerOnDisk = fs::exists(file) && bvtest::readFile(file).find(MetalManager::crashMarkerKey) != std::string::npos;
+    }
+    std::optional<bool> markerOnDisk;
+};
+
+TEST_F(MetalManagerTest, crashMarkerIsOnDiskBeforeTheCacheIsRead) {
+    manager(true)->textureBundle(fake);
+    auto probe = std::make_shared<MarkerProbe>();
+    {
+        oslog::SinkRegistration registration(probe);
+        manager(true)->textureBundle(fake);
+    }
+    EXPECT_EQ(probe->markerOnDisk, std::optional<bool>(true));
+    EXPECT_FALSE(qm::QuillmarkUserDefaults::boolForKey(MetalManager::crashMarkerKey).has_value());
+}
+
 TEST_F(MetalManagerTest, sourceWithoutImagesGivesTransparentSlicesAtEveryPosition) {
     auto m = manager(false, catalogue, AnyAssetSource(bvtest::FakeAssetSource("none", {})));
     auto bundle = m->textureBundle(fake);
