@@ -162,6 +162,15 @@ TEST(SpriteMapTest, aDoubledSpaceShiftsTheFollowingEmoji) {
     EXPECT_EQ(sm->eid2textureIndexPaths().at(kJoy), SpriteMap::TextureIndexPath(0, 2));
 }
 
+TEST(SpriteMapTest, splitsTheDescriptionAtSpacesBeforeCombiningScalars) {
+    bvtest::TempDir dir;
+    // A lone skin-tone modifier joins the space before it into one character.
+    writeSmallPlane(dir / "MoA_4.0.png", "\U0001F600 \U0001F3FB \U0001F602");
+    const auto sm = SpriteMapPersistence::loadSpriteMap(dir / "MoA_4.0.png");
+    ASSERT_TRUE(sm);
+    EXPECT_EQ(sm->eids(), (std::vector<EmojiIdentifier>{kGrin, EmojiIdentifier({0x1F3FB}), kJoy}));
+}
+
 TEST(SpriteMapTest, aRepeatedEidIsFoundInItsLastPlane) {
     bvtest::TempDir dir;
     writeSmallPlane(dir / "MoA_4.0.png", "\U0001F600 \U0001F602");
@@ -172,6 +181,19 @@ TEST(SpriteMapTest, aRepeatedEidIsFoundInItsLastPlane) {
     EXPECT_EQ(sm->eid2absolutePosition().at(kGrin), 626);
     EXPECT_EQ(sm->eids().size(), 4u);
     EXPECT_EQ(sm->description(), "SpriteMap(brand=Test, emojis.count=3, textures.count=2)");
+}
+
+TEST(SpriteMapTest, planesOfMoreThan625TilesGetPositionsOfTheirOwn) {
+    bvtest::TempDir dir;
+    std::string description;
+    for (int i = 0; i < 700; ++i) description += (i ? " " : "") + EmojiIdentifier({0x10000u + std::uint32_t(i)}).string();
+    bvtest::writePlane(dir / "MoA_1.0.png", bvtest::gradient(30, 30), "30x30", description);
+    writeSmallPlane(dir / "MoA_1.1.png", "\U0001F600");
+    const auto sm = SpriteMapPersistence::loadSpriteMap(dir / "MoA_1.0.png");
+    ASSERT_TRUE(sm);
+    EXPECT_EQ(sm->eid2absolutePosition().at(EmojiIdentifier({0x10000 + 699})), 699);
+    EXPECT_EQ(sm->eid2absolutePosition().at(kGrin), 900);
+    EXPECT_EQ(sm->eid2textureIndexPaths().at(kGrin), SpriteMap::TextureIndexPath(1, 0));
 }
 
 TEST(SpriteMapTest, anEidItLacksGivesNoneWithALogLine) {

@@ -3,7 +3,6 @@
 #include "Emojis/helper/DecimalInt.h"
 #include "QuillmarkAll/foundation/FileManagerUtilities.h"
 #include "QuillmarkAll/text/String+Affixes.h"
-#include "QuillmarkAll/text/String+Search.h"
 #include "coregraphics/ImageSource.h"
 #include "foundation/Fatal.h"
 #include "foundation/OSLog.h"
@@ -28,8 +27,25 @@ const oslog::Logger& lok_persistence() {
 // Plane n from 9999 on is never looked at.
 constexpr std::int64_t kMaximumPlaneCount = 9999;
 
-// Every tile index is counted as if each plane were a 25 × 25 grid.
+// Tiles are numbered as if each plane were a 25 × 25 grid, unless a plane holds more
+// tiles than that: then the largest plane sets the stride, so that no two tiles share
+// a number.
 constexpr std::int64_t kTilesPerAbsolutePlane = 625;
+
+// Splits at every occurrence of the byte, empty parts kept. The Description is split
+// byte-wise: a space followed by a combining scalar (a lone skin-tone modifier, say)
+// is one character, and a split by characters would miss that space.
+std::vector<std::string> splitAtByte(std::string_view text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == separator) {
+            parts.emplace_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return parts;
+}
 
 bool endsWith(const std::string& text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -91,13 +107,15 @@ SpriteMap::SpriteMap(std::vector<SpriteMapTexture> textures) : textures_(std::mo
     emojiSize_ = first.emojiSize();
     brandName_ = first.brandName();
     code_ = brandName_ + "_" + std::to_string(first.image()->width() / first.matrixSize().width);
+    std::int64_t stride = kTilesPerAbsolutePlane;
+    for (const auto& plane : textures_) stride = std::max(stride, plane.matrixSize().width * plane.matrixSize().height);
     for (std::size_t t = 0; t < textures_.size(); ++t) {
         const auto& planeEids = textures_[t].eids();
         eids_.insert(eids_.end(), planeEids.begin(), planeEids.end());
         for (std::size_t j = 0; j < planeEids.size(); ++j) {
             // A repeated eid ends up with its last tile.
             eid2textureIndexPaths_.insert_or_assign(planeEids[j], TextureIndexPath(std::int64_t(t), std::int64_t(j)));
-            eid2absolutePosition_.insert_or_assign(planeEids[j], std::int64_t(t) * kTilesPerAbsolutePlane + std::int64_t(j));
+            eid2absolutePosition_.insert_or_assign(planeEids[j], std::int64_t(t) * stride + std::int64_t(j));
         }
     }
 }
@@ -214,9 +232,9 @@ std::optional<SpriteMapTexture> SpriteMapPersistence::_loadSpriteMapTexture(cons
     }
 
     std::vector<EmojiIdentifier> eids;
-    for (const auto& part : qm::componentsSeparatedBy(*description, " ")) eids.push_back(EmojiIdentifier::fromString(part));
+    for (const auto& part : splitAtByte(*description, ' ')) eids.push_back(EmojiIdentifier::fromString(part));
 
-    const auto grid = qm::componentsSeparatedBy(*author, "x");
+    const auto grid = splitAtByte(*author, 'x');
     const auto columns = grid.size() == 2 ? decimalInt(grid[0]) : std::nullopt;
     const auto rows = grid.size() == 2 ? decimalInt(grid[1]) : std::nullopt;
     if (!columns || !rows) {

@@ -93,6 +93,8 @@ public:
     const std::unordered_map<EmojiIdentifier, TextureIndexPath>& eid2textureIndexPaths() const {
         return eid2textureIndexPaths_;
     }
+    // Plane t's tile j is t × 625 + j; planes of more than 625 tiles widen the stride to
+    // the largest plane's tile count.
     const std::unordered_map<EmojiIdentifier, std::int64_t>& eid2absolutePosition() const { return eid2absolutePosition_; }
     const std::string& brandName() const { return brandName_; }
     const std::string& code() const { return code_; }
