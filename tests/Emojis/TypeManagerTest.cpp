@@ -141,7 +141,9 @@ TEST(TypeManagerTest, startUpProvidersOverThePreparedArt) {
         EXPECT_GT(tm.typeLargestOfBrand(Brand(brand))->source().count(), 3000);
     }
     EXPECT_FALSE(tm.typesSortedWith(tm.brand_goodDefault()).empty());
-    if (!tm.brand("Apple")) EXPECT_EQ(tm.brand_goodDefault(), Brand::NotoEmoji());
+    if (!tm.brand("Apple")) {
+        EXPECT_EQ(tm.brand_goodDefault(), Brand::NotoEmoji());
+    }
 }
 
 }  // namespace
