@@ -4,6 +4,9 @@
 // the canvas's own GPU average over frames that only copy).
 #include "ZarpySaver/classes/EaselCanvasView.h"
 
+#include "Emojis/EmojiTypeProvider.h"
+#include "Emojis/MetalManager.h"
+#include "Emojis/TypeManager.h"
 #include "foundation/OSLog.h"
 #include "metal/Metal.h"
 
@@ -13,54 +16,40 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 namespace {
 
-// The canvas's managers with nothing but the GPU and the bundle's shaders.
-class BenchManagers : public saver::CanvasManagers {
-public:
-    BenchManagers() : device_(mtl::createSystemDefaultDevice()) {
-        if (!device_) return;
-        const auto exe = std::filesystem::read_symlink("/proc/self/exe");
-        library_ = device_->makeLibrary(exe.parent_path() / "Blinkvista.resources" / "shaders");
-    }
-    bool ready() const { return device_ && library_; }
-    std::shared_ptr<mtl::Device> device() const override { return device_; }
-    std::shared_ptr<mtl::Library> library() const override { return library_; }
-    std::shared_ptr<mtl::DepthStencilState> depthStencilState() const override { return nullptr; }
-    std::shared_ptr<saver::CanvasTextureBundle> textureBundle(const emojis::Brand& brand) override {
-        return std::make_shared<Bundle>(brand);
-    }
-    std::vector<emojis::Brand> brands() const override { return {emojis::Brand("Apple")}; }
-    std::shared_ptr<saver::CanvasTransmitter> makeTransmitter(std::shared_ptr<saver::EmojiProvider>,
-                                                              std::shared_ptr<saver::CanvasTextureBundle>,
-                                                              const saver::TransmitterSettings*) override {
-        return std::make_shared<Feed>();
-    }
+// The managers with nothing but the GPU, the bundle's shaders and the fallback type.
+std::optional<emojis::EmojiManagers> benchManagers() {
+    auto device = mtl::createSystemDefaultDevice();
+    if (!device) return std::nullopt;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe");
+    auto library = device->makeLibrary(exe.parent_path() / "Blinkvista.resources" / "shaders");
+    auto types = std::make_shared<emojis::TypeManager>(std::vector<emojis::EmojiTypeProvider>{},
+                                                       std::vector<emojis::Brand>{}, emojis::Brand("Apple"));
+    auto textures = std::make_shared<emojis::MetalManager>(device, library, emojis::MetalManager::EmojisConfiguration{},
+                                                           std::map<emojis::Brand, emojis::AnyAssetSource>{}, false,
+                                                           emojis::MetalManager::saverCachesSubDir);
+    return emojis::EmojiManagers(nullptr, types, textures, nullptr, nullptr);
+}
 
-private:
-    struct Bundle : saver::CanvasTextureBundle {
-        explicit Bundle(emojis::Brand b) : brand_(std::move(b)) {}
-        const emojis::Brand& brand() const override { return brand_; }
-        const std::vector<std::shared_ptr<mtl::Texture>>& metalTextures() const override { return none_; }
-        emojis::Brand brand_;
-        std::vector<std::shared_ptr<mtl::Texture>> none_;
-    };
-    struct Feed : saver::CanvasTransmitter {
-        void startFrame(std::int64_t) override {}
-        void endFrame(std::int64_t) override {}
-        void advanceToNextSack() override {}
-    };
-    std::shared_ptr<mtl::Device> device_;
-    std::shared_ptr<mtl::Library> library_;
+// One emoji, over and over.
+class OneEmojiProvider : public saver::EmojiProvider {
+public:
+    emojis::EmojiIdentifier nextEmojiIdentifier() override { return emojis::EmojiIdentifier({0x1F490}); }
+    emojis::EmojiIdentifier queue0EmojiIdentifier() override { return emojis::EmojiIdentifier({0x1F490}); }
+    void advanceToNextEmoji() override {}
+    void advanceToNextSack() override {}
 };
 
 // Paints the easel once (a clear), then only copies it.
 class CopyOnlyEasel : public saver::EaselCanvasView {
 public:
-    CopyOnlyEasel(cg::Rect frame, std::shared_ptr<saver::CanvasManagers> managers)
+    CopyOnlyEasel(cg::Rect frame, emojis::EmojiManagers managers)
         : EaselCanvasView(frame, saver::CanvasViewType::screenSaverRegular, "Bench", std::move(managers),
-                          std::nullopt, saver::CanvasTiming{60, 1 << 30}, emojis::Brand("Apple"), nullptr) {}
+                          std::nullopt, saver::SaverTiming(60, 1 << 30), emojis::Brand("Apple"),
+                          std::make_shared<OneEmojiProvider>()) {}
     void easel_draw(const std::shared_ptr<mtl::Texture>& into, mtl::CommandBuffer& commandBuffer, std::int64_t,
                     bool) override {
         mtl::RenderPassDescriptor pass;
@@ -80,13 +69,13 @@ double threadCpuSeconds() {
 void easelFrame(benchmark::State& state) {
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     oslog::setStderrEnabled(false);  // an easel logs every frame it does not paint
-    auto managers = std::make_shared<BenchManagers>();
-    if (!managers->ready()) {
-        state.SkipWithError("no GPU or no shader library");
+    auto managers = benchManagers();
+    if (!managers) {
+        state.SkipWithError("no GPU");
         return;
     }
     const double width = double(state.range(0)), height = double(state.range(1));
-    auto canvas = saver::makeCanvas<CopyOnlyEasel>(cg::Rect{0, 0, width, height}, managers);
+    auto canvas = saver::makeCanvas<CopyOnlyEasel>(cg::Rect{0, 0, width, height}, *managers);
     canvas->mtkView->draw();  // paints the easel
     canvas->cv_canvasKeyPressed(saver::CanvasKey::resetAverages);
     for (auto _ : state) {

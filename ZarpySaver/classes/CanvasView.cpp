@@ -73,7 +73,7 @@ std::optional<CanvasKey> canvasKeyFrom(std::string_view text) {
 }
 
 CanvasView::CanvasView(cg::Rect frame, CanvasViewType type, std::string code,
-                       std::shared_ptr<CanvasManagers> managers, std::shared_ptr<mtk::View> animationView)
+                       emojis::EmojiManagers managers, std::shared_ptr<mtk::View> animationView)
     : saverCode(std::move(code)), emojiManagers(std::move(managers)), canvasViewType(type),
       // One tick of machAbsoluteTime is a nanosecond: a time base of 1/1.
       mach_factor(1.0 / 1.0 * 0.000001), frame_(frame), animationView_(std::move(animationView)) {}

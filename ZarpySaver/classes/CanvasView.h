@@ -5,9 +5,10 @@
 // overridden methods from init; C++ constructors cannot).
 #pragma once
 
-#include "ZarpySaver/classes/CanvasSeams.h"
+#include "ZarpySaver/classes/CanvasUpdateCheck.h"
 #include "ZarpySaver/classes/MTLTexture+Quillmark.h"
 
+#include "Emojis/EmojiManagers.h"
 #include "QuillmarkAll/os/MiscPlain.h"
 
 #include "foundation/OSLog.h"
@@ -77,7 +78,7 @@ inline constexpr const char* saverDownloadPageUrl = "https://www.blinkvista.eu/d
 class CanvasView : public std::enable_shared_from_this<CanvasView> {
 public:
     CanvasView(cg::Rect frame, CanvasViewType canvasViewType, std::string saverCode,
-               std::shared_ptr<CanvasManagers> emojiManagers, std::shared_ptr<mtk::View> animationView);
+               emojis::EmojiManagers emojiManagers, std::shared_ptr<mtk::View> animationView);
     virtual ~CanvasView();
     CanvasView(const CanvasView&) = delete;
     CanvasView& operator=(const CanvasView&) = delete;
@@ -117,7 +118,7 @@ public:
 
     const ModelledColor zarpySaverBackgroundColor{cg::Color::fromRgb(0x000000, 1), ColorSpaceModel::rgb};
     const std::string saverCode;
-    const std::shared_ptr<CanvasManagers> emojiManagers;
+    const emojis::EmojiManagers emojiManagers;
     const CanvasViewType canvasViewType;
     // Milliseconds per tick of the monotonic clock (machAbsoluteTime).
     const double mach_factor;

@@ -1,5 +1,6 @@
 #include "ZarpySaver/classes/EaselCanvasView.h"
 
+#include "Emojis/MetalManager.h"
 #include "QuillmarkAll/grids/NumberTexts.h"
 #include "QuillmarkAll/text/Optional+Quillmark.h"
 
@@ -12,8 +13,8 @@ namespace saver {
 
 namespace {
 
-CanvasTiming checkedTiming(CanvasTiming timing) {
-    qm::precondition(timing.drawFrameInterval >= 1, "The draw interval must be at least 1");
+const SaverTiming& checkedTiming(const SaverTiming& timing) {
+    qm::precondition(timing.drawFrameInterval() >= 1, "The draw interval must be at least 1");
     return timing;
 }
 
@@ -25,11 +26,12 @@ std::size_t integerPixels(double value) {
 }  // namespace
 
 EaselCanvasView::EaselCanvasView(cg::Rect frame, CanvasViewType canvasViewType, std::string saverCode,
-                                 std::shared_ptr<CanvasManagers> emojiManagers,
-                                 std::optional<std::size_t> objectBuffersLength, CanvasTiming timing,
+                                 emojis::EmojiManagers emojiManagers,
+                                 std::optional<std::size_t> objectBuffersLength, SaverTiming timing,
                                  emojis::Brand brand, std::shared_ptr<EmojiProvider> provider)
     : MetalCanvasView(frame, canvasViewType, std::move(saverCode), std::move(emojiManagers), objectBuffersLength,
-                      MetalCanvasViewSettings{std::move(brand), nullptr}, std::move(provider), timing.fps),
+                      MetalCanvasViewSettings{std::move(brand), std::nullopt}, std::move(provider),
+                      int(timing.fps())),
       timing12(checkedTiming(timing)) {}
 
 void EaselCanvasView::finishInit() {
@@ -37,7 +39,8 @@ void EaselCanvasView::finishInit() {
     MetalCanvasView::finishInit();
     mtl::RenderPipelineDescriptor d;
     d.label = "fullscreenQuad";
-    const auto library = emojiManagers->library();
+    const auto& config = emojiManagers.metalManager()->config();
+    const auto library = config.library;
     if (!library) qm::fatal("No shader library for the easel");
     d.vertexFunction = library->makeFunction("v_quad");
     d.fragmentFunction = library->makeFunction("f_quad");
@@ -46,7 +49,7 @@ void EaselCanvasView::finishInit() {
     d.colorAttachments[0].pixelFormat = mtkView->colorPixelFormat();
     d.depthAttachmentPixelFormat = mtkView->depthStencilPixelFormat();
     try {
-        preconfiguredPipelineStateFullscreenQuad = emojiManagers->device()->makeRenderPipelineState(d);
+        preconfiguredPipelineStateFullscreenQuad = config.device->makeRenderPipelineState(d);
     } catch (const mtl::Error& e) {
         qm::fatal(std::string("The device refused the easel's quad pipeline: ") + e.what());
     }
@@ -78,7 +81,7 @@ void EaselCanvasView::mcv_drawableSizeWillChange(cg::Size size) {
 bool EaselCanvasView::mcv_updateModel(std::int64_t n) {
     const bool initial = flag_firstDraw;
     easel_nextUp(n, initial);
-    const std::int64_t k = timing12.drawFrameInterval;
+    const std::int64_t k = timing12.drawFrameInterval();
     if (theEaselCanvasTexture && n % k == 0 && easel_shouldDraw(n, initial)) {
         auto commandBuffer =
             qm::forced(commandQueue->makeCommandBuffer(), [] { return "Unable to makeCommandBuffer() primary"; });

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ZarpySaver/classes/MetalCanvasView.h"
+#include "ZarpySaver/classes/SaverTiming.h"
 
 namespace mtl {
 class RenderPipelineState;
@@ -17,8 +18,8 @@ class EaselCanvasView : public MetalCanvasView {
 public:
     // A drawFrameInterval below 1 stops the process (every n-th frame needs n ≥ 1).
     EaselCanvasView(cg::Rect frame, CanvasViewType canvasViewType, std::string saverCode,
-                    std::shared_ptr<CanvasManagers> emojiManagers, std::optional<std::size_t> objectBuffersLength,
-                    CanvasTiming timing, emojis::Brand brand, std::shared_ptr<EmojiProvider> provider);
+                    emojis::EmojiManagers emojiManagers, std::optional<std::size_t> objectBuffersLength,
+                    SaverTiming timing, emojis::Brand brand, std::shared_ptr<EmojiProvider> provider);
 
     virtual void easel_nextUp(std::int64_t frameNumber, bool initial);
     virtual bool easel_shouldDraw(std::int64_t frameNumber, bool initial);
@@ -37,7 +38,7 @@ public:
     std::shared_ptr<mtl::RenderPipelineState> preconfiguredPipelineStateFullscreenQuad;
     // None while the drawable has no pixels.
     std::shared_ptr<mtl::Texture> theEaselCanvasTexture;
-    const CanvasTiming timing12;
+    const SaverTiming timing12;
 };
 
 }  // namespace saver

@@ -4,6 +4,10 @@
 #include "QuillmarkAll/grids/NumberTexts.h"
 #include "QuillmarkAll/text/Optional+Quillmark.h"
 
+#include "Emojis/MetalManager.h"
+#include "Emojis/MtlEmojiBrandTextureBundle.h"
+#include "Emojis/TypeManager.h"
+
 #include "foundation/Clock.h"
 #include "foundation/Dispatch.h"
 #include "foundation/Fatal.h"
@@ -15,10 +19,10 @@ namespace saver {
 
 namespace {
 
-std::shared_ptr<mtk::View> makeMetalView(cg::Rect frame, const std::shared_ptr<CanvasManagers>& managers,
+std::shared_ptr<mtk::View> makeMetalView(cg::Rect frame, const emojis::EmojiManagers& managers,
                                          std::optional<int> preferredFramesPerSecond) {
-    qm::precondition(managers != nullptr, "A Metal canvas needs the managers");
-    auto device = managers->device();
+    qm::precondition(managers.metalManager() != nullptr, "A Metal canvas needs the texture manager");
+    auto device = managers.metalManager()->config().device;
     if (!device) qm::fatal("No Metal device for the canvas's view");
     auto view = mtk::View::make({0, 0, frame.size.width, frame.size.height}, device);
     view->autoresizingMask = 18;  // flexible width and height
@@ -53,7 +57,7 @@ MetalCanvasView::FrameTiming::FrameTiming()
 MetalCanvasView::FrameTiming::~FrameTiming() = default;
 
 MetalCanvasView::MetalCanvasView(cg::Rect frame, CanvasViewType canvasViewType, std::string saverCode,
-                                 std::shared_ptr<CanvasManagers> managers,
+                                 emojis::EmojiManagers managers,
                                  std::optional<std::size_t> objectBuffersLength, MetalCanvasViewSettings settings,
                                  std::shared_ptr<EmojiProvider> provider, std::optional<int> preferredFramesPerSecond)
     : CanvasView(frame, canvasViewType, std::move(saverCode), managers,
@@ -61,10 +65,11 @@ MetalCanvasView::MetalCanvasView(cg::Rect frame, CanvasViewType canvasViewType, 
       mtkView(animationView()),
       commandQueue(qm::forced(mtkView->device()->makeCommandQueue(), [] { return "Unable to makeCommandQueue()"; })),
       timing_(std::make_shared<FrameTiming>()) {
-    brandEmojiTextureBundle = emojiManagers->textureBundle(settings.brand);
-    transmitter = emojiManagers->makeTransmitter(std::move(provider), brandEmojiTextureBundle,
-                                                 settings.transmitterSettings.get());
-    qm::precondition(transmitter != nullptr, "The managers made no transmitter");
+    if (!provider) provider = std::make_shared<RandomEmojiProvider>(emojiManagers.eim());
+    brandEmojiTextureBundle = emojiManagers.metalManager()->textureBundle(settings.brand);
+    transmitter = std::make_shared<Transmitter>(
+        std::move(provider), brandEmojiTextureBundle,
+        settings.transmitterSettings.value_or(TransmitterSettings::noProgressSettings));
     const std::size_t length = objectBuffersLength.value_or(16);
     for (auto& buffer : objectBuffers) {
         buffer = mtkView->device()->makeBuffer(length, mtl::storageModeManaged);
@@ -180,7 +185,7 @@ void MetalCanvasView::renderScreenshot(mtl::CommandBuffer& commandBuffer, cg::Si
                                        std::function<void(cg::ImagePtr)> onCompletion) {
     const std::size_t w = pixelCount(size.width, "screenshot");
     const std::size_t h = pixelCount(size.height, "screenshot");
-    auto device = emojiManagers->device();
+    auto device = emojiManagers.metalManager()->config().device;
     auto d = mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::bgra8Unorm, w, h, false);
     d.usage = mtl::textureUsageRenderTarget;
     d.storageMode = mtl::StorageMode::managed;
@@ -255,14 +260,14 @@ bool MetalCanvasView::cv_canvasKeyPressed(CanvasKey key) {
             setFlag_drawVersionInfo(!flag_drawVersionInfo());
             return true;
         case CanvasKey::nextBrand: {
-            const auto brands = emojiManagers->brands();
+            const auto brands = emojiManagers.tm()->brands();
             const auto& current = brandEmojiTextureBundle->brand();
             std::size_t position = brands.size();
             for (std::size_t i = 0; i < brands.size(); ++i)
                 if (brands[i] == current) position = i;
             qm::precondition(position < brands.size(), "The canvas's brand is not in the type manager's brands");
             const auto next = qm::moduloedIncreased(qm::Int(position), 1, qm::Int(brands.size()));
-            brandEmojiTextureBundle = emojiManagers->textureBundle(brands[std::size_t(next)]);
+            brandEmojiTextureBundle = emojiManagers.metalManager()->textureBundle(brands[std::size_t(next)]);
             return true;
         }
         case CanvasKey::nextSack:

@@ -7,6 +7,11 @@
 #pragma once
 
 #include "ZarpySaver/classes/CanvasView.h"
+#include "ZarpySaver/classes/EmojiProvider.h"
+#include "ZarpySaver/classes/Transmitter.h"
+#include "ZarpySaver/classes/TransmitterSettings.h"
+
+#include "Emojis/Brand.h"
 
 #include "metal/mtk/View.h"
 
@@ -18,6 +23,10 @@
 
 namespace dispatch {
 class Semaphore;
+}
+
+namespace emojis {
+class MtlEmojiBrandTextureBundle;
 }
 
 namespace mtl {
@@ -45,14 +54,14 @@ struct RunningAverageDouble {
 
 struct MetalCanvasViewSettings {
     emojis::Brand brand;
-    // Shared so that the emoji feed's settings need not be known here; none: noProgressSettings.
-    std::shared_ptr<const TransmitterSettings> transmitterSettings;
+    // None: TransmitterSettings::noProgressSettings.
+    std::optional<TransmitterSettings> transmitterSettings;
 };
 
 class MetalCanvasView : public CanvasView {
 public:
     MetalCanvasView(cg::Rect frame, CanvasViewType canvasViewType, std::string saverCode,
-                    std::shared_ptr<CanvasManagers> emojiManagers, std::optional<std::size_t> objectBuffersLength,
+                    emojis::EmojiManagers emojiManagers, std::optional<std::size_t> objectBuffersLength,
                     MetalCanvasViewSettings settings, std::shared_ptr<EmojiProvider> provider,
                     std::optional<int> preferredFramesPerSecond);
     ~MetalCanvasView() override;
@@ -81,10 +90,10 @@ public:
     };
     Averages averages() const;
 
-    std::shared_ptr<CanvasTransmitter> transmitter;
+    std::shared_ptr<Transmitter> transmitter;
     const std::shared_ptr<mtk::View> mtkView;
     const std::shared_ptr<mtl::CommandQueue> commandQueue;
-    std::shared_ptr<CanvasTextureBundle> brandEmojiTextureBundle;
+    std::shared_ptr<emojis::MtlEmojiBrandTextureBundle> brandEmojiTextureBundle;
     std::array<std::shared_ptr<mtl::Buffer>, 3> objectBuffers;
 
     std::int64_t frameCounter77 = 0;

@@ -2,7 +2,7 @@
 // update note, the screenshot hook and size changes.
 #include "ZarpySaver/classes/CanvasView.h"
 
-#include "tests/ZarpySaver/support/FakeCanvasManagers.h"
+#include "tests/ZarpySaver/support/TestManagers.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,8 @@ protected:
     void TearDown() override { setCanvasUpdateCheck(nullptr); }
 
     std::shared_ptr<HookCountingCanvas> canvas(CanvasViewType type = CanvasViewType::screenSaverRegular) {
-        return makeCanvas<HookCountingCanvas>(cg::Rect{0, 0, 200, 100}, type, "Speckle", nullptr, nullptr);
+        return makeCanvas<HookCountingCanvas>(cg::Rect{0, 0, 200, 100}, type, "Speckle",
+                                              emojis::EmojiManagers(nullptr, nullptr, nullptr, nullptr, nullptr), nullptr);
     }
 
     std::shared_ptr<savertest::FakeUpdateCheck> check_;

@@ -2,7 +2,7 @@
 // copied to the screen on every frame; screenshots are the easel itself.
 #include "ZarpySaver/classes/EaselCanvasView.h"
 
-#include "tests/ZarpySaver/support/FakeCanvasManagers.h"
+#include "tests/ZarpySaver/support/TestManagers.h"
 #include "tests/ZarpySaver/support/SaverGpu.h"
 
 #include "foundation/OSLog.h"
@@ -20,9 +20,9 @@ namespace {
 // Paints the easel in one colour per painted frame: red, green, blue, then again.
 class PaintingEasel : public EaselCanvasView {
 public:
-    PaintingEasel(cg::Rect frame, std::shared_ptr<CanvasManagers> managers, CanvasTiming timing)
+    PaintingEasel(cg::Rect frame, emojis::EmojiManagers managers, SaverTiming timing)
         : EaselCanvasView(frame, CanvasViewType::screenSaverRegular, "TestEasel", std::move(managers), std::nullopt,
-                          timing, emojis::Brand("Apple"), nullptr) {}
+                          timing, emojis::Brand("Apple"), std::make_shared<savertest::RecordingProvider>()) {}
 
     void easel_nextUp(std::int64_t n, bool initial) override { nextUps.emplace_back(n, initial); }
     bool easel_shouldDraw(std::int64_t n, bool) override { return refuse.count(n) == 0; }
@@ -48,23 +48,23 @@ class EaselCanvasViewTest : public testing::Test {
 protected:
     void SetUp() override {
         SAVERTEST_REQUIRE_GPU(savertest::gpuDevice());
-        managers_ = std::make_shared<savertest::FakeCanvasManagers>();
+        managers_ = std::make_unique<emojis::EmojiManagers>(savertest::makeTestManagers());
     }
-    std::shared_ptr<PaintingEasel> easel(CanvasTiming timing, cg::Rect frame = {0, 0, 8, 6}) {
-        return makeCanvas<PaintingEasel>(frame, managers_, timing);
+    std::shared_ptr<PaintingEasel> easel(SaverTiming timing, cg::Rect frame = {0, 0, 8, 6}) {
+        return makeCanvas<PaintingEasel>(frame, *managers_, timing);
     }
     static cg::PixelRGBA screen(EaselCanvasView& c) {
         auto image = c.mtkView->presentedImage();
         return image ? image->pixel(0, 0) : cg::PixelRGBA{};
     }
-    std::shared_ptr<savertest::FakeCanvasManagers> managers_;
+    std::unique_ptr<emojis::EmojiManagers> managers_;
 };
 
 const cg::PixelRGBA red{255, 0, 0, 255}, green{0, 255, 0, 255};
 
 TEST_F(EaselCanvasViewTest, paintsEveryNthFrameAndCopiesEveryFrame) {
     oslog::Capture capture;
-    auto c = easel({20, 3});
+    auto c = easel(SaverTiming(20, 3));
     EXPECT_EQ(c->mtkView->preferredFramesPerSecond(), 20);
     ASSERT_NE(c->theEaselCanvasTexture, nullptr);
     EXPECT_EQ(c->theEaselCanvasTexture->width(), 8u);
@@ -86,7 +86,7 @@ TEST_F(EaselCanvasViewTest, paintsEveryNthFrameAndCopiesEveryFrame) {
 
 TEST_F(EaselCanvasViewTest, everyFrameIsPaintedWithIntervalOne) {
     oslog::Capture capture;
-    auto c = easel({60, 1});
+    auto c = easel(SaverTiming(60, 1));
     for (int i = 0; i < 4; ++i) c->mtkView->draw();
     EXPECT_EQ(c->painted, (std::vector<std::int64_t>{0, 1, 2, 3}));
     EXPECT_FALSE(capture.contains("Skipping frame"));
@@ -94,7 +94,7 @@ TEST_F(EaselCanvasViewTest, everyFrameIsPaintedWithIntervalOne) {
 
 TEST_F(EaselCanvasViewTest, aRefusedDueFrameKeepsTheOldPicture) {
     oslog::Capture capture;
-    auto c = easel({60, 1});
+    auto c = easel(SaverTiming(60, 1));
     c->refuse = {1};
     c->mtkView->draw();
     c->mtkView->draw();
@@ -104,7 +104,7 @@ TEST_F(EaselCanvasViewTest, aRefusedDueFrameKeepsTheOldPicture) {
 }
 
 TEST_F(EaselCanvasViewTest, aSizeChangeMakesANewEaselAndAnInitialFrame) {
-    auto c = easel({60, 1});
+    auto c = easel(SaverTiming(60, 1));
     c->mtkView->draw();
     auto old = c->theEaselCanvasTexture;
     c->mtkView->setBackingScaleFactor(2);
@@ -116,7 +116,7 @@ TEST_F(EaselCanvasViewTest, aSizeChangeMakesANewEaselAndAnInitialFrame) {
 }
 
 TEST_F(EaselCanvasViewTest, screenshotsAreTheEaselAtDrawableSize) {
-    auto c = easel({60, 3}, {0, 0, 5, 3});
+    auto c = easel(SaverTiming(60, 3), {0, 0, 5, 3});
     c->mtkView->draw();  // paints red
     c->mtkView->draw();  // skipped
     std::mutex mutex;
@@ -136,7 +136,7 @@ TEST_F(EaselCanvasViewTest, screenshotsAreTheEaselAtDrawableSize) {
 
 TEST_F(EaselCanvasViewTest, aViewWithoutPixelsWaitsForASize) {
     // A canvas whose view is not laid out yet must not stop the process.
-    auto c = easel({60, 1}, {0, 0, 0, 0});
+    auto c = easel(SaverTiming(60, 1), {0, 0, 0, 0});
     EXPECT_EQ(c->theEaselCanvasTexture, nullptr);
     bool answered = false;
     c->cv_cgImageForScreenshot([&](cg::ImagePtr i) {
@@ -153,7 +153,7 @@ TEST_F(EaselCanvasViewTest, aViewWithoutPixelsWaitsForASize) {
 }
 
 TEST_F(EaselCanvasViewTest, aDrawIntervalBelowOneStops) {
-    EXPECT_DEATH(easel({60, 0}), "draw interval must be at least 1");
+    EXPECT_DEATH(easel(SaverTiming(60, 0)), "draw interval must be at least 1");
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // info label, screenshots and the canvas keys.
 #include "ZarpySaver/classes/MetalCanvasView.h"
 
-#include "tests/ZarpySaver/support/FakeCanvasManagers.h"
+#include "tests/ZarpySaver/support/TestManagers.h"
+
+#include "Emojis/MtlEmojiBrandTextureBundle.h"
+#include "Emojis/TypeManager.h"
 #include "tests/ZarpySaver/support/SaverGpu.h"
 
 #include "foundation/Clock.h"
@@ -22,13 +25,14 @@ namespace {
 // Clears the frame to the background and records what the loop hands over.
 class RecordingCanvas : public MetalCanvasView {
 public:
-    RecordingCanvas(cg::Rect frame, std::shared_ptr<CanvasManagers> managers, std::optional<int> fps)
+    RecordingCanvas(cg::Rect frame, emojis::EmojiManagers managers, std::shared_ptr<savertest::RecordingProvider> p,
+                    std::optional<int> fps)
         : MetalCanvasView(frame, CanvasViewType::screenSaverRegular, "TestMode", std::move(managers), 64,
-                          MetalCanvasViewSettings{emojis::Brand("NotoEmoji"), nullptr}, nullptr, fps) {}
+                          MetalCanvasViewSettings{emojis::Brand("NotoEmoji"), std::nullopt}, p, fps),
+          provider(std::move(p)) {}
 
     bool mcv_updateModel(std::int64_t n) override {
         updated.push_back(n);
-        if (auto* t = dynamic_cast<savertest::FakeTransmitter*>(transmitter.get())) t->calls.push_back("update");
         return true;
     }
     void mcv_doEncoding(mtl::CommandBuffer& commandBuffer, const std::shared_ptr<mtl::RenderPassDescriptor>& pass,
@@ -49,16 +53,17 @@ public:
     std::vector<cg::Size> sizes;
     std::vector<std::pair<std::int64_t, bool>> labelRefreshes;
     std::function<void(mtl::CommandBuffer&, std::int64_t)> onEncode;
+    std::shared_ptr<savertest::RecordingProvider> provider;
 };
 
 class MetalCanvasViewTest : public testing::Test {
 protected:
     void SetUp() override {
         SAVERTEST_REQUIRE_GPU(savertest::gpuDevice());
-        managers_ = std::make_shared<savertest::FakeCanvasManagers>();
+        managers_ = std::make_unique<emojis::EmojiManagers>(savertest::makeTestManagers());
     }
     std::shared_ptr<RecordingCanvas> canvas(cg::Rect frame = {0, 0, 16, 12}, std::optional<int> fps = std::nullopt) {
-        return makeCanvas<RecordingCanvas>(frame, managers_, fps);
+        return makeCanvas<RecordingCanvas>(frame, *managers_, std::make_shared<savertest::RecordingProvider>(), fps);
     }
     // Waits until every command buffer committed so far has completed.
     static void drain(MetalCanvasView& c) {
@@ -66,7 +71,7 @@ protected:
         b->commit();
         b->waitUntilCompleted();
     }
-    std::shared_ptr<savertest::FakeCanvasManagers> managers_;
+    std::unique_ptr<emojis::EmojiManagers> managers_;
 };
 
 TEST_F(MetalCanvasViewTest, isMadeLikeTheSaverExpects) {
@@ -79,8 +84,9 @@ TEST_F(MetalCanvasViewTest, isMadeLikeTheSaverExpects) {
     ASSERT_EQ(c->sizes.size(), 1u);                         // reported once at creation
     EXPECT_EQ(c->sizes[0].width, 16);
     EXPECT_EQ(c->brandEmojiTextureBundle->brand(), emojis::Brand("NotoEmoji"));
-    EXPECT_EQ(managers_->transmitterBundle, c->brandEmojiTextureBundle);
-    EXPECT_FALSE(managers_->transmitterHadSettings);
+    EXPECT_EQ(c->transmitter->textureBundle(), c->brandEmojiTextureBundle);
+    EXPECT_EQ(c->transmitter->ts().emojiProgressInterval,
+              TransmitterSettings::noProgressSettings.emojiProgressInterval);
     for (const auto& b : c->objectBuffers) {
         EXPECT_EQ(b->length(), 64u);
         EXPECT_EQ(b->storageMode(), mtl::StorageMode::managed);
@@ -98,10 +104,6 @@ TEST_F(MetalCanvasViewTest, framesAdvanceThroughTheFeedAndTheRotatingBuffers) {
     const std::vector<const mtl::Buffer*> expected{c->objectBuffers[1].get(), c->objectBuffers[2].get(),
                                                    c->objectBuffers[0].get(), c->objectBuffers[1].get()};
     EXPECT_EQ(c->encodedBuffers, expected);
-    const std::vector<std::string> calls{"start 0", "update", "end 0", "start 1", "update", "end 1"};
-    EXPECT_EQ(std::vector<std::string>(managers_->lastTransmitter->calls.begin(),
-                                       managers_->lastTransmitter->calls.begin() + 6),
-              calls);
     ASSERT_FALSE(c->labelRefreshes.empty());
     EXPECT_EQ(c->labelRefreshes[0], (std::pair<std::int64_t, bool>{0, true}));
     auto a = c->averages();
@@ -211,14 +213,19 @@ TEST_F(MetalCanvasViewTest, resetAveragesStartsTheMeansAgain) {
 }
 
 TEST_F(MetalCanvasViewTest, keysStepBrandsWithWrapAndSacks) {
-    auto c = canvas();  // NotoEmoji, the second of three
-    EXPECT_TRUE(c->cv_canvasKeyPressed(CanvasKey::nextBrand));
-    EXPECT_EQ(c->brandEmojiTextureBundle->brand(), emojis::Brand("Twemoji"));
-    EXPECT_TRUE(c->cv_canvasKeyPressed(CanvasKey::nextBrand));
-    EXPECT_EQ(c->brandEmojiTextureBundle->brand(), emojis::Brand("Apple"));
-    EXPECT_EQ(managers_->transmitterBundle->brand(), emojis::Brand("NotoEmoji"));  // the feed keeps its bundle
+    auto c = canvas();  // NotoEmoji
+    const auto& brands = managers_->tm()->brands();
+    ASSERT_EQ(brands.size(), 3u);
+    const auto at = std::size_t(std::find(brands.begin(), brands.end(), emojis::Brand("NotoEmoji")) - brands.begin());
+    ASSERT_LT(at, 3u);
+    for (std::size_t step = 1; step <= 3; ++step) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(c->cv_canvasKeyPressed(CanvasKey::nextBrand));
+        EXPECT_EQ(c->brandEmojiTextureBundle->brand(), brands[(at + step) % 3]);  // wraps after the last
+    }
+    EXPECT_EQ(c->transmitter->textureBundle()->brand(), emojis::Brand("NotoEmoji"));  // the feed keeps its bundle
     EXPECT_TRUE(c->cv_canvasKeyPressed(CanvasKey::nextSack));
-    EXPECT_EQ(managers_->lastTransmitter->calls.back(), "next sack");
+    EXPECT_EQ(c->provider->calls.back(), "next sack");
     EXPECT_FALSE(c->cv_canvasKeyPressed(CanvasKey::orientation));
     EXPECT_FALSE(c->cv_canvasKeyPressed(CanvasKey::digit3));
 }
