@@ -10,6 +10,7 @@
 #include "foundation/Fatal.h"
 #include "foundation/OSLog.h"
 #include "foundation/RunLoop.h"
+#include "metal/Metal.h"
 #include "metal/mtk/View.h"
 
 #include <glib-unix.h>
@@ -17,6 +18,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
@@ -225,9 +227,18 @@ void Host::teardown() {
     timers_.clear();
     frameKeys_.clear();
     for (const auto& view : views_) view->stopAnimation();
+    const bool native = std::any_of(slots_.begin(), slots_.end(), [](const DisplaySlot& s) { return s.nativeWindow; });
     for (const auto& window : windows_) window->close();
     windows_.clear();
     views_.clear();
+    // Frames already on their way to an X window must be shown before the window goes:
+    // one empty command buffer runs after all of them.
+    if (native)
+        if (auto device = mtl::createSystemDefaultDevice()) {
+            auto fence = device->makeCommandQueue()->makeCommandBuffer();
+            fence->commit();
+            fence->waitUntilCompleted();
+        }
     if (backend_) backend_->close();
     slots_.clear();
     windowOfBackendSlot_.clear();

@@ -150,8 +150,14 @@ TEST_F(X11HostTest, losingTheGivenWindowEndsTheRun) {
     XMapRaised(x_, given);
     XSync(x_, False);
     ss::Host hack(options({"--window-id", fmt::format("{}", given), "--frames", "600"}));
-    hack.frameObserver = [&](ss::Host&, long frame) {
+    hack.frameObserver = [&](ss::Host& h, long frame) {
         if (frame == 5) {
+            // Drawing stops first: frames sent to a window that is gone make the GL
+            // driver leak its X error replies.
+            for (const auto& view : h.views()) view->stopAnimation();
+            auto fence = sstest::device()->makeCommandQueue()->makeCommandBuffer();
+            fence->commit();
+            fence->waitUntilCompleted();
             XDestroyWindow(x_, given);
             XSync(x_, False);
         }
