@@ -137,10 +137,11 @@ std::string render(const char* format, const std::vector<Arg>& args) {
         if (next >= args.size()) { out += "<missing>"; continue; }
         const Arg& arg = args[next++];
         bool isText = conv == 's' || conv == 'S' || conv == '@' || conv == 'P';
-        bool isPublic = privacy.find("public") != std::string::npos;
+        // Only values marked private are redacted. The platform also hides unmarked
+        // strings, but these logs are the developer's own and carry no secrets, and a
+        // trace line whose every argument reads "<private>" helps nobody.
         bool isPrivate = privacy.find("private") != std::string::npos || privacy.find("sensitive") != std::string::npos;
-        // The platform keeps dynamic strings and objects private unless marked public.
-        if (isPrivate || (isText && !isPublic)) { out += "<private>"; continue; }
+        if (isPrivate) { out += "<private>"; continue; }
         if (isText) {
             std::string text = asText(arg);
             if (!precision.empty()) text = text.substr(0, std::stoul(precision));

@@ -63,7 +63,7 @@ Arg makeArg(const T& v) {
 }
 
 // Renders an os_log format with its arguments. Missing arguments show as "<missing>";
-// "{private}" values (and strings and objects without "{public}") show as "<private>".
+// "{private}" (and "{sensitive}") values show as "<private>".
 std::string render(const char* format, const std::vector<Arg>& args);
 
 class Sink {

@@ -44,7 +44,7 @@ TEST(LoggerQuilKitTest, pogFlowAndTheDisabledLogger) {
     auto records = capture.records();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_TRUE(records[0].message.starts_with("🏷 🏷 🏷 "));
-    EXPECT_TRUE(records[0].message.ends_with(": <private>"));
+    EXPECT_TRUE(records[0].message.ends_with(": value"));
     EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(records[1].message.back())));
     EXPECT_EQ(records[0].level, oslog::Level::info);
 }

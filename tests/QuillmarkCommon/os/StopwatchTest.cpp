@@ -95,7 +95,7 @@ TEST(StopwatchTest, measuresBlocks) {
     oslog::Capture capture;
     EXPECT_EQ(LokStopwatch::measureExecutionTime("quick", 0.5, [&] { clock.advance(0.1); }), 0);
     EXPECT_NEAR(LokStopwatch::measureExecutionTime("slow", 0.5, [&] { clock.advance(0.75); }), 0.75, 1e-9);
-    EXPECT_TRUE(capture.contains("<private>: <private>") || capture.contains("slow: 0.750"));
+    EXPECT_TRUE(capture.contains("slow: 0.750"));
     double shown = -1;
     EXPECT_EQ(printed([&] { shown = QuillmarkStopwatch2::measureExecutionTime("step", 0.5, [&] { clock.advance(0.1); }); }),
               "step: 0.000\n");

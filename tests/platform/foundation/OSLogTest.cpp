@@ -13,7 +13,7 @@ TEST(OSLogTest, rendersPlatformSpecifiers) {
     struct Case { std::string got; const char* expected; };
     const Case cases[] = {
         {oslog::render("%{public}s and %ld", {oslog::makeArg("a"), oslog::makeArg(42L)}), "a and 42"},
-        {oslog::render("%.3f|%5d|%-4s|", {oslog::makeArg(1.23456), oslog::makeArg(7), oslog::makeArg(std::string("x"))}), "1.235|    7|<private>|"},
+        {oslog::render("%.3f|%5d|%-4s|", {oslog::makeArg(1.23456), oslog::makeArg(7), oslog::makeArg(std::string("x"))}), "1.235|    7|x   |"},
         {oslog::render("%{public}@ %{private}d %%", {oslog::makeArg(Thing{}), oslog::makeArg(3)}), "thing! <private> %"},
         {oslog::render("%{public}-4s|%{public}.2s", {oslog::makeArg("ab"), oslog::makeArg("xyz")}), "ab  |xy"},
         {oslog::render("%lu %x %{public}s", {oslog::makeArg(5u), oslog::makeArg(255)}), "5 ff <missing>"},
