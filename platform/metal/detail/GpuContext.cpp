@@ -87,7 +87,44 @@ std::shared_ptr<GpuContext> GpuContext::create(std::string& failure) {
         context->thread_.join();
         return nullptr;
     }
+    stopAtExit(context);
     return context;
+}
+
+namespace {
+
+std::mutex& liveContextsMutex() {
+    static std::mutex* m = new std::mutex();  // used from exit handlers: never destroyed
+    return *m;
+}
+
+std::vector<std::weak_ptr<GpuContext>>& liveContexts() {
+    static auto* v = new std::vector<std::weak_ptr<GpuContext>>();
+    return *v;
+}
+
+void stopLiveContexts() {
+    std::vector<std::shared_ptr<GpuContext>> contexts;
+    {
+        std::lock_guard lock(liveContextsMutex());
+        for (auto& weak : liveContexts())
+            if (auto c = weak.lock()) contexts.push_back(std::move(c));
+        liveContexts().clear();
+    }
+    for (auto& c : contexts) c->stop();
+}
+
+}  // namespace
+
+void GpuContext::stopAtExit(const std::shared_ptr<GpuContext>& context) {
+    // The GL driver registers its own exit handlers while EGL starts. Handlers run in
+    // reverse order, so one registered now runs before the driver's clean-up and the
+    // GPU thread never draws into a driver that is being torn down.
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(stopLiveContexts); });
+    std::lock_guard lock(liveContextsMutex());
+    std::erase_if(liveContexts(), [](const std::weak_ptr<GpuContext>& w) { return w.expired(); });
+    liveContexts().push_back(context);
 }
 
 void GpuContext::stop() {

@@ -85,6 +85,7 @@ public:
     GLuint streamBuffer(std::size_t minimumSize);
 
 private:
+    static void stopAtExit(const std::shared_ptr<GpuContext>& context);
     void threadMain(std::shared_ptr<GpuContext> self, std::promise<std::string> started);
     std::string startEgl();
     void stopEgl(bool terminate);
