@@ -1,0 +1,52 @@
+#include "text/Collation.h"
+
+#include "text/Normalization.h"
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+
+#include <memory>
+#include <mutex>
+
+namespace text {
+
+namespace {
+
+struct SharedCollator {
+    std::mutex mutex;
+    std::unique_ptr<icu::Collator> collator;
+
+    SharedCollator() {
+        UErrorCode status = U_ZERO_ERROR;
+        collator.reset(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+        if (U_FAILURE(status)) {
+            status = U_ZERO_ERROR;
+            collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+        }
+        if (U_FAILURE(status)) collator.reset();
+    }
+};
+
+SharedCollator& shared() {
+    static SharedCollator instance;
+    return instance;
+}
+
+}  // namespace
+
+int localizedCompare(std::string_view a, std::string_view b) {
+    auto& s = shared();
+    int result = 0;
+    constexpr std::size_t limit = 0x7FFFFFFF;
+    if (s.collator && a.size() <= limit && b.size() <= limit) {
+        // A collator is not safe to share between threads without a lock.
+        std::lock_guard lock(s.mutex);
+        UErrorCode status = U_ZERO_ERROR;
+        const auto order = s.collator->compareUTF8(icu::StringPiece(a.data(), int32_t(a.size())),
+                                                   icu::StringPiece(b.data(), int32_t(b.size())), status);
+        if (U_SUCCESS(status)) result = order == UCOL_LESS ? -1 : order == UCOL_GREATER ? 1 : 0;
+    }
+    return result != 0 ? result : canonicalCompare(a, b);
+}
+
+}  // namespace text
