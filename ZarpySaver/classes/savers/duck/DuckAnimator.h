@@ -8,6 +8,7 @@
 #include "ZarpySaver/classes/savers/duck/DuckRealm.h"
 
 #include "Emojis/Brand.h"
+#include "Emojis/EmojiBag.h"
 #include "foundation/OSLog.h"
 
 #include <optional>
@@ -22,7 +23,7 @@ class Transmitter;
 struct DuckCanvasViewSettings {
     emojis::Brand brand;
     // The emoji bags that feed the canvas's provider.
-    std::vector<std::string> bagCodes;
+    std::vector<emojis::EmojiBagCode> bagCodes;
     // None when the common line "setProgressInterval" holds no value.
     std::optional<TransmitterSettings> transmitterSettings;
 };

@@ -1,0 +1,241 @@
+#include "ZarpySaver/classes/savers/duck/DuckCanvasView.h"
+
+#include "ZarpySaver/classes/LeggedSacksProvider.h"
+#include "ZarpySaver/classes/MetalVertex.h"
+#include "ZarpySaver/classes/ScreenSaverDescription.h"
+#include "ZarpySaver/classes/Transmitter.h"
+#include "ZarpySaver/classes/metal/MatrixMaths.h"
+
+#include "Emojis/EmojiBagManager.h"
+#include "Emojis/EmojiManagers.h"
+#include "Emojis/EmojiSack.h"
+#include "Emojis/MetalManager.h"
+#include "QuillmarkAll/grids/RandomDraws.h"
+#include "foundation/Fatal.h"
+#include "metal/Metal.h"
+
+#include <cstring>
+
+namespace saver {
+
+namespace {
+
+constexpr std::size_t recordSize = sizeof(DuuseInstanceVaryables);
+
+EmojiTextureVertex vertex(float x, float y, std::uint16_t corner) {
+    EmojiTextureVertex v;
+    v.x = x;
+    v.y = y;
+    v.z = 0;
+    v.corner = corner;
+    v.color = MetalColor(0, 0, 0, 0);
+    return v;
+}
+
+}  // namespace
+
+const std::array<EmojiTextureVertex, 6>& DuckCanvasView::duckVertices() {
+    static const std::array<EmojiTextureVertex, 6> vertices{
+        vertex(-0.5f, 0.5f, 0), vertex(-0.5f, -0.5f, 1), vertex(0.5f, -0.5f, 2),
+        vertex(0.5f, -0.5f, 2), vertex(0.5f, 0.5f, 3),   vertex(-0.5f, 0.5f, 0),
+    };
+    return vertices;
+}
+
+std::shared_ptr<LeggedSacksProvider> DuckCanvasView::makeProvider(const emojis::EmojiManagers& managers,
+                                                                  const DuckCanvasViewSettings& settings) {
+    if (!managers.sm()) qm::fatal("The duck canvas needs the sacks manager");
+    qm::precondition(managers.bm() != nullptr, "The duck canvas needs the bag manager");
+    const auto bags = managers.bm()->enabledBagsFor_fallbackToAll(settings.bagCodes);
+    auto sacks = managers.sm()->sacksAtLeastAllSack(bags, settings.brand);
+    qm::shuffle(sacks);
+    return std::make_shared<LeggedSacksProvider>(std::move(sacks), 1);
+}
+
+DuckCanvasView::DuckCanvasView(cg::Rect frame, CanvasViewType canvasViewType, std::string saverCode,
+                               emojis::EmojiManagers emojiManagers, DuckCanvasViewSettings settings,
+                               std::shared_ptr<DuckAnimator> animator)
+    : MetalCanvasView(frame, canvasViewType, std::move(saverCode), emojiManagers, objectBuffersLength,
+                      MetalCanvasViewSettings{settings.brand, settings.transmitterSettings},
+                      makeProvider(emojiManagers, settings), std::nullopt),
+      settings12(std::move(settings)),
+      animator(std::move(animator)) {
+    qm::precondition(this->animator != nullptr, "A duck canvas needs its animator");
+    const auto& vertices = duckVertices();
+    duckVerticesBuffer =
+        mtkView->device()->makeBuffer(vertices.data(), sizeof(EmojiTextureVertex) * vertices.size(), mtl::storageModeManaged);
+    if (!duckVerticesBuffer) qm::fatal("Unable to make the duck vertex buffer");
+    rendering_.reserve(std::size_t(DuckRealm::maxDuckInstancesCount));
+}
+
+DuckCanvasView::~DuckCanvasView() = default;
+
+void DuckCanvasView::finishInit() {
+    // The base reports the drawable size here, which sets the pond and the projection.
+    MetalCanvasView::finishInit();
+
+    mtl::RenderPipelineDescriptor d;
+    d.label = "DuckCanvasView";
+    const auto& library = emojiManagers.metalManager()->config().library;
+    if (!library) qm::fatal("DuckCanvasView: no shader library");
+    d.vertexFunction = library->makeFunction("v_duuse");
+    d.fragmentFunction = library->makeFunction("f_duuse");
+    d.depthAttachmentPixelFormat = mtkView->depthStencilPixelFormat();
+    auto& colour = d.colorAttachments[0];
+    colour.pixelFormat = mtl::PixelFormat::bgra8Unorm;
+    colour.isBlendingEnabled = true;
+    colour.alphaBlendOperation = mtl::BlendOperation::add;
+    colour.sourceRGBBlendFactor = mtl::BlendFactor::sourceAlpha;
+    colour.sourceAlphaBlendFactor = mtl::BlendFactor::sourceAlpha;
+    colour.destinationRGBBlendFactor = mtl::BlendFactor::oneMinusSourceAlpha;
+    colour.destinationAlphaBlendFactor = mtl::BlendFactor::oneMinusSourceAlpha;
+    try {
+        pipelineState = mtkView->device()->makeRenderPipelineState(d);
+    } catch (const std::exception& e) {
+        qm::fatal(std::string("DuckCanvasView: ") + e.what());
+    }
+    if (!pipelineState) qm::fatal("DuckCanvasView: no render pipeline");
+
+    animator->setup(realm, settings12, *transmitter);
+}
+
+bool DuckCanvasView::mcv_updateModel(std::int64_t currentFrameNumber) {
+    if (currentFrameNumber == fl_lastAnimatedFrameNumber) return true;
+    fl_lastAnimatedFrameNumber = currentFrameNumber;
+    animator->updateModelToFrame(currentFrameNumber, realm, settings12, *transmitter);
+    realm.animateAndRemove(currentFrameNumber);
+    return true;
+}
+
+void DuckCanvasView::mcv_doEncoding(mtl::CommandBuffer& commandBuffer,
+                                    const std::shared_ptr<mtl::RenderPassDescriptor>& renderPassDescriptor,
+                                    const std::shared_ptr<mtl::Buffer>& intoObjectBuffer,
+                                    std::int64_t currentFrameNumber) {
+    qm::precondition(renderPassDescriptor != nullptr && intoObjectBuffer != nullptr, "A duck frame without its pass");
+    auto encoder = commandBuffer.makeRenderCommandEncoder(*renderPassDescriptor);
+    if (!encoder) qm::fatal("Unable to make a render command encoder");
+
+    simd::float4x4 camera = simd::float4x4::identity();
+    camera[3] = {0, 0, 100, 1};
+    if (const auto r = animator->rotationsPerTenMinutes()) {
+        const float angle = float(currentFrameNumber % 36000) / 36000.0f * 2.0f * 3.1415925f * float(*r);
+        rotate(camera, angle, {0, 0, 1});
+    }
+    sceneVaryables.cameraMatrix = camera;
+
+    if (!pipelineState) qm::fatal("DuckCanvasView: encoding without a pipeline");
+    encoder->setVertexBytes(&sceneVaryables, sizeof sceneVaryables, 2);
+    encoder->setDepthStencilState(emojiManagers.metalManager()->config().depthStencilState);
+    encoder->setFrontFacing(mtl::Winding::counterClockwise);
+    encoder->setCullMode(mtl::CullMode::back);
+    encoder->setRenderPipelineState(pipelineState);
+    const auto& textures = brandEmojiTextureBundle->metalTextures();
+    if (!textures.empty()) encoder->setFragmentTextures(textures, 0);
+    encoder->setVertexBuffer(duckVerticesBuffer, 0, 0);
+    encoder->setVertexBuffer(intoObjectBuffer, 0, 1);
+
+    // Records: the visiting order gives the depth (z = 1 for the first, nearest one).
+    // One draw per instance writes record k at slot k and draws the slots from the last
+    // to the first; batched writes them the other way round, so that drawing the slots
+    // upwards in one go draws in the same order.
+    auto* records = static_cast<DuuseInstanceVaryables*>(intoObjectBuffer->contents());
+    const std::size_t capacity = intoObjectBuffer->length() / recordSize;
+    const std::size_t total = std::size_t(std::max<Int>(0, realm.totalCount));
+    const std::size_t n = std::min(total, capacity);
+    if (total > capacity && !reportedOverflow_) {
+        reportedOverflow_ = true;
+        lok_da().error("☢️ %ld instances do not fit the instance buffer of %ld; the rest are not drawn", Int(total),
+                       Int(capacity));
+    }
+    const bool batched = instanceDraws == InstanceDraws::batched;
+    rendering_.assign(n, false);
+    std::size_t written = 0;
+    const bool frontToBack = animator->renderOrderFrontToBack();
+    const auto write = [&](DuckInstance& instance) {
+        if (written >= n) return;
+        const std::size_t slot = batched ? n - 1 - written : written;
+        ++written;
+        instance.writeInstanceVaryable(records[slot], float(written));
+        rendering_[slot] = instance.isRendering;
+    };
+    for (auto& bucket : realm.ducks) {
+        if (frontToBack) {
+            for (auto& instance : bucket) write(*instance);
+        } else {
+            for (auto it = bucket.rbegin(); it != bucket.rend(); ++it) write(**it);
+        }
+    }
+    intoObjectBuffer->didModifyRange({0, written * recordSize});
+
+    std::size_t draws = 0;
+    if (batched) {
+        std::size_t k = 0;
+        while (k < written) {
+            if (!rendering_[k]) {
+                ++k;
+                continue;
+            }
+            std::size_t end = k;
+            while (end < written && rendering_[end]) ++end;
+            encoder->drawPrimitives(mtl::PrimitiveType::triangle, 0, 6, end - k, k);
+            ++draws;
+            k = end;
+        }
+    } else {
+        for (std::size_t k = written; k-- > 0;) {
+            encoder->setVertexBufferOffset(k * recordSize, 1);
+            if (!rendering_[k]) continue;
+            encoder->drawPrimitives(mtl::PrimitiveType::triangle, 0, 6);
+            ++draws;
+        }
+    }
+    lastDrawCallCount_ = draws;
+    lastRecordCount_ = written;
+    encoder->endEncoding();
+}
+
+void DuckCanvasView::mcv_drawableSizeWillChange(cg::Size size) {
+    const float sw = float(size.width) * 0.5f;
+    const float sh = float(size.height) * 0.5f;
+    Pond pond;
+    pond.screenSize = {sw, sh};
+    pond.screenSize_half = {sw / 2, sh / 2};
+    pond.duckHeidth_small = sh * 0.03125f;
+    pond.duckHeidth_medium = sh * 0.0625f;
+    pond.duckHeidth_large = sh * 0.125f;
+    realm.setPond(pond);
+    sceneVaryables.projectionMatrix = orthogonalProjectionMatrixFrom(sw, sh, 0.1f, 20000);
+}
+
+std::optional<std::vector<std::string>> DuckCanvasView::cv_getInfoLabelStrings() {
+    auto lines = MetalCanvasView::cv_getInfoLabelStrings();
+    if (!flag_drawRenderingData()) return lines;
+    std::string duckCount = "DUCKCOUNT " + std::to_string(realm.totalCount) + "[";
+    for (std::size_t b = 0; b < realm.ducks.size(); ++b) {
+        if (b > 0) duckCount += ",";
+        duckCount += std::to_string(realm.ducks[b].size());
+    }
+    duckCount += "]";
+    std::vector<std::string> result{std::move(duckCount)};
+    if (lines) result.insert(result.end(), lines->begin(), lines->end());
+    return result;
+}
+
+bool DuckCanvasView::cv_canvasKeyPressed(CanvasKey key) {
+    if (MetalCanvasView::cv_canvasKeyPressed(key)) return true;
+    if (key != CanvasKey::orientation) return false;
+    animator->setFlag_poked(!animator->flag_poked());
+    animator->setRenderOrderFrontToBack(!animator->renderOrderFrontToBack());
+    return true;
+}
+
+std::shared_ptr<DuckCanvasView> makeDuckCanvasView(const CanvasViewDescription& description, const std::string& code,
+                                                   const emojis::EmojiManagers& emojiManagers,
+                                                   DuckCanvasViewSettings settings,
+                                                   std::shared_ptr<DuckAnimator> animator) {
+    const cg::Rect frame{0, 0, description.size.width, description.size.height};
+    return makeCanvas<DuckCanvasView>(frame, description.canvasViewType, code, emojiManagers, std::move(settings),
+                                      std::move(animator));
+}
+
+}  // namespace saver

@@ -1,0 +1,188 @@
+// Frames of a duck canvas with 10,000 instances at 1920 x 1080 on the headless GPU: the
+// main thread's CPU time per frame (the benchmark's time, thread CPU clock around
+// draw(in:): the realm's step, writing the records and encoding the draws), and the GPU
+// time of the same frames (counter gpu_ms, the canvas's own GPU average). Run once with
+// one draw per instance and once with the batched draws.
+#include "ZarpySaver/classes/savers/duck/DuckCanvasView.h"
+
+#include "Emojis/EmojiBagManager.h"
+#include "Emojis/EmojiSack.h"
+#include "Emojis/EmojiTypeProvider.h"
+#include "Emojis/MetalManager.h"
+#include "Emojis/TypeManager.h"
+#include "Emojis/assetSources/AssetSource.h"
+#include "QuillmarkAll/grids/RandomDraws.h"
+#include "foundation/OSLog.h"
+#include "metal/Metal.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <optional>
+
+namespace {
+
+constexpr int imageCount = 32;
+
+// Discs of different colours, drawn once.
+class Discs final : public emojis::AssetSource {
+public:
+    Discs() {
+        for (int i = 0; i < imageCount; ++i) {
+            std::vector<std::uint8_t> rgba(64 * 64 * 4, 0);
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    if (std::hypot(x - 31.5, y - 31.5) > 31) continue;
+                    std::uint8_t* p = &rgba[std::size_t((y * 64 + x) * 4)];
+                    p[0] = std::uint8_t(40 + i * 6);
+                    p[1] = std::uint8_t(255 - i * 7);
+                    p[2] = std::uint8_t((i * 53) % 256);
+                    p[3] = 255;
+                }
+            images_.emplace_back(emojis::EmojiIdentifier({std::uint32_t(0xE000 + i)}), cg::Image::make(64, 64, rgba));
+        }
+    }
+    std::string info() const override { return "discs"; }
+    std::string code() const override { return "Bench_160"; }
+    bool isStoredAsIndividualFiles() const override { return false; }
+    std::vector<emojis::EmojiIdentifier> eids() const override {
+        std::vector<emojis::EmojiIdentifier> out;
+        for (const auto& [eid, image] : images_) out.push_back(eid);
+        return out;
+    }
+    emojis::EidSet eids_set() const override {
+        const auto all = eids();
+        return {all.begin(), all.end()};
+    }
+    std::int64_t count() const override { return imageCount; }
+    std::vector<std::string> excessFilenames() const override { return {}; }
+    bool hasImage(const emojis::EmojiIdentifier& eid) const override { return cgImage(eid) != nullptr; }
+    ns::ImagePtr image(const emojis::EmojiIdentifier&) const override { return nullptr; }
+    cg::ImagePtr cgImage(const emojis::EmojiIdentifier& eid) const override {
+        for (const auto& [e, image] : images_)
+            if (e == eid) return image;
+        return nullptr;
+    }
+    std::filesystem::path url(const emojis::EmojiIdentifier&) const override {
+        throw emojis::AssetSourceError::assetsNotStoredAsIndividualFiles();
+    }
+    std::optional<emojis::PngData> pngData(const emojis::EmojiIdentifier&) const override { return std::nullopt; }
+
+private:
+    std::vector<std::pair<emojis::EmojiIdentifier, cg::ImagePtr>> images_;
+};
+
+std::optional<emojis::EmojiManagers> benchManagers() {
+    auto device = mtl::createSystemDefaultDevice();
+    if (!device) return std::nullopt;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe");
+    auto library = device->makeLibrary(exe.parent_path() / "Blinkvista.resources" / "shaders");
+    const emojis::Brand brand("Bench");
+    const emojis::AnyAssetSource source(std::make_shared<Discs>());
+    const auto eids = source.eids();
+    std::vector<emojis::Emoji> emojiList(eids.begin(), eids.end());
+    auto types = std::make_shared<emojis::TypeManager>(
+        std::vector<emojis::EmojiTypeProvider>{emojis::EmojiTypeProvider::existingEmojiType(
+            emojis::EmojiType(emojis::EmojiType::Code::fromString("Bench_160"), source))},
+        std::vector<emojis::Brand>{brand}, brand);
+    auto textures = std::make_shared<emojis::MetalManager>(
+        device, library, emojis::MetalManager::EmojisConfiguration{0, "", eids},
+        std::map<emojis::Brand, emojis::AnyAssetSource>{{brand, source}}, false, emojis::MetalManager::saverCachesSubDir);
+    const auto noBagFiles = std::filesystem::temp_directory_path() / "blinkvista-duck-bench-bags";
+    std::filesystem::create_directories(noBagFiles);
+    auto bags = std::make_shared<emojis::EmojiBagManager>(
+        noBagFiles, std::vector<emojis::EmojiBagDto>{emojis::EmojiBagDto(emojis::EmojiBagCode("bench"), emojiList,
+                                                                         std::nullopt,
+                                                                         emojis::EmojiBagSkinToneHandling::nune, false)});
+    auto sacks = std::make_shared<emojis::SacksManager>(bags->all_userFacing(), types->types_brandRepresentatives(),
+                                                        std::unordered_set<emojis::EmojiIdentifier>(eids.begin(), eids.end()));
+    return emojis::EmojiManagers(nullptr, types, textures, bags, nullptr, nullptr, sacks);
+}
+
+// Keeps the realm full: 10,000 instances that drift, turn and fade on long key-frame
+// actions, each replaced by a new one when its life of 600 frames ends, with lives
+// spread so that about 17 are replaced in every frame.
+class FullPond : public saver::DuckAnimator {
+public:
+    FullPond() : DuckAnimator(false) {}
+    void setup(saver::DuckRealm& realm, const saver::DuckCanvasViewSettings&, saver::Transmitter& t) override {
+        for (saver::Int i = 0; i < saver::DuckRealm::maxDuckInstancesCount; ++i) add(realm, t, -(i % life), 0);
+    }
+    void updateModelToFrame(saver::Int f, saver::DuckRealm& realm, const saver::DuckCanvasViewSettings&,
+                            saver::Transmitter& t) override {
+        while (realm.hasSpaceFor(0)) add(realm, t, f, f);
+    }
+
+private:
+    static constexpr saver::Int life = 600;
+    void add(saver::DuckRealm& realm, saver::Transmitter& t, saver::Int start, saver::Int now) {
+        auto duck = realm.makeInstance(t.transmitOne().second, start, life);
+        const auto& pond = realm.pond;
+        const simd::float2 from = pond.positionScreenAreaRandom(), to = pond.positionScreenAreaRandom();
+        duck->poscroal.position = {from.x, from.y, 0};
+        duck->poscroal.scale = pond.duckHeidth_medium;
+        // The actions start at the instance's age now, so that those made at the start,
+        // already part-way through their lives, move as well.
+        const saver::Int age = now - start;
+        const qm::ClosedIntRange rest(age, life);
+        duck->insertWatingActions({
+            realm.makeAction<saver::DuckAction_KeyFrameAnimation_Position>(rest, from, to, saver::CurveEnum::linear),
+            realm.makeAction<saver::DuckAction_KeyFrameAnimation_Rotation>(rest, 0.0f, 3.0f,
+                                                                           saver::CurveEnum::sineEaseInOut),
+            realm.makeAction<saver::DuckAction_KeyFrameAnimation_Alpha>(qm::ClosedIntRange(age, std::min(age + 60, life)),
+                                                                        0.0f, 0.9f, saver::CurveEnum::quadraticEaseOut),
+        });
+        realm.append(std::move(duck), 0);
+    }
+};
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void duckFrame(benchmark::State& state) {
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    oslog::setStderrEnabled(false);
+    auto managers = benchManagers();
+    if (!managers) {
+        state.SkipWithError("no GPU");
+        return;
+    }
+    const auto draws =
+        state.range(0) ? saver::DuckCanvasView::InstanceDraws::batched : saver::DuckCanvasView::InstanceDraws::onePerInstance;
+    state.SetLabel(state.range(0) ? "batched" : "one draw per instance");
+    saver::DuckCanvasViewSettings settings{emojis::Brand("Bench"), {},
+                                           saver::TransmitterSettings{3600, saver::EmojiProgressInterval::eachEmoji}};
+    auto canvas = saver::makeCanvas<saver::DuckCanvasView>(cg::Rect{0, 0, 1920, 1080},
+                                                           saver::CanvasViewType::screenSaverRegular, "DuckBench",
+                                                           *managers, settings, std::make_shared<FullPond>());
+    canvas->instanceDraws = draws;
+    for (int i = 0; i < 5; ++i) canvas->mtkView->draw();
+    canvas->cv_canvasKeyPressed(saver::CanvasKey::resetAverages);
+    for (auto _ : state) {
+        const double start = threadCpuSeconds();
+        canvas->mtkView->draw();
+        state.SetIterationTime(threadCpuSeconds() - start);
+    }
+    auto finish = canvas->commandQueue->makeCommandBuffer();
+    finish->commit();
+    finish->waitUntilCompleted();
+    const auto a = canvas->averages();
+    state.counters["instances"] = double(canvas->realm.totalCount);
+    state.counters["draw_calls"] = double(canvas->lastDrawCallCount());
+    state.counters["gpu_ms"] = a.gpu.value;
+    state.counters["cpu_update_ms"] = a.updating.value;
+    state.counters["cpu_encode_ms"] = a.encoding.value;
+}
+
+// Frames wait for the software GPU; a fixed count keeps the run short.
+BENCHMARK(duckFrame)->Arg(0)->Arg(1)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

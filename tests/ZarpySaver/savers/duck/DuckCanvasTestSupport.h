@@ -1,0 +1,41 @@
+// Duck canvases on the test GPU over the real managers: one brand "Twemoji" whose images
+// are real emoji art when the prepared assets are there (coloured discs otherwise) or
+// flat colours for pixel checks, one ordered bag of them, and the texture, type, bag
+// and sacks managers built over that brand.
+#pragma once
+
+#include "ZarpySaver/classes/savers/duck/DuckCanvasView.h"
+
+#include "Emojis/EmojiManagers.h"
+#include "coregraphics/Image.h"
+
+#include <array>
+#include <memory>
+
+namespace saver::ducktest {
+
+enum class Slices { emojiArt, flatColours };
+
+// The colour of a flat emoji by its number (RGBA, opaque).
+cg::PixelRGBA flatColour(int emojiNumber);
+
+struct DuckManagers {
+    emojis::EmojiManagers managers;
+    int emojiCount;
+};
+
+// count images; with flat colours, emoji number k is flatColour(k).
+DuckManagers makeDuckManagers(Slices slices, int count = 24);
+
+// A duck canvas of the drawable size in pixels (backing scale 1) whose feed hands out
+// a new emoji for every instance.
+std::shared_ptr<DuckCanvasView> makeDuckCanvas(const DuckManagers& managers, std::shared_ptr<DuckAnimator> animator,
+                                               int width, int height, std::string code = "DuckTest");
+
+// Draws one frame and waits until the GPU has drawn it.
+cg::ImagePtr drawFrame(DuckCanvasView& canvas);
+
+// Pixels that are not the black background.
+std::size_t litPixels(const cg::Image& image);
+
+}  // namespace saver::ducktest
