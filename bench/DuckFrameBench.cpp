@@ -11,7 +11,6 @@
 #include "Emojis/MetalManager.h"
 #include "Emojis/TypeManager.h"
 #include "Emojis/assetSources/AssetSource.h"
-#include "QuillmarkAll/grids/RandomDraws.h"
 #include "foundation/OSLog.h"
 #include "metal/Metal.h"
 
@@ -104,40 +103,31 @@ std::optional<emojis::EmojiManagers> benchManagers() {
     return emojis::EmojiManagers(nullptr, types, textures, bags, nullptr, nullptr, sacks);
 }
 
-// Keeps the realm full: 10,000 instances that drift, turn and fade on long key-frame
-// actions, each replaced by a new one when its life of 600 frames ends, with lives
-// spread so that about 17 are replaced in every frame.
+// Fills the realm: 10,000 instances that drift and turn on long key-frame actions and
+// wobble in their own rhythm through a custom action, every frame, for good.
 class FullPond : public saver::DuckAnimator {
 public:
     FullPond() : DuckAnimator(false) {}
     void setup(saver::DuckRealm& realm, const saver::DuckCanvasViewSettings&, saver::Transmitter& t) override {
-        for (saver::Int i = 0; i < saver::DuckRealm::maxDuckInstancesCount; ++i) add(realm, t, -(i % life), 0);
-    }
-    void updateModelToFrame(saver::Int f, saver::DuckRealm& realm, const saver::DuckCanvasViewSettings&,
-                            saver::Transmitter& t) override {
-        while (realm.hasSpaceFor(0)) add(realm, t, f, f);
-    }
-
-private:
-    static constexpr saver::Int life = 600;
-    void add(saver::DuckRealm& realm, saver::Transmitter& t, saver::Int start, saver::Int now) {
-        auto duck = realm.makeInstance(t.transmitOne().second, start, life);
         const auto& pond = realm.pond;
-        const simd::float2 from = pond.positionScreenAreaRandom(), to = pond.positionScreenAreaRandom();
-        duck->poscroal.position = {from.x, from.y, 0};
-        duck->poscroal.scale = pond.duckHeidth_medium;
-        // The actions start at the instance's age now, so that those made at the start,
-        // already part-way through their lives, move as well.
-        const saver::Int age = now - start;
-        const qm::ClosedIntRange rest(age, life);
-        duck->insertWatingActions({
-            realm.makeAction<saver::DuckAction_KeyFrameAnimation_Position>(rest, from, to, saver::CurveEnum::linear),
-            realm.makeAction<saver::DuckAction_KeyFrameAnimation_Rotation>(rest, 0.0f, 3.0f,
-                                                                           saver::CurveEnum::sineEaseInOut),
-            realm.makeAction<saver::DuckAction_KeyFrameAnimation_Alpha>(qm::ClosedIntRange(age, std::min(age + 60, life)),
-                                                                        0.0f, 0.9f, saver::CurveEnum::quadraticEaseOut),
-        });
-        realm.append(std::move(duck), 0);
+        const qm::ClosedIntRange ever(0, 1000000);
+        for (saver::Int i = 0; i < saver::DuckRealm::maxDuckInstancesCount; ++i) {
+            auto duck = realm.makeInstance(t.transmitOne().second, 0, std::nullopt);
+            const simd::float2 from = pond.positionScreenAreaRandom(), to = pond.positionScreenAreaRandom();
+            duck->poscroal.position = {from.x, from.y, 0};
+            duck->poscroal.scale = pond.duckHeidth_medium;
+            const saver::Int period = 60 + i % 240;
+            duck->insertWatingActions({
+                realm.makeAction<saver::DuckAction_KeyFrameAnimation_Position>(ever, from, to, saver::CurveEnum::linear),
+                realm.makeAction<saver::DuckAction_KeyFrameAnimation_Alpha>(qm::ClosedIntRange(0, 60), 0.0f, 0.9f,
+                                                                            saver::CurveEnum::quadraticEaseOut),
+                realm.makeAction<saver::CustomDuckActionC>(
+                    saver::Int(0), saver::Int(1000000), [period](saver::CustomDuckActionC&, saver::DuckInstance& d, saver::Int f) {
+                        d.poscroal.rotation = std::sin(6.283185f * float(f % period) / float(period)) * 0.5f;
+                    }),
+            });
+            realm.append(std::move(duck), 0);
+        }
     }
 };
 
