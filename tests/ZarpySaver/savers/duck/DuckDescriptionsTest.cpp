@@ -11,6 +11,7 @@
 #include "Emojis/EmojiType.h"
 #include "Emojis/EmojiTypeProvider.h"
 #include "Emojis/TypeManager.h"
+#include "QuillmarkAll/foundation/QuillmarkLocalization.h"
 #include "QuillmarkAll/grids/RandomSource.h"
 #include "foundation/OSLog.h"
 
@@ -256,6 +257,17 @@ TEST(DuckDescriptionsTest, canvasSettingsFromTheCommonLines) {
     EXPECT_EQ(r.brand, emojis::Brand("NotoEmoji"));
     EXPECT_EQ(r.transmitterSettings->setProgressInterval, 3600);
     EXPECT_EQ(r.transmitterSettings->emojiProgressInterval, EmojiProgressInterval::eachActiveFrame);
+}
+
+TEST(DuckDescriptionsTest, titlesComeFromTheBundlesStringTables) {
+    qm::QuillmarkLocalization::setCurrentLanguage("en");
+    const auto managers = typeManagerOnly();
+    const auto drops = DuckCanvasView_Drops_ScreenSaverDescription().settingsLines(managers);
+    EXPECT_EQ(drops[1].titles, (std::vector<std::string>{"Drops in a turning circle", "Splashes turn on the water"}));
+    const auto sinus = DuckCanvasView_Sinus_ScreenSaverDescription().settingsLines(managers);
+    std::vector<std::string> titles;
+    for (const auto& e : sinus[6].popUpButton_StringBacked_values) titles.push_back(e.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Big and small", "Constant", "Random", "Pulsing"}));
 }
 
 TEST(DuckDescriptionsTest, codesAndOptions) {
