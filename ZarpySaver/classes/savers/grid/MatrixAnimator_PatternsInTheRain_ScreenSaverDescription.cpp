@@ -12,6 +12,7 @@
 #include "QuillmarkAll/foundation/QuillmarkLocalization.h"
 #include "QuillmarkAll/grids/RandomDraws.h"
 #include "foundation/Fatal.h"
+#include "foundation/OSLog.h"
 
 #include <algorithm>
 
@@ -30,6 +31,19 @@ const std::vector<DropVelocity>& DropVelocity::goodVelocities() {
 }
 
 namespace {
+
+const oslog::Logger& logger() {
+    static const oslog::Logger instance("eu.blinkvista", "MatrixAnimator_PatternsInTheRain_ScreenSaverDescription");
+    return instance;
+}
+
+// The value, or the nearest end of its line's range with a log line.
+double inRange(const char* code, double value, double min, double max) {
+    if (value >= min && value <= max) return value;
+    const double clamped = value < min || value != value ? min : max;
+    logger().error("☢️ %{public}s = %{public}f is out of range, using %{public}f", code, value, clamped);
+    return clamped;
+}
 
 qmmac::MultiSelectViewEntry entry(const std::string& code, const std::string& title) {
     return qmmac::MultiSelectViewEntry(code, false, ns::AttributedString(title), false);
@@ -142,9 +156,12 @@ MatrixAnimator_PatternsInTheRain_ScreenSaverDescription::choice(const emojis::Em
                 break;
             }
     if (rain.velocities.empty()) rain.velocities = {15};
-    rain.maxRunningDrops = ssld.fint("rain_maxRunningDrops");
-    rain.addProbability = ssld.fdouble("rain_addProbability") / 100;
-    rain.maxSimultaneousAdds = ssld.fint("rain_maxSimultaneousAdds");
+    // Values outside the sliders' ranges (a damaged or missing store) would stop the rain
+    // from ever starting a drop, so the phase would never end: they are brought into range.
+    rain.maxRunningDrops = inRange("rain_maxRunningDrops", double(ssld.fint("rain_maxRunningDrops")), 1, 50);
+    rain.addProbability = inRange("rain_addProbability", ssld.fdouble("rain_addProbability"), 0.1, 100) / 100;
+    rain.maxSimultaneousAdds =
+        inRange("rain_maxSimultaneousAdds", double(ssld.fint("rain_maxSimultaneousAdds")), 1, 40);
     rain.synchronous = ssld.fbool("rain_synchronous");
     c.thickness = thickness;
     c.timing = timingFor(c.emojisPerSecond);

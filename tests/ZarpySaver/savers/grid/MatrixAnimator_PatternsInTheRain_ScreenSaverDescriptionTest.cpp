@@ -71,6 +71,17 @@ TEST_F(PatternsInTheRainDescriptionTest, storedPatternsAndVelocities) {
     EXPECT_EQ(c.emojiHeidth, 160);
 }
 
+TEST_F(PatternsInTheRainDescriptionTest, rainValuesOutsideTheirRangesAreBroughtIn) {
+    SaverSettingsLinesData d("PatternsInTheRain_");
+    d.int_values["PatternsInTheRain_rain_maxRunningDrops"] = 0;
+    d.int_values["PatternsInTheRain_rain_maxSimultaneousAdds"] = 400;
+    d.double_values["PatternsInTheRain_rain_addProbability"] = -3;
+    const auto c = description_.choice(*managers_, d, false);
+    EXPECT_EQ(c.settings.rain.maxRunningDrops, 1);
+    EXPECT_EQ(c.settings.rain.maxSimultaneousAdds, 40);
+    EXPECT_DOUBLE_EQ(c.settings.rain.addProbability, 0.001);
+}
+
 TEST_F(PatternsInTheRainDescriptionTest, randomPresetTakesSixtyCellsPerStep) {
     for (std::uint64_t seed = 1; seed <= 4; ++seed) {
         qm::ScopedRandomSource seeded(seed);
