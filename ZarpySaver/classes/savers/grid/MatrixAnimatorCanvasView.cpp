@@ -22,9 +22,6 @@ const oslog::Logger& logger() {
     return instance;
 }
 
-// The fragment function samples at most this many texture units.
-constexpr std::size_t fragmentTextureUnits = 16;
-
 std::shared_ptr<mtl::RenderPipelineState> makePipeline(const emojis::EmojiManagers& managers) {
     const auto& library = managers.metalManager()->config().library;
     if (!library) qm::fatal("MatrixAnimatorCanvasView: no shader library");
@@ -49,6 +46,14 @@ bool isKeycap(const emojis::EmojiIdentifier& eid) {
 }
 
 }  // namespace
+
+GridTextureLayout GridTextureLayout::of(std::size_t brandTextures, std::size_t fallbackTextures) {
+    GridTextureLayout layout;
+    layout.brandCount = std::min(brandTextures, fragmentTextureUnits);
+    layout.fallbackFirstUnit = layout.brandCount;
+    layout.fallbackCount = std::min(fallbackTextures, fragmentTextureUnits - layout.brandCount);
+    return layout;
+}
 
 qm::TileMatrixDescription MatrixAnimatorCanvasView::tileMatrixDescriptionFor(cg::Rect frame, cg::Float scale,
                                                                            CanvasViewType canvasViewType,
@@ -167,17 +172,14 @@ void MatrixAnimatorCanvasView::easel_draw(const std::shared_ptr<mtl::Texture>& i
         const simd::float4x4 projection = pixelToClip(into->width(), into->height());
         encoder->setVertexBytes(&projection, sizeof projection, 2);
         // The keycap set follows the brand's own textures, however many it has.
-        std::size_t brandCount = brandBundle ? brandBundle->metalTextures().size() : 0;
-        if (brandBundle) {
-            brandCount = std::min(brandCount, fragmentTextureUnits);
-            encoder->setFragmentTextures(std::span(brandBundle->metalTextures().data(), brandCount), 0);
-        }
-        if (fallback && brandCount < fragmentTextureUnits) {
-            const std::size_t room = fragmentTextureUnits - brandCount;
-            const std::size_t count = std::min(fallback->metalTextures().size(), room);
-            encoder->setFragmentTextures(std::span(fallback->metalTextures().data(), count), brandCount);
-        }
-        const std::int32_t fallbackFirstUnit = std::int32_t(brandCount);
+        const auto layout = GridTextureLayout::of(brandBundle ? brandBundle->metalTextures().size() : 0,
+                                                  fallback ? fallback->metalTextures().size() : 0);
+        if (layout.brandCount > 0)
+            encoder->setFragmentTextures(std::span(brandBundle->metalTextures().data(), layout.brandCount), 0);
+        if (layout.fallbackCount > 0)
+            encoder->setFragmentTextures(std::span(fallback->metalTextures().data(), layout.fallbackCount),
+                                         layout.fallbackFirstUnit);
+        const std::int32_t fallbackFirstUnit = std::int32_t(layout.fallbackFirstUnit);
         encoder->setFragmentBytes(&fallbackFirstUnit, sizeof fallbackFirstUnit, 0);
         encoder->drawPrimitives(mtl::PrimitiveType::triangle, 0, 6, written);
     }

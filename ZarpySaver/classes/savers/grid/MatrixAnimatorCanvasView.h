@@ -18,6 +18,18 @@ namespace saver {
 // The eight orientations of an emoji image, in the order of the rotation matrices.
 enum class ImageRotation { nune, left, leftLeft, right, flipped, flippedLeft, flippedLeftLeft, flippedRight };
 
+// Where the two texture sets go among the fragment texture units: the brand's own from
+// unit 0, the keycap set right after the brand's last texture, as far as units remain.
+struct GridTextureLayout {
+    std::size_t brandCount = 0;
+    std::size_t fallbackFirstUnit = 0;
+    std::size_t fallbackCount = 0;
+
+    static constexpr std::size_t fragmentTextureUnits = 16;
+    static GridTextureLayout of(std::size_t brandTextures, std::size_t fallbackTextures);
+    friend bool operator==(const GridTextureLayout&, const GridTextureLayout&) = default;
+};
+
 class MatrixAnimatorCanvasView : public EaselCanvasView {
 public:
     MatrixAnimatorCanvasView(cg::Rect frame, cg::Float scale, CanvasViewType canvasViewType, std::string saverCode,

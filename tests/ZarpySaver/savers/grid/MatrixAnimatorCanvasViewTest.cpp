@@ -81,6 +81,17 @@ protected:
     std::shared_ptr<ScriptedAnimator> animator_;
 };
 
+TEST(GridTextureLayoutTest, keycapsFollowTheBrandsLastTexture) {
+    struct Case {
+        std::size_t brand, fallback;
+        GridTextureLayout expected;
+    };
+    // A brand of five textures keeps all five; its keycaps start at unit 5, not 3.
+    const Case cases[] = {{1, 1, {1, 1, 1}}, {3, 2, {3, 3, 2}}, {5, 1, {5, 5, 1}}, {15, 3, {15, 15, 1}},
+                          {16, 1, {16, 16, 0}}, {20, 1, {16, 16, 0}}, {0, 1, {0, 0, 1}}};
+    for (const auto& c : cases) EXPECT_EQ(GridTextureLayout::of(c.brand, c.fallback), c.expected) << c.brand;
+}
+
 TEST_F(MatrixAnimatorCanvasViewTest, previewTilesAreTwentyPixels) {
     struct Case {
         cg::Rect frame;
