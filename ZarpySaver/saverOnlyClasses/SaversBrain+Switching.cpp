@@ -1,0 +1,278 @@
+// The coordinator after start-up: which mode each display shows, the timed switching,
+// and the key actions "r", ",", "p" and "s".
+#include "ZarpySaver/saverOnlyClasses/SaversBrain.h"
+
+#include "ZarpySaver/classes/CanvasView.h"
+#include "ZarpySaver/classes/SaverWrapperView.h"
+#include "ZarpySaver/classes/ScreenSaverDescription_Random.h"
+
+#include "QuillmarkAll/CoreGraphics/CGImage+Quillmark.h"
+#include "QuillmarkAll/foundation/Pascription.h"
+#include "QuillmarkAll/grids/RandomDraws.h"
+
+#include "appkit/Sound.h"
+#include "appkit/Window.h"
+#include "foundation/Dispatch.h"
+#include "foundation/Fatal.h"
+#include "foundation/OSLog.h"
+#include "foundation/RunLoop.h"
+#include "screensaver/HostOptions.h"
+
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace saver {
+
+namespace {
+
+const oslog::Logger& logger() {
+    static const oslog::Logger l("eu.blinkvista", "SaversBrain");
+    return l;
+}
+
+std::string joined(const std::vector<std::string>& codes) {
+    std::string out;
+    for (std::size_t i = 0; i < codes.size(); ++i) out += (i ? "," : "") + codes[i];
+    return out;
+}
+
+const char* modeName(SaverSettings::MultipleDisplayMode mode) {
+    switch (mode) {
+        case SaverSettings::MultipleDisplayMode::onlyMain: return "onlyMain";
+        case SaverSettings::MultipleDisplayMode::allMonitorsSame: return "allMonitorsSame";
+        case SaverSettings::MultipleDisplayMode::allMonitorsDifferent: return "allMonitorsDifferent";
+    }
+    return "onlyMain";
+}
+
+// HH-mm-ss of the local time.
+std::string nowStringTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return fmt::format("{:02}-{:02}-{:02}", local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+// Writes the bytes to a file that must not exist yet: 0, or the errno of the failure.
+int writeNewFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& data) {
+    std::FILE* f = std::fopen(file.c_str(), "wbx");
+    if (!f) return errno != 0 ? errno : EIO;
+    const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    const bool closed = std::fclose(f) == 0;
+    if (written && closed) return 0;
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    return EIO;
+}
+
+// Runs where the canvas delivers its picture, possibly Metal's completion thread: it
+// touches only the file system, the log and the sounds.
+void saveScreenshot(const std::string& canvasDescription, const cg::ImagePtr& image) {
+    if (!image) {
+        logger().error("Screenshots of this content not supported: %@", canvasDescription);
+        ns::beep();
+        return;
+    }
+    auto png = qm::qmPngImageData(image);
+    if (!png) {
+        logger().error("Error creating png data for screenshot!");
+        ns::beep();
+        return;
+    }
+    const auto folder = qm::Pascription(qm::Pascription::Base::desktop()).vendUrl(false);
+    // Never replace an earlier screenshot: a name that is taken gets a counter, and the
+    // file is created only if it does not exist, so a race cannot overwrite either.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const auto file = SaversBrain::screenshotFile(folder, nowStringTime());
+        logger().log("Screenshot saved to %s", file.string());
+        const int error = writeNewFile(file, *png);
+        if (error == 0) {
+            if (auto glass = ns::Sound::named("Glass")) glass->play();
+            return;
+        }
+        if (error != EEXIST) {
+            logger().error("Error writing screenshot %s", file.string() + ": " + std::strerror(error));
+            ns::beep();
+            return;
+        }
+    }
+    logger().error("Error writing screenshot %s", folder.string() + ": no free file name");
+    ns::beep();
+}
+
+}  // namespace
+
+std::filesystem::path SaversBrain::screenshotFile(const std::filesystem::path& folder, const std::string& timeText) {
+    const std::string base = "BlinkvistaScreenshot-" + timeText;
+    std::error_code error;
+    auto file = folder / (base + ".png");
+    for (int counter = 2; std::filesystem::exists(file, error); ++counter)
+        file = folder / (base + "-" + std::to_string(counter) + ".png");
+    return file;
+}
+
+void SaversBrain::registerView(const std::shared_ptr<SaverWrapperView>& sv) {
+    liveWrapperViews();
+    _saverWrapperViewsArray.push_back({sv});
+}
+
+std::vector<std::shared_ptr<SaverWrapperView>> SaversBrain::liveWrapperViews() {
+    std::vector<std::shared_ptr<SaverWrapperView>> live;
+    std::vector<WeakWrapper> kept;
+    for (const auto& w : _saverWrapperViewsArray)
+        if (auto view = w.value.lock()) {
+            live.push_back(view);
+            kept.push_back(w);
+        }
+    _saverWrapperViewsArray = std::move(kept);
+    return live;
+}
+
+std::string SaversBrain::effectiveRepertoryCode() const {
+    return ss::requestedModeCode().value_or(saverSettings->repertoryCode());
+}
+
+std::vector<std::string> SaversBrain::randomPool() const {
+    // An empty selection would leave nothing to draw; it stands for every mode.
+    const auto& selected = saverSettings->selectedCodesForRandomSaver();
+    if (selected && !selected->empty()) return *selected;
+    return repertory.codes_forAdvancingAndDefaultRandomAll();
+}
+
+std::string SaversBrain::drawCode(bool logChoice) {
+    const std::string code = effectiveRepertoryCode();
+    if (code != ZarpySaverDef::DefaultScreenSaverCode) return code;
+    const auto pool = randomPool();
+    if (logChoice) logger().info("Choosing random from: %s", joined(pool));
+    if (pool.empty()) return ZarpySaverDef::FallbackScreenSaverCode;
+    return pool[std::size_t(qm::randomBelow(pool.size()))];
+}
+
+std::string SaversBrain::initialRepertoryCode(bool, const SaverWrapperView& forView) {
+    const auto live = liveWrapperViews();
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < live.size(); ++i)
+        if (live[i].get() == &forView) {
+            index = i;
+            break;
+        }
+    const auto mode = saverSettings->multipleDisplayMode();
+    if (mode == SaverSettings::MultipleDisplayMode::onlyMain && index > 0) return "Blank";
+    if (mode == SaverSettings::MultipleDisplayMode::allMonitorsSame && _initialRepertoryCode_for_allMonitorsSame)
+        return *_initialRepertoryCode_for_allMonitorsSame;
+    const std::string code = drawCode(true);
+    _initialRepertoryCode_for_allMonitorsSame = code;
+    return code;
+}
+
+void SaversBrain::publishAllNewCanvasViews() {
+    const auto mode = saverSettings->multipleDisplayMode();
+    logger().info("publishAllNewCanvasViews: %s", std::string(modeName(mode)));
+    logger().info("Would choose random from: %s", joined(randomPool()));
+    std::optional<std::string> shared;
+    if (mode == SaverSettings::MultipleDisplayMode::allMonitorsSame) shared = drawCode(false);
+    const auto live = liveWrapperViews();
+    for (std::size_t index = 0; index < live.size(); ++index) {
+        std::string code;
+        if (mode == SaverSettings::MultipleDisplayMode::onlyMain && index > 0) code = "Blank";
+        else if (shared) code = *shared;
+        else code = drawCode(false);
+        logger().info("display %ld gets: %s", std::int64_t(index), "\"" + code + "\"");
+        auto window = live[index]->window();
+        live[index]->semaphored_setupNextCanvasView(window ? window->backingScaleFactor() : 2.0, code);
+    }
+}
+
+void SaversBrain::ensureChangeEffectTimer() {
+    if (_changeEffectTimer) _changeEffectTimer->invalidate();
+    _changeEffectTimer.reset();
+    const auto ticks = saverSettings->effectChangeInterval();
+    if (effectiveRepertoryCode() != ZarpySaverDef::DefaultScreenSaverCode || !ticks || *ticks <= 0) return;
+    const double seconds = double(*ticks / 60);
+    _changeEffectTimer = ns::Timer::scheduledTimer(seconds, false, [self = shared_from_this()](ns::Timer&) {
+        self->publishAllNewCanvasViews();
+        self->ensureChangeEffectTimer();
+    });
+}
+
+void SaversBrain::settingssDidChange(const ns::Notification* notification) {
+    logger().info("settingsDidChange");
+    if (!notification) return;
+    qm::precondition(ns::isMainThread(), "The settings changed off the main thread");
+    publishAllNewCanvasViews();
+    ensureChangeEffectTimer();
+}
+
+void SaversBrain::resetKeyAction() {
+    if (!_fl_semaphore_resetKeyPress.wait(0)) {
+        logger().info("R key in progress");
+        return;
+    }
+    publishAllNewCanvasViews();
+    ensureChangeEffectTimer();
+    dispatch::Queue::main().asyncAfter(0.1, [self = shared_from_this()] { self->_fl_semaphore_resetKeyPress.signal(); });
+}
+
+std::vector<std::shared_ptr<CanvasView>> SaversBrain::fullScreenCanvases() {
+    std::vector<std::shared_ptr<CanvasView>> canvases;
+    for (const auto& view : liveWrapperViews())
+        if (const auto& canvas = view->canvasView(); canvas && canvas->canvasViewType != CanvasViewType::screenSaverPreview)
+            canvases.push_back(canvas);
+    return canvases;
+}
+
+void SaversBrain::advanceAllToNextEffectKeyAction() {
+    logger().info("pauseAll");
+    logger().info("timerREMOVE");
+    if (_changeEffectTimer) _changeEffectTimer->invalidate();
+    _changeEffectTimer.reset();
+    for (const auto& canvas : fullScreenCanvases()) canvas->pauseMe();
+
+    const auto codes = repertory.codes_forAdvancingAndDefaultRandomAll();
+    if (codes.empty()) return;
+    const std::string current = effectiveRepertoryCode();
+    std::size_t position = 0;
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        if (codes[i] == current) {
+            position = i;
+            break;
+        }
+    const std::string next = codes[(position + 1) % codes.size()];
+    // The mode asked for on the command line gives way to the one chosen now.
+    ss::setRequestedModeCode(std::nullopt);
+    saverSettings->setAndNotify(next);
+}
+
+void SaversBrain::toggleRunningPKey() {
+    const auto canvases = fullScreenCanvases();
+    if (canvases.empty()) return;
+    const bool running = canvases.front()->isRunning();
+    logger().info("toggleRunningPKey() %{bool}d", running);
+    if (running) {
+        logger().info("timerREMOVE");
+        if (_changeEffectTimer) _changeEffectTimer->invalidate();
+        _changeEffectTimer.reset();
+        for (const auto& canvas : canvases) canvas->pauseMe();
+    } else {
+        ensureChangeEffectTimer();
+        for (const auto& canvas : canvases) canvas->unpauseMe();
+    }
+}
+
+void SaversBrain::screenshotAction() {
+    const auto canvases = fullScreenCanvases();
+    if (canvases.empty()) {
+        ns::beep();
+        return;
+    }
+    const auto& canvas = canvases.front();
+    const std::string description = "<" + canvas->saverCode + " canvas>";
+    canvas->cv_cgImageForScreenshot([description](cg::ImagePtr image) { saveScreenshot(description, image); });
+}
+
+}  // namespace saver

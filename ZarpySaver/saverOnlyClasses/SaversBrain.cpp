@@ -1,0 +1,224 @@
+#include "ZarpySaver/saverOnlyClasses/SaversBrain.h"
+
+#include "ZarpySaver/classes/savers/speckle/Speckle_ScreenSaverDescription.h"
+#include "ZarpySaver/saverOnlyClasses/SaverRegistrations.h"
+
+#include "Emojis/AppleEmojis/AppleColorEmojiFontBridge.h"
+#include "Emojis/AppleEmojis/CTFontDescriptor+AppleColorEmoji.h"
+#include "Emojis/Drawing/ArtworkManager.h"
+#include "Emojis/EmojiBagManager.h"
+#include "Emojis/EmojiData/FullEmojisData.h"
+#include "Emojis/EmojiDramaManager.h"
+#include "Emojis/EmojiFontManager.h"
+#include "Emojis/EmojiInfoManager.h"
+#include "Emojis/EmojiSack.h"
+#include "Emojis/EmojiTypeProvider.h"
+#include "Emojis/EmojisResourcesAccess.h"
+#include "Emojis/Jovus/JovuEmojiInfos3.h"
+#include "Emojis/MetalManager.h"
+#include "Emojis/TypeManager.h"
+#include "QuillmarkAll/foundation/Bundle+Quillmark.h"
+#include "QuillmarkAll/foundation/Pascription.h"
+#include "QuillmarkAll/foundation/UserDefaults+Quillmark.h"
+#include "QuillmarkAll/grids/Version.h"
+#include "QuillmarkAll/os/errors/QmError.h"
+
+#include "foundation/Bundle.h"
+#include "foundation/Fatal.h"
+#include "foundation/OSLog.h"
+#include "foundation/RunLoop.h"
+#include "metal/Device.h"
+#include "metal/Library.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <mutex>
+
+namespace saver {
+
+namespace {
+
+const oslog::Logger& logger() {
+    static const oslog::Logger l("eu.blinkvista", "SaversBrain");
+    return l;
+}
+
+std::shared_ptr<ns::Bundle> saverBundle() {
+    ns::Bundle::main();  // the saver's bundle is the main one and must be opened first
+    auto bundle = ns::Bundle::withIdentifier(SaversBrain::bundleIdentifier);
+    if (!bundle) qm::fatal(std::string("No bundle with identifier \"") + SaversBrain::bundleIdentifier + "\"");
+    return bundle;
+}
+
+// "Blink Vista started (eu.blinkvista.Blinkvista, Version 1.4.0, Build 52)."
+std::string startText(const char* verb) {
+    auto bundle = saverBundle();
+    const auto build = qm::cfBundleVersion(*bundle);
+    const auto version = qm::Version::from(qm::cfBundleShortVersionString(*bundle));
+    if (!version) qm::fatal("The bundle's short version string is no version number");
+    return std::string("Blink Vista ") + verb + " (" + SaversBrain::bundleIdentifier + ", Version " +
+           version->description() + ", Build " + std::to_string(build) + ").";
+}
+
+// An optional sign and decimal digits, nothing else.
+std::optional<long> decimalInteger(const std::string& text) {
+    std::string_view digits(text);
+    bool negative = false;
+    if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) {
+        negative = digits[0] == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty()) return std::nullopt;
+    long value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+const std::vector<emojis::Brand>& WorldBrands() {
+    static const std::vector<emojis::Brand> brands{emojis::Brand::Apple(), emojis::Brand::OpenMoji(),
+                                                   emojis::Brand::JoyPixels(), emojis::Brand::Twemoji(),
+                                                   emojis::Brand::NotoEmoji()};
+    return brands;
+}
+
+SaversBrain::SaversBrain() : SaversBrain(Places{}) {}
+
+SaversBrain::SaversBrain(const Places& places) : saverSettings(std::make_shared<SaverSettings>(bundleIdentifier)) {
+    resetSettingsAtStartup();
+
+    auto bundle = saverBundle();
+    saverSettings->set(qm::cfBundleVersion(*bundle));
+    logger().log("💛💛 %{public}s", startText("started"));
+
+    // The embedded catalogue.
+    std::vector<emojis::EmojiInfo3> infos;
+    try {
+        infos = emojis::decodeCatalogue(emojis::base64EmojiProtoBuff);
+    } catch (const std::exception& e) {
+        qm::fatal("The embedded emoji catalogue cannot be decoded: " + qm::properDescription(e));
+    }
+    auto eim = std::make_shared<const emojis::EmojiInfoManager>(std::move(infos));
+
+    const auto assetFolder =
+        places.emojiAssets.value_or(qm::Pascription(qm::Pascription::Base::bundle(bundleIdentifier)).vendUrl(false) /
+                                    "EmojiAssets");
+    // The file in Downloads when it is an sbix font, else none: the installed font.
+    auto fontDescriptor = emojis::appleColorEmojiStartupDescriptor();
+
+    const std::vector<emojis::EmojiTypeProvider> providers{
+        emojis::EmojiTypeProvider::appleColorEmoji(std::move(fontDescriptor)),
+        emojis::EmojiTypeProvider::emojiAssetsDirectory(assetFolder),
+        emojis::EmojiTypeProvider::spriteMaps(assetFolder),
+    };
+    auto tm = std::make_shared<emojis::TypeManager>(providers, WorldBrands(), emojis::Brand::Apple());
+
+    const auto& jsons = emojis::EmojisResourcesAccess::jsonsDir();
+    auto bm = std::make_shared<emojis::EmojiBagManager>(jsons / "bags");
+    auto fm = std::make_shared<emojis::EmojiFontManager>(jsons / "fonts");
+    auto am = std::make_shared<emojis::ArtworkManager>(jsons / "artworks");
+    auto dm = std::make_shared<emojis::EmojiDramaManager>(jsons / "dramas");
+
+    device_ = chooseDevice();
+
+    const auto libraryFolder = bundle->resourcePath() / "shaders";
+    std::error_code error;
+    if (!std::filesystem::is_directory(libraryFolder, error)) qm::fatal("No shader library in the bundle");
+
+    std::vector<emojis::EmojiIdentifier> eids;
+    for (const auto& info : eim->all())
+        if (info.status() == emojis::EmojiInfo3::Status::fullyQualified) eids.push_back(info.emoji().eid());
+
+    const std::string fontVersion = emojis::appleColorEmojiFontVersionText(tm->appleColorEmojiFontBridge());
+
+    std::map<emojis::Brand, emojis::AnyAssetSource> brand2source;
+    for (const auto& type : tm->types_brandRepresentatives()) brand2source.emplace(type.brand(), type.source());
+
+    std::shared_ptr<mtl::Library> library;
+    try {
+        library = device_->makeLibrary(libraryFolder);
+    } catch (const std::exception& e) {
+        qm::fatal(std::string("The shader library does not load: ") + e.what());
+    }
+    if (!library) qm::fatal("The shader library does not load");
+
+    const bool useDiskCache = emojis::MetalManager::diskCacheSwitch(saverSettings->defaults());
+    auto metalManager = std::make_shared<emojis::MetalManager>(
+        device_, library, emojis::MetalManager::EmojisConfiguration{assetsVersion, fontVersion, std::move(eids)},
+        std::move(brand2source), useDiskCache, emojis::MetalManager::saverCachesSubDir);
+
+    auto sm = std::make_shared<emojis::SacksManager>(bm->all_userFacing(), tm->types_brandRepresentatives(),
+                                                     eim->eids_set());
+
+    emojiManagers.emplace(eim, tm, metalManager, bm, dm, fm, sm, am);
+
+    _registerSavers(repertory);
+
+    // Posts arrive on the poster's thread; the settings store posts on the main thread.
+    settingsObservation_ = ns::NotificationCenter::defaultCenter().addObserver(
+        std::string(SaverSettingsDidChangeNotificationName), nullptr,
+        [this](const ns::Notification& notification) { settingssDidChange(&notification); });
+}
+
+SaversBrain::~SaversBrain() {
+    ns::NotificationCenter::defaultCenter().removeObserver(settingsObservation_);
+    if (_changeEffectTimer) _changeEffectTimer->invalidate();
+    logger().error("💛💛 📵 Goodbye %{public}s", startText("started"));
+}
+
+void SaversBrain::resetSettingsAtStartup() {
+    if (ScreenSaverDefaultsAccessor::hasKey(resetSwitch, bundleIdentifier)) {
+        saverSettings->reset();
+        logger().log("💛💛 Did reset Blink Vista settings..");
+        return;
+    }
+    const auto stored = qm::qmIntForKey(saverSettings->defaults(), "buildNumber");
+    if (!stored || *stored < lowestAcceptedBuildNumber) {
+        logger().log("💛💛 Found buildNumber %s saver in settings. Resetting.",
+                     stored ? std::to_string(*stored) : std::string("nil"));
+        saverSettings->reset();
+    }
+}
+
+std::shared_ptr<mtl::Device> SaversBrain::chooseDevice() const {
+    std::shared_ptr<mtl::Device> chosen;
+    if (auto wanted = qm::qmStringForKey(saverSettings->defaults(), gpuSwitch)) {
+        auto devices = mtl::copyAllDevices();
+        std::stable_sort(devices.begin(), devices.end(), [](const auto& a, const auto& b) {
+            if (a->isLowPower() != b->isLowPower()) return a->isLowPower();
+            return a->name() < b->name();
+        });
+        for (std::size_t i = 0; i < devices.size(); ++i)
+            logger().log("GPU #%ld: %s%s", std::int64_t(i), devices[i]->isLowPower() ? "[LOWPOWER] " : "",
+                         "\"" + devices[i]->name() + "\"");
+        if (auto index = decimalInteger(*wanted); index && *index >= 0 && std::size_t(*index) < devices.size())
+            chosen = devices[std::size_t(*index)];
+    }
+    if (!chosen) chosen = mtl::createSystemDefaultDevice();
+    if (!chosen) qm::fatal("no metal device");
+    logger().info("Chosen GPU: %{public}s", chosen->name());
+    return chosen;
+}
+
+void SaversBrain::_registerSavers(Repertory& in) {
+    for (auto& description : saverRegistrations()) in.registerDescription(std::move(description));
+    in.concludeRegistration();
+}
+
+const std::shared_ptr<SaversBrain>& TheSaversBrain() {
+    static const std::shared_ptr<SaversBrain> brain = [] {
+        try {
+            return std::make_shared<SaversBrain>();
+        } catch (const std::exception& e) {
+            const std::string description = qm::properDescription(e);
+            logger().fault("TheSaversBrain.init(): %s", description);
+            qm::fatal("TheSaversBrain.init(): " + description);
+        }
+    }();
+    return brain;
+}
+
+}  // namespace saver

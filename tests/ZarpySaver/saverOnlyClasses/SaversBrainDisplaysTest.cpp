@@ -1,0 +1,271 @@
+// Which mode each display shows: the display modes, Random and its pool, the fallback for
+// unknown codes, the wrapper's canvas life (small windows, leaving a window, flags that
+// survive a new canvas, the update-check switch) and the mode-change timer.
+#include "ZarpySaver/saverOnlyClasses/SaversBrain.h"
+
+#include "tests/ZarpySaver/saverOnlyClasses/BrainTestSupport.h"
+#include "tests/ZarpySaver/support/SaverGpu.h"
+
+#include "ZarpySaver/classes/SaverWrapperView.h"
+
+#include "QuillmarkAll/foundation/UserDefaults+Quillmark.h"
+#include "QuillmarkAll/grids/RandomSource.h"
+
+#include "foundation/Clock.h"
+#include "foundation/OSLog.h"
+#include "foundation/RunLoop.h"
+#include "foundation/ScreenSaverDefaults.h"
+#include "metal/mtk/View.h"
+#include "screensaver/HostOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace saver {
+namespace {
+
+using Mode = SaverSettings::MultipleDisplayMode;
+
+const cg::Rect main{0, 0, 400, 250}, second{400, 0, 480, 300}, preview{0, 0, 148, 92};
+
+class SaversBrainDisplaysTest : public testing::Test {
+protected:
+    void SetUp() override {
+        SAVERTEST_REQUIRE_GPU(savertest::gpuDevice());
+        savertest::clearSaverStore();
+        assets_ = savertest::smallEmojiAssets(dir_);
+        auto s = ss::ScreenSaverDefaults(SaverSettingsModuleName);
+        qm::qmSetInt(s, 60, "buildNumber");
+        s.synchronize();
+        brain_ = std::make_shared<SaversBrain>(SaversBrain::Places{assets_});
+    }
+    void TearDown() override { savertest::clearSaverStore(); }
+
+    void store(const std::string& code, Mode mode, std::optional<std::vector<std::string>> selected = std::nullopt,
+               std::optional<Int> interval = std::nullopt) {
+        brain_->saverSettings->setMultipleDisplayMode(mode);
+        brain_->saverSettings->setSelectedCodesForRandomSaver(std::move(selected));
+        brain_->saverSettings->setEffectChangeInterval(interval);
+        auto s = ss::ScreenSaverDefaults(SaverSettingsModuleName);
+        qm::qmSetString(s, code, "repertoryCode");
+        s.synchronize();
+        // A later process reads the stored code; the settings object reads it once.
+        brain_ = std::make_shared<SaversBrain>(SaversBrain::Places{assets_});
+    }
+
+    bvtest::TempDir dir_;
+    std::filesystem::path assets_;
+    std::shared_ptr<SaversBrain> brain_;
+};
+
+TEST_F(SaversBrainDisplaysTest, onlyMainShowsBlankBesideTheFirstDisplay) {
+    store("Speckle", Mode::onlyMain);
+    auto displays = savertest::makeDisplays(brain_, {main, second, preview});
+    EXPECT_EQ(savertest::canvasCodes(displays), (std::vector<std::string>{"Speckle", "Blank", "Blank"}));
+    brain_->publishAllNewCanvasViews();
+    EXPECT_EQ(savertest::canvasCodes(displays), (std::vector<std::string>{"Speckle", "Blank", "Blank"}));
+}
+
+TEST_F(SaversBrainDisplaysTest, aViewMissingFromTheListCountsAsTheFirstDisplay) {
+    store("Speckle", Mode::onlyMain);
+    auto displays = savertest::makeDisplays(brain_, {main});
+    auto late = SaverWrapperView::make({0, 0, 480, 300}, false, brain_);
+    brain_->_saverWrapperViewsArray.erase(brain_->_saverWrapperViewsArray.begin() + 1);
+    auto window = ns::Window::make(second, 1, 1);
+    window->setContentView(late);
+    ASSERT_NE(late->canvasView(), nullptr);
+    EXPECT_EQ(late->canvasView()->saverCode, "Speckle");
+}
+
+TEST_F(SaversBrainDisplaysTest, allMonitorsSameSharesTheFirstDrawnCode) {
+    qm::ScopedRandomSource seeded(21);
+    store("Random", Mode::allMonitorsSame, std::vector<std::string>{"Speckle", "Blank"});
+    for (int round = 0; round < 4; ++round) {
+        brain_->_initialRepertoryCode_for_allMonitorsSame.reset();
+        auto displays = savertest::makeDisplays(brain_, {main, second});
+        const auto codes = savertest::canvasCodes(displays);
+        EXPECT_EQ(codes[0], codes[1]);
+        EXPECT_EQ(brain_->_initialRepertoryCode_for_allMonitorsSame, codes[0]);
+        brain_->publishAllNewCanvasViews();
+        const auto after = savertest::canvasCodes(displays);
+        EXPECT_EQ(after[0], after[1]);
+    }
+}
+
+TEST_F(SaversBrainDisplaysTest, allMonitorsDifferentDrawsForEachDisplay) {
+    qm::ScopedRandomSource seeded(4);
+    store("Random", Mode::allMonitorsDifferent, std::vector<std::string>{"Speckle", "Blank"});
+    auto displays = savertest::makeDisplays(brain_, {main, second});
+    bool differed = false;
+    for (int i = 0; i < 12 && !differed; ++i) {
+        brain_->publishAllNewCanvasViews();
+        const auto codes = savertest::canvasCodes(displays);
+        differed = codes[0] != codes[1];
+    }
+    EXPECT_TRUE(differed);
+}
+
+TEST_F(SaversBrainDisplaysTest, anUnknownCodeInstallsSpeckleWithAnErrorLine) {
+    store("NoSuchMode", Mode::allMonitorsDifferent);
+    oslog::Capture log;
+    auto displays = savertest::makeDisplays(brain_, {main});
+    EXPECT_EQ(savertest::canvasCodes(displays), (std::vector<std::string>{"Speckle"}));
+    EXPECT_TRUE(log.contains("Cannot get screen saver description for \"NoSuchMode\". Using Fallback \"Speckle\"."));
+}
+
+TEST_F(SaversBrainDisplaysTest, anEmptyRandomSelectionDrawsFromEveryMode) {
+    store("Random", Mode::onlyMain, std::vector<std::string>{});
+    EXPECT_EQ(brain_->randomPool(), brain_->repertory.codes_forAdvancingAndDefaultRandomAll());
+    oslog::Capture log;
+    auto displays = savertest::makeDisplays(brain_, {main});
+    const auto pool = brain_->randomPool();
+    EXPECT_NE(std::find(pool.begin(), pool.end(), savertest::canvasCodes(displays)[0]), pool.end());
+    EXPECT_FALSE(log.contains("Cannot get screen saver description"));
+}
+
+TEST_F(SaversBrainDisplaysTest, theHostsRequestedModeStandsInForTheStoredOne) {
+    store("Blank", Mode::onlyMain);
+    ss::setRequestedModeCode(std::string("Speckle"));
+    auto displays = savertest::makeDisplays(brain_, {main});
+    EXPECT_EQ(savertest::canvasCodes(displays), (std::vector<std::string>{"Speckle"}));
+    EXPECT_EQ(brain_->saverSettings->repertoryCode(), "Blank");
+    ss::setRequestedModeCode(std::nullopt);
+}
+
+TEST_F(SaversBrainDisplaysTest, narrowFramesMakePreviewCanvasesWhateverTheHostsFlag) {
+    store("Speckle", Mode::allMonitorsDifferent);
+    auto narrow = SaverWrapperView::make({0, 0, 349.9, 200}, false, brain_);
+    auto wide = SaverWrapperView::make({0, 0, 350, 200}, true, brain_);
+    EXPECT_TRUE(narrow->isSmallWindow());
+    EXPECT_FALSE(wide->isSmallWindow());
+    auto w1 = ns::Window::make({0, 0, 349.9, 200});
+    auto w2 = ns::Window::make({0, 0, 350, 200});
+    w1->setContentView(narrow);
+    w2->setContentView(wide);
+    EXPECT_EQ(narrow->canvasView()->canvasViewType, CanvasViewType::screenSaverPreview);
+    EXPECT_EQ(wide->canvasView()->canvasViewType, CanvasViewType::screenSaverRegular);
+}
+
+TEST_F(SaversBrainDisplaysTest, leavingAWindowRemovesTheCanvasButKeepsIt) {
+    store("Speckle", Mode::onlyMain);
+    auto displays = savertest::makeDisplays(brain_, {main}, 2);
+    auto canvas = displays[0].view->canvasView();
+    ASSERT_NE(canvas, nullptr);
+    auto mtk = std::dynamic_pointer_cast<mtk::View>(displays[0].view->subviews().at(0));
+    ASSERT_NE(mtk, nullptr);
+    EXPECT_EQ(mtk->drawableSize(), (cg::Size{800, 500}));
+    displays[0].window->close();
+    EXPECT_TRUE(displays[0].view->subviews().empty());
+    EXPECT_EQ(displays[0].view->canvasView(), canvas);
+    auto again = ns::Window::make(main);
+    again->setContentView(displays[0].view);
+    EXPECT_NE(displays[0].view->canvasView(), canvas);
+    EXPECT_EQ(displays[0].view->subviews().size(), 1u);
+}
+
+TEST_F(SaversBrainDisplaysTest, infoFlagsSurviveANewCanvasAndTheUpdateCheckIsReadEachTime) {
+    store("Speckle", Mode::onlyMain);
+    auto displays = savertest::makeDisplays(brain_, {main});
+    auto first = displays[0].view->canvasView();
+    EXPECT_TRUE(first->flag_isUpdateCheckEnabled());
+    first->setFlag_drawRenderingData(true);
+    auto s = ss::ScreenSaverDefaults(SaverSettingsModuleName);
+    qm::qmSetBool(s, false, "updateCheck");
+    s.synchronize();
+    brain_->publishAllNewCanvasViews();
+    auto next = displays[0].view->canvasView();
+    ASSERT_NE(next, first);
+    EXPECT_TRUE(next->flag_drawRenderingData());
+    EXPECT_FALSE(next->flag_drawVersionInfo());
+    EXPECT_FALSE(next->flag_isUpdateCheckEnabled());
+    EXPECT_TRUE(next->isRunning());
+    EXPECT_FALSE(first->isRunning());
+}
+
+TEST_F(SaversBrainDisplaysTest, tracesWindowMovesOnlyWhenVerbose) {
+    for (bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose);
+        store("Blank", Mode::onlyMain);
+        auto s = ss::ScreenSaverDefaults(SaverSettingsModuleName);
+        qm::qmSetBool(s, verbose, "blinkvistaenv_verbose");
+        s.synchronize();
+        oslog::Capture log;
+        auto displays = savertest::makeDisplays(brain_, {main});
+        EXPECT_EQ(displays[0].view->flag_sslog_enabled(), verbose);
+        EXPECT_EQ(log.contains("viewWillMoveTW"), verbose);
+        EXPECT_TRUE(log.contains("init"));
+        EXPECT_TRUE(log.contains("preview=false, smallWindowRecognized=false"));
+        EXPECT_TRUE(log.contains("setupNextCanvas"));
+        EXPECT_TRUE(log.contains("Next up saver \"Blank\""));
+        EXPECT_TRUE(log.contains("🌈🌈"));
+    }
+}
+
+TEST_F(SaversBrainDisplaysTest, theChangeTimerRunsOnlyForRandomWithAStoredInterval) {
+    struct Case {
+        std::string code;
+        std::optional<Int> interval;
+        std::optional<double> seconds;
+    };
+    const Case cases[] = {{"Random", 36000, 600}, {"Random", 90, 1}, {"Random", 0, std::nullopt},
+                          {"Random", std::nullopt, std::nullopt}, {"Speckle", 36000, std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code + " " + (c.interval ? std::to_string(*c.interval) : "none"));
+        store(c.code, Mode::onlyMain, std::vector<std::string>{"Blank"}, c.interval);
+        brain_->ensureChangeEffectTimer();
+        if (!c.seconds) {
+            EXPECT_EQ(brain_->_changeEffectTimer, nullptr);
+            continue;
+        }
+        ASSERT_NE(brain_->_changeEffectTimer, nullptr);
+        EXPECT_EQ(brain_->_changeEffectTimer->timeInterval(), *c.seconds);
+        EXPECT_FALSE(brain_->_changeEffectTimer->repeats());
+        brain_->_changeEffectTimer->invalidate();
+    }
+}
+
+TEST_F(SaversBrainDisplaysTest, theChangeTimerInstallsNewCanvasesAndArmsAgain) {
+    store("Random", Mode::onlyMain, std::vector<std::string>{"Blank"}, 120);
+    dispatch::ManualClock clock;
+    auto displays = savertest::makeDisplays(brain_, {main});
+    auto first = displays[0].view->canvasView();
+    brain_->ensureChangeEffectTimer();
+    auto timer = brain_->_changeEffectTimer;
+    ASSERT_NE(timer, nullptr);
+    clock.advance(1.9);
+    EXPECT_EQ(displays[0].view->canvasView(), first);
+    clock.advance(0.2);
+    EXPECT_NE(displays[0].view->canvasView(), first);
+    ASSERT_NE(brain_->_changeEffectTimer, nullptr);
+    EXPECT_NE(brain_->_changeEffectTimer, timer);
+    EXPECT_TRUE(brain_->_changeEffectTimer->isValid());
+    brain_->_changeEffectTimer->invalidate();
+}
+
+TEST_F(SaversBrainDisplaysTest, theSettingsNotificationInstallsNewCanvasesEverywhere) {
+    store("Speckle", Mode::onlyMain);
+    auto displays = savertest::makeDisplays(brain_, {main, second});
+    auto before = displays[0].view->canvasView();
+    oslog::Capture log;
+    brain_->saverSettings->setAndNotify("Blank");
+    EXPECT_TRUE(log.contains("settingsDidChange"));
+    EXPECT_TRUE(log.contains("publishAllNewCanvasViews: onlyMain"));
+    EXPECT_TRUE(log.contains("display 1 gets: \"Blank\""));
+    EXPECT_EQ(savertest::canvasCodes(displays), (std::vector<std::string>{"Blank", "Blank"}));
+    EXPECT_NE(displays[0].view->canvasView(), before);
+}
+
+TEST_F(SaversBrainDisplaysTest, goneViewsLeaveTheListAtTheNextWalk) {
+    store("Blank", Mode::onlyMain);
+    auto displays = savertest::makeDisplays(brain_, {main, second});
+    EXPECT_EQ(brain_->liveWrapperViews().size(), 2u);
+    displays[0].window->close();
+    displays.erase(displays.begin());
+    EXPECT_EQ(brain_->liveWrapperViews().size(), 1u);
+    EXPECT_EQ(brain_->_saverWrapperViewsArray.size(), 1u);
+}
+
+}  // namespace
+}  // namespace saver
