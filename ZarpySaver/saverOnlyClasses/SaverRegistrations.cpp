@@ -1,5 +1,11 @@
 #include "ZarpySaver/saverOnlyClasses/SaverRegistrations.h"
 
+#include "ZarpySaver/classes/savers/duck/DuckCanvasView_Drops_ScreenSaverDescription.h"
+#include "ZarpySaver/classes/savers/duck/DuckCanvasView_Rollingmojis_ScreenSaverDescription.h"
+#include "ZarpySaver/classes/savers/duck/DuckCanvasView_Sinus_ScreenSaverDescription.h"
+#include "ZarpySaver/classes/savers/duck/DuckCanvasView_Starfield_ScreenSaverDescription.h"
+#include "ZarpySaver/classes/savers/duck/DuckCanvasView_Zoomer_ScreenSaverDescription.h"
+#include "ZarpySaver/classes/savers/grid/MatrixAnimator_PatternsInTheRain_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/savers/speckle/Speckle_ScreenSaverDescription.h"
 
 namespace saver {
@@ -7,7 +13,13 @@ namespace saver {
 std::vector<std::shared_ptr<ScreenSaverDescription>> saverRegistrations() {
     // In the order of the registry; modes that are not part of the saver yet are left out.
     return {
+        std::make_shared<MatrixAnimator_PatternsInTheRain_ScreenSaverDescription>(),
         std::make_shared<Speckle_ScreenSaverDescription>(),
+        std::make_shared<DuckCanvasView_Zoomer_ScreenSaverDescription>(),
+        std::make_shared<DuckCanvasView_Drops_ScreenSaverDescription>(),
+        std::make_shared<DuckCanvasView_Sinus_ScreenSaverDescription>(),
+        std::make_shared<DuckCanvasView_Starfield_ScreenSaverDescription>(),
+        std::make_shared<DuckCanvasView_Rollingmojis_ScreenSaverDescription>(),
     };
 }
 
