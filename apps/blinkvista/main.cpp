@@ -1,6 +1,10 @@
 // The host program: stands in for the system's screen-saver host. It tells its version
 // and the saver's stored settings, and runs the saver's principal class on headless
 // displays, in X11 windows or as an XScreenSaver hack (see --help).
+#include "ContactSheet.h"
+
+#include "ZarpySaver/classes/BlinkvistaPrincipalClass.h"
+
 #include "QuillmarkAll/foundation/Bundle+Quillmark.h"
 #include "foundation/Bundle.h"
 #include "foundation/ProcessInfo.h"
@@ -8,13 +12,11 @@
 #include "foundation/ScreenSaverDefaults.h"
 #include "metal/Metal.h"
 #include "metal/detail/GpuContext.h"
-#include "metal/mtk/View.h"
 #include "screensaver/Host.h"
 #include "screensaver/HostOptions.h"
 #include "screensaver/PrincipalClass.h"
 
 #include <algorithm>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -26,60 +28,6 @@ void print(const std::string& text) {
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
-
-// Until the saver's own principal class is registered, the host runs this one: each
-// display is cleared to a colour that slowly turns through the hues.
-class ColourCycle : public mtk::ViewDelegate {
-public:
-    explicit ColourCycle(std::shared_ptr<mtl::CommandQueue> queue, double phase)
-        : queue_(std::move(queue)), phase_(phase) {}
-    void drawInMTKView(mtk::View& view) override {
-        auto pass = view.currentRenderPassDescriptor();
-        if (!pass) return;
-        const double t = phase_ + 0.01 * double(frame_++);
-        auto wave = [&](double shift) { return 0.5 + 0.5 * std::sin(t + shift); };
-        pass->colorAttachments[0].clearColor = {wave(0), wave(2.094), wave(4.189), 1};
-        auto commands = queue_->makeCommandBuffer();
-        commands->makeRenderCommandEncoder(*pass)->endEncoding();
-        commands->present(view.currentDrawable());
-        commands->commit();
-    }
-    void drawableSizeWillChange(mtk::View&, cg::Size) override {}
-
-private:
-    std::shared_ptr<mtl::CommandQueue> queue_;
-    double phase_;
-    long frame_ = 0;
-};
-
-class ColourCycleView : public ss::ScreenSaverView {
-public:
-    using ss::ScreenSaverView::ScreenSaverView;
-
-    bool acceptsFirstResponder() const override { return true; }
-    void viewWillMoveToWindow(const std::shared_ptr<ns::Window>& window) override {
-        static const auto device = mtl::createSystemDefaultDevice();
-        if (!window || metal_ || !device) return;
-        metal_ = mtk::View::make(bounds(), device);
-        metal_->autoresizingMask = ns::AutoresizingMask::width | ns::AutoresizingMask::height;
-        metal_->setPaused(true);
-        cycle_ = std::make_shared<ColourCycle>(device->makeCommandQueue(), isPreview() ? 3.0 : 0.0);
-        metal_->setDelegate(cycle_);
-        addSubview(metal_);
-    }
-    void startAnimation() override {
-        ss::ScreenSaverView::startAnimation();
-        if (metal_) metal_->setPaused(false);
-    }
-    void stopAnimation() override {
-        ss::ScreenSaverView::stopAnimation();
-        if (metal_) metal_->setPaused(true);
-    }
-
-private:
-    std::shared_ptr<mtk::View> metal_;
-    std::shared_ptr<ColourCycle> cycle_;
-};
 
 }  // namespace
 
@@ -123,12 +71,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    if (!ss::principalClass(ss::principalClassName))
-        ss::registerPrincipalClass(ss::principalClassName, [](cg::Rect frame, bool isPreview) {
-            return std::make_shared<ColourCycleView>(frame, isPreview);
-        });
+    saver::BlinkvistaPrincipalClass::registerWithHost();
     ss::Host host(options);
+    host.frameCapture = saver::BlinkvistaPrincipalClass::hostFrameCapture;
     const int status = host.run();
+    if (status == 0 && options.outDir && !host.writtenFiles().empty())
+        blinkvista::writeContactSheet(host.writtenFiles(), *options.outDir / "contact-sheet.png");
     // The GPU thread must end before the GL driver's own statics go at exit, or the
     // driver tears down under it.
     if (auto device = mtl::createSystemDefaultDevice()) device->gpuShared()->stop();
