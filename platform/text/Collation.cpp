@@ -6,6 +6,7 @@
 #include <unicode/locid.h>
 
 #include <memory>
+#include <string>
 #include <mutex>
 
 namespace text {
@@ -18,7 +19,12 @@ struct SharedCollator {
 
     SharedCollator() {
         UErrorCode status = U_ZERO_ERROR;
-        collator.reset(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+        // The C and POSIX locales collate by code point; people's texts sort by the root
+        // collation there instead.
+        const icu::Locale& wanted = icu::Locale::getDefault();
+        const std::string name = wanted.getName();
+        const bool posix = name.empty() || name == "en_US_POSIX" || name == "c" || name == "C";
+        collator.reset(icu::Collator::createInstance(posix ? icu::Locale::getRoot() : wanted, status));
         if (U_FAILURE(status)) {
             status = U_ZERO_ERROR;
             collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));

@@ -1,5 +1,6 @@
 // Stands in for the platform string's locale-aware ordering (localizedCompare): texts
-// for people are sorted by the collation rules of the user's locale (ICU's Collator),
+// for people are sorted by the collation rules of the user's locale (ICU's Collator; the
+// root rules under the C and POSIX locales, whose own order is that of the bytes),
 // so that "Éclair" sorts next to "eclair" and not after "zebra". Ties of the collator
 // fall back to the canonical order, so that distinct texts never compare equal.
 // Not covered: case-insensitive, numeric and diacritic-insensitive options.

@@ -9,9 +9,11 @@
 
 #include "Emojis/EmojiTypeProvider.h"
 #include "Emojis/TypeManager.h"
+#include "QuillmarkAll/foundation/QuillmarkLocalization.h"
 #include "QuillmarkAll/grids/RandomSource.h"
 
 #include "foundation/OSLog.h"
+#include "text/Collation.h"
 
 #include <gtest/gtest.h>
 
@@ -163,14 +165,18 @@ TEST_F(RandomLinesTest, listsModesByNameAndOffersThemAllByDefault) {
     const auto all = lines();
     const auto& modes = all[1];
     EXPECT_EQ(modes.type, SettingsLineType::multiSelect);
-    std::vector<std::string> codes;
+    std::vector<std::string> codes, names;
     for (const auto& e : modes.multiSelect_entries) {
         codes.push_back(e.code());
+        names.push_back(e.title().string());
+        EXPECT_EQ(e.title().string(), qm::localize(e.code(), std::nullopt, nullptr, std::string("SaverName")));
         EXPECT_FALSE(e.selected());
         EXPECT_FALSE(e.disabled());
     }
-    // Without a table entry a mode's name is its code, so the names sort as the codes.
-    EXPECT_EQ(codes, (std::vector<std::string>{"Alphabet", "DuckDrops", "Speckle"}));
+    // By display name ("Alphabet", "Drops", "Speckle" in English), not by code.
+    EXPECT_EQ(std::set<std::string>(codes.begin(), codes.end()), (std::set<std::string>{"Alphabet", "DuckDrops", "Speckle"}));
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end(),
+                               [](const std::string& a, const std::string& b) { return text::localizedCompare(a, b) < 0; }));
     EXPECT_EQ(modes.multiSelect_defaultValues, codes);
 }
 
