@@ -1,0 +1,171 @@
+// The saver's start-up and its Speckle frames on the headless GPU, with the bundle's
+// real emoji art.
+//
+// startUpToFirstFrame: the coordinator's start-up (catalogue, types, managers, device,
+// shaders, registry), one wrapper view of 1920 x 1080 moved into its window (which
+// installs Speckle and builds its brand's texture bundle) and its first presented frame,
+// with an empty texture cache (argument 0) or a warm one (1). Counter
+// process_to_first_frame_s is the time from the start of this process to the first
+// frame it presented.
+//
+// speckleFrame: the main thread's CPU time per Speckle frame at 1920 x 1080 (thread CPU
+// clock around draw(in:): the specks' records, the easel pass and the copy) for the
+// default of 12 emoji a second (one speck a frame), Random's 2400 (40 specks) and the
+// most the sheet offers, 180000 (3000 specks).
+#include "ZarpySaver/classes/LeggedSacksProvider.h"
+#include "ZarpySaver/classes/SaverWrapperView.h"
+#include "ZarpySaver/classes/savers/speckle/SpeckleCanvasView.h"
+#include "ZarpySaver/saverOnlyClasses/SaversBrain.h"
+
+#include "Emojis/EmojiBagManager.h"
+#include "Emojis/EmojiSack.h"
+#include "Emojis/MetalManager.h"
+#include "Emojis/TypeManager.h"
+#include "QuillmarkAll/foundation/UserDefaults+Quillmark.h"
+
+#include "appkit/Window.h"
+#include "foundation/OSLog.h"
+#include "foundation/ScreenSaverDefaults.h"
+#include "metal/Metal.h"
+#include "metal/mtk/View.h"
+#include "screensaver/HostOptions.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+double seconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The process's age: now minus its start in /proc/self/stat (clock ticks since boot).
+double processAgeSeconds() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    // Field 22 is the start time; the text after ") " begins at field 3.
+    for (int i = 3; i <= 22 && fields >> field; ++i) {}
+    const double ticks = std::strtod(field.c_str(), nullptr);
+    return seconds(CLOCK_BOOTTIME) - ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+// The saver's settings and caches go to folders of the benchmark's own, never the user's.
+struct PrivateFolders {
+    std::filesystem::path root = std::filesystem::temp_directory_path() / ("bench-saver-" + std::to_string(getpid()));
+    PrivateFolders() {
+        std::filesystem::create_directories(root / "config");
+        ::setenv("HOME", root.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+        ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        ss::ScreenSaverDefaults store(saver::SaverSettingsModuleName);
+        qm::qmSetInt(store, 60, "buildNumber");
+        store.synchronize();
+        ss::setRequestedModeCode(std::string("Speckle"));
+        oslog::setStderrEnabled(false);
+    }
+    ~PrivateFolders() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+};
+
+PrivateFolders& folders() {
+    static PrivateFolders f;
+    return f;
+}
+
+bool firstFrameMeasured = false;
+
+void startUpToFirstFrame(benchmark::State& state) {
+    folders();
+    const bool warm = state.range(0) == 1;
+    if (!mtl::createSystemDefaultDevice()) {
+        state.SkipWithError("no GPU");
+        return;
+    }
+    double age = 0;
+    if (warm) {
+        // One start-up fills the cache that the measured ones load.
+        auto brain = std::make_shared<saver::SaversBrain>();
+        brain->emojiManagers->metalManager()->textureBundle(brain->emojiManagers->tm()->brand_goodDefault());
+    }
+    for (auto _ : state) {
+        std::error_code ignored;
+        if (!warm) std::filesystem::remove_all(folders().root / "cache" / "eu.blinkvista.Blinkvista", ignored);
+        const double start = seconds(CLOCK_MONOTONIC);
+        auto brain = std::make_shared<saver::SaversBrain>();
+        auto view = saver::SaverWrapperView::make({0, 0, 1920, 1080}, false, brain);
+        auto window = ns::Window::make({0, 0, 1920, 1080});
+        window->setContentView(view);
+        auto canvas = std::dynamic_pointer_cast<saver::MetalCanvasView>(view->canvasView());
+        if (!canvas) {
+            state.SkipWithError("Speckle was not installed");
+            return;
+        }
+        canvas->mtkView->draw();
+        if (!canvas->mtkView->presentedImage()) {
+            state.SkipWithError("no frame was presented");
+            return;
+        }
+        state.SetIterationTime(seconds(CLOCK_MONOTONIC) - start);
+        if (!firstFrameMeasured) {
+            age = processAgeSeconds();
+            firstFrameMeasured = true;
+        }
+        view->stopAnimation();
+        window->close();
+    }
+    if (age > 0) state.counters["process_to_first_frame_s"] = age;
+}
+
+BENCHMARK(startUpToFirstFrame)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void speckleFrame(benchmark::State& state) {
+    folders();
+    if (!mtl::createSystemDefaultDevice()) {
+        state.SkipWithError("no GPU");
+        return;
+    }
+    static const auto brain = std::make_shared<saver::SaversBrain>();
+    const auto& managers = *brain->emojiManagers;
+    saver::SpeckleCanvasView::Settings settings{managers.tm()->brand_goodDefault()};
+    settings.emojisPerSecond = saver::EmojisPerSecond{state.range(0)};
+    settings.sizeDistribution = saver::SizeDistribution::manyRegular_FewLarge();
+    settings.sceneDurationInSeconds = 1e6;
+    auto sacks = managers.sm()->sacksAtLeastAllSack(managers.bm()->enabledBagsFor_fallbackToAll({}), settings.brand);
+    auto provider = std::make_shared<saver::LeggedSacksProvider>(std::move(sacks), 1);
+    auto canvas = saver::makeCanvas<saver::SpeckleCanvasView>(cg::Rect{0, 0, 1920, 1080},
+                                                               saver::CanvasViewType::screenSaverRegular, "Speckle",
+                                                               managers, settings, provider);
+    canvas->mtkView->draw();
+    canvas->cv_canvasKeyPressed(saver::CanvasKey::resetAverages);
+    for (auto _ : state) {
+        const double start = seconds(CLOCK_THREAD_CPUTIME_ID);
+        canvas->mtkView->draw();
+        state.SetIterationTime(seconds(CLOCK_THREAD_CPUTIME_ID) - start);
+    }
+    auto finish = canvas->commandQueue->makeCommandBuffer();
+    finish->commit();
+    finish->waitUntilCompleted();
+    state.counters["specks_per_frame"] = double(canvas->speckleRenderer->settings().instancesPerDraw);
+    state.counters["gpu_ms"] = canvas->averages().gpu.value;
+}
+
+// Frames wait for the software GPU; a fixed count keeps the run short.
+BENCHMARK(speckleFrame)->Arg(12)->Arg(2400)->Arg(180000)->Iterations(120)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
