@@ -6,7 +6,10 @@
 #include "tests/ZarpySaver/saverOnlyClasses/BrainTestSupport.h"
 #include "tests/ZarpySaver/support/SaverGpu.h"
 
+#include "ZarpySaver/classes/BlinkvistaPrincipalClass.h"
+#include "ZarpySaver/classes/MetalCanvasView.h"
 #include "ZarpySaver/classes/SaverWrapperView.h"
+#include "ZarpySaver/classes/savers/blank/BlankView_ScreenSaverDescription.h"
 
 #include "QuillmarkAll/foundation/UserDefaults+Quillmark.h"
 #include "QuillmarkAll/grids/RandomSource.h"
@@ -22,6 +25,7 @@
 
 #include <algorithm>
 #include <set>
+#include <thread>
 
 namespace saver {
 namespace {
@@ -265,6 +269,66 @@ TEST_F(SaversBrainDisplaysTest, goneViewsLeaveTheListAtTheNextWalk) {
     displays.erase(displays.begin());
     EXPECT_EQ(brain_->liveWrapperViews().size(), 1u);
     EXPECT_EQ(brain_->_saverWrapperViewsArray.size(), 1u);
+}
+
+// A mode whose canvas asks for another installation while it is being built, as a
+// publication arriving in the middle of one would.
+class ReentrantMode : public ScreenSaverDescription {
+public:
+    explicit ReentrantMode(std::weak_ptr<SaverWrapperView>* target) : ScreenSaverDescription("Reentrant"), target_(target) {}
+    std::vector<SettingsLine> settingsLines(const emojis::EmojiManagers&) const override { return {}; }
+    std::shared_ptr<CanvasView> viewFactory(const CanvasViewDescription& d, const emojis::EmojiManagers& m,
+                                            const SaverSettingsLinesData& l, bool r) const override {
+        if (auto view = target_->lock()) view->semaphored_setupNextCanvasView(1, "Speckle");
+        return blank_.viewFactory(d, m, l, r);
+    }
+
+private:
+    std::weak_ptr<SaverWrapperView>* target_;
+    BlankView_ScreenSaverDescription blank_;
+};
+
+TEST_F(SaversBrainDisplaysTest, anInstallationDuringAnInstallationIsDropped) {
+    store("Blank", Mode::onlyMain);
+    std::weak_ptr<SaverWrapperView> target;
+    brain_->repertory.registerDescription(std::make_shared<ReentrantMode>(&target));
+    auto displays = savertest::makeDisplays(brain_, {main});
+    target = displays[0].view;
+    oslog::Capture log;
+    displays[0].view->semaphored_setupNextCanvasView(1, "Reentrant");
+    EXPECT_TRUE(log.contains("installCanvasView in progress -> not triggering again"));
+    EXPECT_EQ(displays[0].view->canvasView()->saverCode, "Blank");
+    EXPECT_FALSE(log.contains("Next up saver \"Speckle\""));
+    // The permit is back: the next installation goes through.
+    target.reset();
+    displays[0].view->semaphored_setupNextCanvasView(1, "Speckle");
+    EXPECT_EQ(displays[0].view->canvasView()->saverCode, "Speckle");
+}
+
+TEST_F(SaversBrainDisplaysTest, theHostsCallsMustComeOnTheMainThread) {
+    store("Blank", Mode::onlyMain);
+    auto displays = savertest::makeDisplays(brain_, {main});
+    auto view = displays[0].view;
+    EXPECT_DEATH(std::thread([&] { view->startAnimation(); }).join(), "startAnimation must come on the main thread");
+    EXPECT_DEATH(std::thread([&] { view->stopAnimation(); }).join(), "stopAnimation must come on the main thread");
+}
+
+TEST_F(SaversBrainDisplaysTest, theHostSeesABlankDisplayInItsBackgroundAndAMetalOneAsPresented) {
+    store("Speckle", Mode::onlyMain);
+    auto displays = savertest::makeDisplays(brain_, {main, second}, 2);
+    auto blank = BlinkvistaPrincipalClass::hostFrameCapture(*displays[1].window);
+    ASSERT_NE(blank, nullptr);
+    EXPECT_EQ(blank->width(), 960);
+    EXPECT_EQ(blank->height(), 600);
+    EXPECT_EQ(blank->pixel(0, 0), (cg::PixelRGBA{0, 0, 0, 255}));
+    EXPECT_EQ(blank->pixel(959, 599), (cg::PixelRGBA{0, 0, 0, 255}));
+    EXPECT_EQ(BlinkvistaPrincipalClass::hostFrameCapture(*displays[0].window), nullptr);
+    auto canvas = std::dynamic_pointer_cast<MetalCanvasView>(displays[0].view->canvasView());
+    ASSERT_NE(canvas, nullptr);
+    canvas->mtkView->draw();
+    auto shown = BlinkvistaPrincipalClass::hostFrameCapture(*displays[0].window);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->width(), 800);
 }
 
 }  // namespace
