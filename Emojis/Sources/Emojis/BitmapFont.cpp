@@ -1,5 +1,6 @@
 #include "Emojis/BitmapFont.h"
 
+#include "QuillmarkAll/text/String+Scalars.h"
 #include "QuillmarkAll/foundation/QuilCodable.h"
 #include "foundation/Fatal.h"
 #include "foundation/OSLog.h"
@@ -122,17 +123,7 @@ std::optional<nlohmann::json> parse(std::span<const std::uint8_t> bytes) {
 
 std::optional<std::uint32_t> from0xHex(std::string_view text) {
     if (text.size() < 3 || text.substr(0, 2) != "0x") return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : text.substr(2)) {
-        int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return std::nullopt;
-        value = value * 16 + std::uint64_t(digit);
-        if (value > 0xFFFFFFFFull) return std::nullopt;
-    }
-    return std::uint32_t(value);
+    return qm::hexDigitsValue32(text.substr(2));
 }
 
 BitmapFont::BitmapFont(std::string name, std::int64_t height, std::int64_t letterSpacing, std::int64_t lineSpacing,

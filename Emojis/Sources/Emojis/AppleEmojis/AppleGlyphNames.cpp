@@ -1,5 +1,6 @@
 #include "Emojis/AppleEmojis/AppleGlyphNames.h"
 
+#include "QuillmarkAll/text/String+Scalars.h"
 #include "foundation/OSLog.h"
 
 #include <algorithm>
@@ -27,22 +28,6 @@ constexpr std::array<std::string_view, 28> personGroups = {
 template <std::size_t N>
 bool oneOf(const std::array<std::string_view, N>& list, std::string_view text) {
     return std::find(list.begin(), list.end(), text) != list.end();
-}
-
-// The whole text as a hexadecimal number of at most 32 bits.
-std::optional<std::uint32_t> hex32(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : text) {
-        int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return std::nullopt;
-        value = value * 16 + std::uint64_t(digit);
-        if (value > 0xFFFFFFFFu) return std::nullopt;
-    }
-    return std::uint32_t(value);
 }
 
 std::vector<std::string_view> components(std::string_view name) {
@@ -79,7 +64,7 @@ std::optional<EmojiIdentifier> parseAppleGlyphName(std::string_view glyphName) {
     UInt32s scalars;
     for (const std::string_view c : components(glyphName)) {
         if (c.starts_with("u")) {
-            auto value = hex32(c.substr(c.starts_with("uni") ? 3 : 1));
+            auto value = qm::hexDigitsValue32(c.substr(c.starts_with("uni") ? 3 : 1));
             if (!value) return std::nullopt;
             scalars.push_back(*value);
         } else if (c == "M") {

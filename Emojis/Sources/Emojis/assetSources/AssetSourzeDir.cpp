@@ -1,5 +1,6 @@
 #include "Emojis/assetSources/AssetSourzeDir.h"
 
+#include "QuillmarkAll/text/String+Scalars.h"
 #include "QuillmarkAll/CoreGraphics/NSImage+Quillmark.h"
 #include "QuillmarkAll/foundation/FileManagerUtilities.h"
 #include "QuillmarkAll/text/String+Affixes.h"
@@ -39,22 +40,6 @@ std::string joinedHex(const UInt32s& values, bool padded, const char* separator)
         out += hexOf(values[i], padded);
     }
     return out;
-}
-
-// One hexadecimal number of at most 32 bits, digits of either case.
-std::optional<std::uint32_t> hexValue(std::string_view part) {
-    if (part.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : part) {
-        int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return std::nullopt;
-        value = value * 16 + std::uint64_t(digit);
-        if (value > 0xFFFFFFFFull) return std::nullopt;
-    }
-    return std::uint32_t(value);
 }
 
 bool isScalarValue(std::uint32_t v) { return v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF); }
@@ -110,7 +95,7 @@ std::optional<UInt32s> Rule::uint32s(std::string_view baseName) const {
     std::size_t start = 0;
     while (true) {
         const auto end = std::min(baseName.find(separator, start), baseName.size());
-        auto value = hexValue(baseName.substr(start, end - start));
+        auto value = qm::hexDigitsValue32(baseName.substr(start, end - start));
         if (!value) return std::nullopt;
         if (isScalarValue(*value)) out.push_back(*value);
         if (end == baseName.size()) break;

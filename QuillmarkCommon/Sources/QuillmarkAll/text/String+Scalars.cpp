@@ -32,18 +32,7 @@ std::string joinedPieces(const Values& values, std::string_view separator, Piece
 // UInt32(part, radix: 16): an optional "+" and at least one hex digit, within 32 bits.
 std::optional<std::uint32_t> parseHex32(std::string_view part) {
     if (!part.empty() && part[0] == '+') part.remove_prefix(1);
-    if (part.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : part) {
-        int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return std::nullopt;
-        value = value * 16 + static_cast<std::uint64_t>(digit);
-        if (value > 0xFFFFFFFFu) return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(value);
+    return hexDigitsValue32(part);
 }
 
 std::string scalarOrStop(Int value) {
@@ -75,6 +64,21 @@ std::string quotedScalarList(std::string_view text) {
 }
 
 }  // namespace
+
+std::optional<std::uint32_t> hexDigitsValue32(std::string_view digits) {
+    if (digits.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : digits) {
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else return std::nullopt;
+        value = value * 16 + static_cast<std::uint64_t>(digit);
+        if (value > 0xFFFFFFFFu) return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
+}
 
 std::string scalarsHexRepresentation(std::string_view text, bool uppercase, std::string_view separator) {
     return scalarsHexRepresentation(text, uppercase, "", separator);

@@ -49,6 +49,10 @@ std::string makeHexString(Utf8View bytes);
 std::optional<std::string> stringFromScalarsHexString(std::string_view text, std::string_view prefix,
                                                       std::string_view separator);
 // The same numbers, scalars or not.
+// The whole text as one hexadecimal number of at most 32 bits: digits of either case
+// only, at least one; none for anything else or a larger value.
+std::optional<std::uint32_t> hexDigitsValue32(std::string_view digits);
+
 std::optional<std::vector<std::uint32_t>> uint32sFromHexString(std::string_view text, std::string_view prefix,
                                                                std::string_view separator);
 
