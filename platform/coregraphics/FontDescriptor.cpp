@@ -179,11 +179,14 @@ std::optional<GraphicsFont> GraphicsFont::open(const std::filesystem::path& path
         logger().error("Cannot read the font file %{public}s: %{public}s", path.string(), problem);
         return std::nullopt;
     }
-    if (faceIndex >= file->faces().size()) {
-        logger().error("The font file %{public}s has no face %u", path.string(), faceIndex);
-        return std::nullopt;
-    }
-    return GraphicsFont(std::make_shared<const FontFile>(std::move(*file)), faceIndex);
+    auto font = fromFile(std::make_shared<const FontFile>(std::move(*file)), faceIndex);
+    if (!font) logger().error("The font file %{public}s has no face %u", path.string(), faceIndex);
+    return font;
+}
+
+std::optional<GraphicsFont> GraphicsFont::fromFile(std::shared_ptr<const FontFile> file, std::uint32_t faceIndex) {
+    if (!file || faceIndex >= file->faces().size()) return std::nullopt;
+    return GraphicsFont(std::move(file), faceIndex);
 }
 
 std::optional<GraphicsFont> GraphicsFont::create(const FontDescriptor& descriptor) {

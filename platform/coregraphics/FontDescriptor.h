@@ -81,6 +81,8 @@ public:
     static std::optional<GraphicsFont> create(const FontDescriptor& descriptor);
     // The face of a file; none, with a log line, when the file is no font or has no such face.
     static std::optional<GraphicsFont> open(const std::filesystem::path& file, std::uint32_t faceIndex);
+    // The face of a file already read (from disk or from memory); none when it has no such face.
+    static std::optional<GraphicsFont> fromFile(std::shared_ptr<const FontFile> file, std::uint32_t faceIndex);
 
     const std::filesystem::path& file() const { return file_->path(); }
     std::uint32_t faceIndex() const { return faceIndex_; }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <limits>
 
 namespace ns {
 
@@ -14,17 +15,25 @@ Date Date::now() {
     return Date(std::chrono::duration<double>(t).count());
 }
 
+std::optional<std::time_t> Date::timeT() const {
+    // 2^63 is exact as a double; converting anything outside [-2^63, 2^63) is undefined.
+    constexpr double limit = 9223372036854775808.0;
+    const double whole = std::floor(seconds_);
+    if (!std::isfinite(whole) || whole < -limit || whole >= limit) return std::nullopt;
+    return static_cast<std::time_t>(whole);
+}
+
 std::string Date::iso8601() const {
-    if (!std::isfinite(seconds_)) return "invalid";
-    double whole = std::floor(seconds_);
-    long long micros = std::llround((seconds_ - whole) * 1e6);
+    auto t = timeT();
+    if (!t) return "invalid";
+    long long micros = std::llround((seconds_ - std::floor(seconds_)) * 1e6);
     if (micros >= 1000000) {
-        whole += 1;
+        if (*t == std::numeric_limits<std::time_t>::max()) return "invalid";
+        *t += 1;
         micros -= 1000000;
     }
-    std::time_t t = static_cast<std::time_t>(whole);
     std::tm tm{};
-    if (!gmtime_r(&t, &tm)) return "invalid";
+    if (!gmtime_r(&*t, &tm)) return "invalid";
     std::string text = fmt::format("{:04d}-{:02d}-{:02d}T{:02d}:{:02d}:{:02d}", tm.tm_year + 1900, tm.tm_mon + 1,
                                    tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
     if (micros) text += fmt::format(".{:06d}", micros);

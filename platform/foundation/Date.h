@@ -4,6 +4,7 @@
 #pragma once
 
 #include <compare>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ public:
     double timeIntervalSinceReferenceDate() const { return seconds_ - referenceDateOffset; }
     double timeIntervalSince(const Date& other) const { return seconds_ - other.seconds_; }
     Date addingTimeInterval(double seconds) const { return Date(seconds_ + seconds); }
+    // The whole seconds since 1970 (rounded down) as the C library's time; none when the
+    // date is not finite or lies beyond what a time_t holds.
+    std::optional<std::time_t> timeT() const;
 
     // "2024-05-01T12:30:00Z", with six fraction digits when the time has a fraction.
     std::string iso8601() const;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <ctime>
 
 namespace {
@@ -137,6 +139,10 @@ TEST(AppleColorEmojiFontBridgeTest, versionTextOfTheFontOrNoApple) {
     char expected[32];
     std::strftime(expected, sizeof expected, "%Y-%m-%d_%H-%M-%S", &local);
     EXPECT_EQ(emojis::appleColorEmojiFontVersionText(bridgeOver(b)), expected);
+
+    // A modification date no calendar holds still gives a bridge, without a date.
+    b.modified = std::numeric_limits<std::int64_t>::min();
+    EXPECT_EQ(emojis::appleColorEmojiFontVersionText(bridgeOver(b)), "NOAPPLE");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 namespace P = emojis::AppleEmojiFontParsers;
@@ -29,6 +31,11 @@ TEST(TrueTypeTablesTest, headDatesCountFrom1904) {
     EXPECT_EQ(head.creationDate.iso8601(), "1904-01-01T00:00:00Z");
     EXPECT_EQ(head.modificationDate.timeIntervalSinceReferenceDate(), 0.0);
     EXPECT_EQ(P::dateFromLongDateTime(-1).iso8601(), "1903-12-31T23:59:59Z");
+    // Any 64-bit count reads; beyond the calendar the date has no text.
+    for (auto seconds : {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()}) {
+        const auto extreme = P::parseHeadTable(bvtest::headTable(seconds, seconds));
+        EXPECT_EQ(extreme.modificationDate.iso8601(), "invalid");
+    }
 }
 
 TEST(TrueTypeTablesTest, headRefusesShortTablesAndWrongMagic) {

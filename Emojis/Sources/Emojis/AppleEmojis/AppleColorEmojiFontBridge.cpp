@@ -115,9 +115,9 @@ std::optional<std::vector<std::uint8_t>> AppleColorEmojiFontBridge::dataFor(cons
 
 std::string appleColorEmojiFontVersionText(const std::optional<AppleColorEmojiFontBridge>& bridge) {
     if (!bridge) return "NOAPPLE";
-    const std::time_t seconds = std::time_t(std::floor(bridge->ace().modificationDate().timeIntervalSince1970()));
+    const auto seconds = bridge->ace().modificationDate().timeT();
     std::tm local{};
-    if (!localtime_r(&seconds, &local)) return "NOAPPLE";
+    if (!seconds || !localtime_r(&*seconds, &local)) return "NOAPPLE";
     char text[32];
     return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d_%H-%M-%S", &local));
 }

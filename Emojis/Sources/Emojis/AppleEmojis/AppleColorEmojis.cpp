@@ -129,18 +129,21 @@ AppleColorEmojis process(const ct::FontDescriptor& fontDescriptor) {
     parsersLogger().info("Processing %{public}s", CTFontDescriptorPlain(fontDescriptor).description());
     auto font = ct::GraphicsFont::create(fontDescriptor);
     if (!font) throw FontTableError("font", "cannot open " + fontDescriptor.description());
+    return process(*font);
+}
 
+AppleColorEmojis process(const ct::GraphicsFont& font) {
     // A colour font of another kind (CBDT, COLR, SVG) is told apart before its other tables
     // are read: its post table need not hold names at all.
-    const auto tags = font->tableTags();
+    const auto tags = font.tableTags();
     if (std::find(tags.begin(), tags.end(), ct::tableTag("sbix")) == tags.end()) {
-        parsersLogger().error("☢️ %{public}s is not an sbix font", font->file().string());
+        parsersLogger().error("☢️ %{public}s is not an sbix font", font.file().string());
         throw FontTableError("sbix", "not an sbix font");
     }
     auto table = [&](const char(&tag)[5]) {
-        auto bytes = font->copyTable(ct::tableTag(tag));
+        auto bytes = font.copyTable(ct::tableTag(tag));
         if (!bytes) {
-            parsersLogger().error("☢️ %{public}s has no %{public}s table", font->file().string(), std::string(tag));
+            parsersLogger().error("☢️ %{public}s has no %{public}s table", font.file().string(), std::string(tag));
             throw FontTableError(tag, "the font has no such table");
         }
         return std::move(*bytes);

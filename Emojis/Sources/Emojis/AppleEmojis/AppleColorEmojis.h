@@ -67,6 +67,8 @@ namespace AppleEmojiFontParsers {
 // Throws FontTableError when the font cannot be found or read, has no sbix table
 // ("not an sbix font"), lacks another of the tables, or has a malformed one.
 AppleColorEmojis process(const ct::FontDescriptor& fontDescriptor);
+// The same over one face of a font file already open.
+AppleColorEmojis process(const ct::GraphicsFont& font);
 
 }  // namespace AppleEmojiFontParsers
 
