@@ -5,15 +5,8 @@
 # brands.
 #   apple_font_headless.sh BIN_DIR
 set -euo pipefail
-bin="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-export LIBGL_ALWAYS_SOFTWARE=1
+source "$(dirname "$0")/support/host_env.bash"
 mkdir -p "$work/Downloads"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-run() { timeout 300 "$bin/blinkvista" --headless "$@" >/dev/null 2>"$work/log" || fail "the run failed: $(tail -5 "$work/log")"; }
 
 "$bin/write_font_corpus" "$work/corpus" --colours >"$work/colours"
 cp "$work/corpus/fixture-second-face.ttc" "$work/Downloads/Apple Color Emoji.ttc"

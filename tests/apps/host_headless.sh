@@ -3,15 +3,7 @@
 # writes the frames of two displays and the preview.
 #   host_headless.sh BIN_DIR
 set -euo pipefail
-bin="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-export LIBGL_ALWAYS_SOFTWARE=1
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# A PNG's width or height: the big-endian number at byte 16 or 20.
-png_number() { od -An -tu1 -j"$2" -N4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'; }
+source "$(dirname "$0")/support/host_env.bash"
 
 help=$("$bin/blinkvista" --help)
 for option in --headless --display --preview --window --fullscreen --scale --window-id --root --seconds \

@@ -5,17 +5,9 @@
 # keys that store the next mode and write a screenshot to the desktop folder.
 #   saver_run.sh BIN_DIR
 set -euo pipefail
-bin="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DESKTOP_DIR="$work/Desktop"
-export LIBGL_ALWAYS_SOFTWARE=1
+source "$(dirname "$0")/support/host_env.bash"
+export XDG_DESKTOP_DIR="$work/Desktop"
 mkdir -p "$XDG_DESKTOP_DIR"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# A PNG's width or height: the big-endian number at byte 16 or 20.
-png_number() { od -An -tu1 -j"$2" -N4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'; }
-run() { timeout 300 "$bin/blinkvista" --headless "$@" >/dev/null 2>"$work/log" || fail "the run failed: $(tail -5 "$work/log")"; }
 defaults() { "$bin/blinkvista-defaults" "$@"; }
 
 # A fresh store: the settings are reset, one mode runs on the main display, Blank elsewhere.

@@ -1,0 +1,13 @@
+# Sourced by the end-to-end tests of the host program, with the folder of the built
+# programs as $1: a private home for the test, removed when it ends, and shared helpers.
+bin="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
+export LIBGL_ALWAYS_SOFTWARE=1
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# A PNG's width or height: the big-endian number at byte 16 or 20.
+png_number() { od -An -tu1 -j"$2" -N4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'; }
+# A headless run of the saver; its log is in $work/log.
+run() { timeout 300 "$bin/blinkvista" --headless "$@" >/dev/null 2>"$work/log" || fail "the run failed: $(tail -5 "$work/log")"; }
