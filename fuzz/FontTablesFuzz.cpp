@@ -21,19 +21,15 @@ namespace {
 constexpr std::uint32_t facesToRead = 4;
 
 void readGlyphs(const emojis::AppleColorEmojis& ace) {
-    std::size_t imageBytes = 0;
     for (const auto& strike : ace.sbix().strikes) {
-        for (const auto& pointer : strike.glyphPointers) {
-            if (!pointer) continue;
-            if (auto data = ace.dataFor(*pointer)) imageBytes += data->size();
-        }
+        for (const auto& pointer : strike.glyphPointers)
+            if (pointer) (void)ace.dataFor(*pointer);
         (void)strike.description();
     }
     for (std::int64_t glyph = 0; glyph < ace.post().numberOfGlyphs(); ++glyph) {
         if (auto name = ace.post().nameForGlyphNumber(glyph)) (void)ace.post().glyphNumberForName(*name);
     }
     (void)ace.nameTable().string_date_version();
-    (void)imageBytes;
 }
 
 void readBridge(const emojis::AppleColorEmojis& ace) {

@@ -4,8 +4,8 @@
 // for end-to-end tests that look for the font's glyphs in drawn frames.
 #include "SbixFontBuilder.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
