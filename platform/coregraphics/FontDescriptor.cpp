@@ -112,7 +112,13 @@ FontDescriptor FontDescriptor::createWithNameAndSize(std::string name, double si
 std::optional<std::vector<FontDescriptor>> FontDescriptor::createFontDescriptorsFromURL(const std::filesystem::path& file) {
     std::string problem;
     auto font = FontFile::open(file, problem);
-    if (!font) return std::nullopt;
+    if (!font) {
+        // No file is no news; a file that is there but unreadable is bad input worth a line.
+        std::error_code error;
+        if (std::filesystem::exists(file, error))
+            logger().error("Cannot read the font file %{public}s: %{public}s", file.string(), problem);
+        return std::nullopt;
+    }
     std::vector<FontDescriptor> descriptors;
     for (std::size_t i = 0; i < font->faces().size(); ++i) {
         auto state = std::make_shared<State>();

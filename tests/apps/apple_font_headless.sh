@@ -60,9 +60,11 @@ seen = sum((rgb_pixels(path) for path in sys.argv[2:]), Counter())
 sys.exit(0 if any(seen[c] >= 400 for c in colours) else 1)
 PY
 
-# A font that cannot be read leaves the brand out; the other brands still draw.
-cp "$work/corpus/broken-bad-magic.ttf" "$work/Downloads/Apple Color Emoji.ttc"
+# A damaged font (the collection cut short, its tables past the end) leaves the brand
+# out; the other brands still draw.
+head -c 1000 "$work/corpus/fixture-second-face.ttc" >"$work/Downloads/Apple Color Emoji.ttc"
 run --display 320x180 --mode Speckle --frames 20
+grep -q "Cannot read the font file" "$work/log" || fail "the damaged font was not refused as such: $(grep -i font "$work/log" | head -3)"
 grep -q 'Types = \["Apple' "$work/log" && fail "a broken font still gives Apple types"
 grep -q 'Types = \["NotoEmoji' "$work/log" || fail "no other brands: $(grep 'Types =' "$work/log")"
 echo "apple_font_headless: all checks passed"

@@ -41,7 +41,11 @@ TEST(CTFontDescriptorTest, fromGivesNothingForOneFontOrNone) {
     EXPECT_FALSE(emojis::fontDescriptorFrom(dir / "single.ttf"));
     EXPECT_TRUE(capture.contains("holds 1 font, not the collection expected"));
     capture.clear();
+    // A file that is no font says so; a missing one is no news.
     EXPECT_FALSE(emojis::fontDescriptorFrom(dir / "notes.ttc"));
+    ASSERT_EQ(capture.records().size(), 1u);
+    EXPECT_TRUE(capture.contains("Cannot read the font file " + (dir / "notes.ttc").string() + ": "));
+    capture.clear();
     EXPECT_FALSE(emojis::fontDescriptorFrom(dir / "missing.ttc"));
     EXPECT_TRUE(capture.records().empty());
 }

@@ -130,8 +130,14 @@ TEST(FontDescriptorTest, fallsBackToMacNamesAndTheFileName) {
 TEST(FontDescriptorTest, givesNothingForFilesThatAreNoFonts) {
     bvtest::TempDir dir;
     bvtest::writeFile(dir / "notes.ttc", "these are not the fonts you are looking for");
+    oslog::Capture capture;
     EXPECT_FALSE(ct::FontDescriptor::createFontDescriptorsFromURL(dir / "notes.ttc"));
+    // An unreadable file says why; a missing one stays quiet.
+    ASSERT_EQ(capture.records().size(), 1u);
+    EXPECT_TRUE(capture.contains("Cannot read the font file " + (dir / "notes.ttc").string() + ": "));
+    capture.clear();
     EXPECT_FALSE(ct::FontDescriptor::createFontDescriptorsFromURL(dir / "missing.ttc"));
+    EXPECT_TRUE(capture.records().empty());
 }
 
 TEST(FontDescriptorTest, namedDescriptorKeepsNameAndSize) {
