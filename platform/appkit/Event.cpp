@@ -18,7 +18,21 @@ Event Event::keyEvent(EventType type, std::optional<std::string> characters,
     return e;
 }
 
+Event Event::mouseEvent(EventType type, cg::Point locationInWindow, int clickCount, unsigned modifierFlags,
+                        double timestamp) {
+    Event e;
+    e.type_ = type;
+    e.location_ = locationInWindow;
+    e.clickCount_ = clickCount;
+    e.modifierFlags_ = modifierFlags;
+    e.timestamp_ = timestamp;
+    return e;
+}
+
 std::string Event::description() const {
+    if (type_ == EventType::leftMouseDown)
+        return fmt::format("LMouseDown loc={} clicks={} modifiers={:#x}", location_.description(), clickCount_,
+                           modifierFlags_);
     auto quoted = [](const std::optional<std::string>& s) { return s ? "\"" + *s + "\"" : std::string("nil"); };
     return fmt::format("{} chars={} unmodchars={} modifiers={:#x} keyCode={}{}",
                        type_ == EventType::keyDown ? "KeyDown" : "KeyUp", quoted(characters_),

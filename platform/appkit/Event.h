@@ -1,15 +1,18 @@
-// Stand-in for AppKit's NSEvent, as far as key events go: key down and key up with the
+// Stand-in for AppKit's NSEvent, as far as key events and left clicks go: key down and key up with the
 // typed characters, the characters ignoring modifiers (Shift still applies, as on the
 // Mac), the modifier flags, the hardware key code, the repeat flag and a timestamp.
-// Not covered: mouse, scroll, tablet, gesture and application-defined events.
+// A left mouse down carries its location in the window (points, y up) and click count.
+// Not covered: other mouse events, scroll, tablet, gesture and application-defined events.
 #pragma once
+
+#include "coregraphics/Geometry.h"
 
 #include <optional>
 #include <string>
 
 namespace ns {
 
-enum class EventType { keyDown, keyUp };
+enum class EventType { keyDown, keyUp, leftMouseDown };
 
 // NSEvent.ModifierFlags raw values.
 namespace ModifierFlags {
@@ -31,7 +34,13 @@ public:
                           unsigned modifierFlags = 0, unsigned short keyCode = 0, bool isARepeat = false,
                           double timestamp = 0);
 
+    // NSEvent.mouseEvent(with:location:...) for a left button press.
+    static Event mouseEvent(EventType type, cg::Point locationInWindow, int clickCount = 1, unsigned modifierFlags = 0,
+                            double timestamp = 0);
+
     EventType type() const { return type_; }
+    cg::Point locationInWindow() const { return location_; }
+    int clickCount() const { return clickCount_; }
     const std::optional<std::string>& characters() const { return characters_; }
     const std::optional<std::string>& charactersIgnoringModifiers() const { return charactersIgnoringModifiers_; }
     unsigned modifierFlags() const { return modifierFlags_; }
@@ -50,6 +59,8 @@ private:
     unsigned short keyCode_ = 0;
     bool isARepeat_ = false;
     double timestamp_ = 0;
+    cg::Point location_;
+    int clickCount_ = 0;
 };
 
 }  // namespace ns

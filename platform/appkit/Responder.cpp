@@ -14,6 +14,10 @@ void Responder::keyUp(const Event& event) {
     else noResponderFor(event);
 }
 
+void Responder::mouseDown(const Event& event) {
+    if (auto next = nextResponder()) next->mouseDown(event);
+}
+
 void Responder::noResponderFor(const Event& event) {
     if (event.type() == EventType::keyDown) beep();
 }

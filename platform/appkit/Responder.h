@@ -2,7 +2,8 @@
 // responder does not handle goes to its next responder (a view's superview, then its
 // window); at the end of the chain noResponderFor(event) beeps for a key down, as
 // AppKit does, unless the window was given a handler for unhandled keys.
-// Not covered: mouse and action messages, the undo manager, error presentation.
+// A left mouse down goes the same way and is dropped at the end of the chain.
+// Not covered: other mouse and action messages, the undo manager, error presentation.
 #pragma once
 
 #include "appkit/Event.h"
@@ -24,6 +25,7 @@ public:
     // The base versions pass the event on to the next responder.
     virtual void keyDown(const Event& event);
     virtual void keyUp(const Event& event);
+    virtual void mouseDown(const Event& event);
 
     // Called when no responder of the chain took the event.
     virtual void noResponderFor(const Event& event);

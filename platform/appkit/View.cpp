@@ -213,3 +213,35 @@ std::string describe(const std::vector<std::shared_ptr<View>>& views) {
 }
 
 }  // namespace ns
+
+namespace ns {
+
+cg::Point View::convertFromWindow(cg::Point point) const {
+    for (const View* v = this; v; v = v->superview_.lock().get()) {
+        point.x -= v->frame_.origin.x;
+        point.y -= v->frame_.origin.y;
+    }
+    return point;
+}
+
+std::shared_ptr<View> View::hitTest(cg::Point point) {
+    if (hidden_ || !frame_.contains(point)) return nullptr;
+    const cg::Point local{point.x - frame_.origin.x, point.y - frame_.origin.y};
+    for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it)
+        if (auto hit = (*it)->hitTest(local)) return hit;
+    return sharedView();
+}
+
+void View::mouseDown(const Event& event) {
+    const cg::Point local = convertFromWindow(event.locationInWindow());
+    for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+        const auto& sub = *it;
+        if (!sub->isHidden() && sub->frame().contains(local)) {
+            auto keep = sub;
+            keep->mouseDown(event);
+            return;
+        }
+    }
+}
+
+}  // namespace ns

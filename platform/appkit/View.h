@@ -6,7 +6,8 @@
 // superview and window links are weak.
 // Not covered: drawing and display invalidation (draw(_:) is never called by the
 // platform), layers, flipped and scaled bounds, coordinate conversion, constraints,
-// tracking areas, mouse events.
+// tracking areas, mouse events other than the left click, which goes to the deepest
+// visible view under it.
 #pragma once
 
 #include "appkit/Responder.h"
@@ -74,6 +75,15 @@ public:
     virtual void viewDidMoveToSuperview();
     // The window's backing scale factor changed.
     virtual void viewDidChangeBackingProperties();
+
+    // hitTest(_:): the deepest visible view of this subtree under the point, given in the
+    // superview's coordinates (in the window's for a content view); nullptr when none.
+    std::shared_ptr<View> hitTest(cg::Point point);
+    // A point of the window in this view's coordinates.
+    cg::Point convertFromWindow(cg::Point point) const;
+    // A left click: views that do not take it hand it to the subview under it; one that
+    // no view takes is dropped.
+    void mouseDown(const Event& event) override;
 
     // NSView's draw(_:); nothing calls it here (the GPU views present themselves).
     virtual void draw(cg::Rect dirtyRect);

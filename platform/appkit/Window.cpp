@@ -98,6 +98,10 @@ bool Window::makeFirstResponder(std::shared_ptr<Responder> responder) {
 
 void Window::sendEvent(const Event& event) {
     auto responder = firstResponder();
+    if (event.type() == EventType::leftMouseDown) {
+        if (contentView_) contentView_->mouseDown(event);
+        return;
+    }
     if (event.type() == EventType::keyDown) responder->keyDown(event);
     else responder->keyUp(event);
 }

@@ -29,6 +29,8 @@ struct BackendEvents {
     std::function<void(std::size_t slot, const ns::Event& event)> key;
     std::function<void(std::size_t slot, cg::Size size)> resized;
     std::function<void()> quit;
+    // A left click, its location in the window's points (y up).
+    std::function<void(std::size_t slot, const ns::Event& event)> click;
 };
 
 class DisplayBackend {

@@ -180,6 +180,9 @@ int Host::run() {
             if (auto window = windowOf(slot)) window->setFrame({window->frame().origin, size});
         },
         [this] { stop(); },
+        [windowOf](std::size_t slot, const ns::Event& event) {
+            if (auto window = windowOf(slot)) window->sendEvent(event);
+        },
     });
 
     for (const auto& view : views_) view->startAnimation();

@@ -209,7 +209,8 @@ private:
             XChangeProperty(display_, w, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&full),
                             1);
         }
-        XSelectInput(display_, w, StructureNotifyMask | KeyPressMask | KeyReleaseMask | FocusChangeMask);
+        XSelectInput(display_, w,
+                     StructureNotifyMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | ButtonPressMask);
         XMapRaised(display_, w);
         return w;
     }
@@ -274,6 +275,19 @@ private:
                                                        latin1ToUtf8(bytes, n), latin1ToUtf8(plainBytes, m),
                                                        modifierFlags(event.xkey.state), static_cast<unsigned short>(code),
                                                        repeat, double(event.xkey.time) / 1000.0));
+                return;
+            }
+            case ButtonPress: {
+                // Only windowed runs take clicks; a hack's window belongs to XScreenSaver.
+                if (event.xbutton.button != Button1 || options_.backend != Backend::windowed) return;
+                auto slot = slotOf(event.xbutton.window);
+                if (!slot || !events_.click || slotWindows_[*slot] != event.xbutton.window) return;
+                XWindowAttributes attributes{};
+                if (!XGetWindowAttributes(display_, event.xbutton.window, &attributes)) return;
+                const cg::Point location{double(event.xbutton.x), double(attributes.height - event.xbutton.y)};
+                events_.click(*slot, ns::Event::mouseEvent(ns::EventType::leftMouseDown, location, 1,
+                                                          modifierFlags(event.xbutton.state),
+                                                          double(event.xbutton.time) / 1000.0));
                 return;
             }
             case ConfigureNotify: {

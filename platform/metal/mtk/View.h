@@ -109,10 +109,13 @@ public:
     // How many drawables have been presented and not yet completed (at most three).
     int drawablesInFlight() const;
 
+protected:
+    // Starts or stops the frame timer after the view is owned by a shared_ptr.
+    void armTimer();
+
 private:
     void updateDrawableSize();
     void rebuildPool();
-    void armTimer();
 
     std::shared_ptr<mtl::Device> device_;
     double backingScale_ = 1.0;
