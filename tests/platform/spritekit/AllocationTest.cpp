@@ -1,0 +1,100 @@
+// Once a scene has settled, its frames (update, actions, physics and the drawing pass's
+// records) take nothing from the heap. Box2D's own allocators use malloc, which this
+// count of operator new does not see; the benchmark counts those.
+#include "SceneRun.h"
+
+#include "spritekit/detail/Renderer.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+thread_local bool countingHere = false;
+thread_local long heapAllocations = 0;
+void* counted(std::size_t size) noexcept {
+    if (countingHere) ++heapAllocations;
+    return std::malloc(size ? size : 1);
+}
+}  // namespace
+
+// GCC takes a replaced operator delete that calls free for a mismatch.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    if (void* p = counted(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    if (void* p = counted(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+TEST(AllocationTest, framesOfASettledSceneTakeNothingFromTheHeap) {
+    auto device = gputest::device();
+    ASSERT_NE(device, nullptr);
+    auto view = sk::View::make({0, 0, 800, 600}, device);
+    view->ignoresSiblingOrder = true;
+    auto scene = sk::Scene::make({800, 600});
+    scene->scaleMode = sk::SceneScaleMode::resizeFill;
+    cg::Path floor;
+    floor.move({0, 20});
+    floor.addLine({800, 20});
+    auto wall = sk::ShapeNode::make(floor);
+    wall->setPhysicsBody(sk::PhysicsBody::edgeChain(floor));
+    scene->addChild(wall);
+    std::vector<std::shared_ptr<sk::Texture>> textures;
+    for (int i = 0; i < 4; ++i)
+        textures.push_back(sk::Texture::make(cg::Image::make(2, 2, std::vector<std::uint8_t>(16, std::uint8_t(60 * i)))));
+    for (int i = 0; i < 200; ++i) {
+        auto sprite = sk::SpriteNode::make(textures[std::size_t(i) % 4], {16, 16});
+        sprite->setPosition({20 + double(i % 40) * 19, 40 + double(i / 40) * 19});
+        sprite->setPhysicsBody(sk::PhysicsBody::circle(8));
+        scene->addChild(sprite);
+    }
+    int ticks = 0;
+    scene->run(sk::Action::repeatForever(sk::Action::sequence({sk::Action::wait(0.1), sk::Action::run([&] { ++ticks; })})),
+               "ticker");
+    view->setPaused(true);
+    view->presentScene(scene);
+    view->setPaused(true);
+
+    sk::detail::Renderer::Frame frame;
+    frame.region = {0, 0, 800, 600};
+    frame.ignoresSiblingOrder = true;
+    double t = dispatch::nowSeconds();
+    auto oneFrame = [&] {
+        t += 1.0 / 60;
+        view->advance(t);
+        view->renderer().collect(*scene, frame);
+    };
+    for (int i = 0; i < 600; ++i) oneFrame();
+    EXPECT_EQ(view->renderer().recordCount(), 200u);
+    heapAllocations = 0;
+    countingHere = true;
+    for (int i = 600; i <= 1200; ++i) oneFrame();
+    countingHere = false;
+    EXPECT_EQ(heapAllocations, 0);
+    EXPECT_GT(ticks, 100);
+    EXPECT_EQ(scene->physicsWorld()->bodyCount(), 201);
+}
+
+TEST(AllocationTest, theCounterSeesHeapAllocations) {
+    countingHere = true;
+    heapAllocations = 0;
+    auto p = std::make_unique<int>(3);
+    countingHere = false;
+    EXPECT_EQ(heapAllocations, 1);
+}
+
+}  // namespace
