@@ -330,3 +330,69 @@ TEST(DrawingTest, overlaysAddACounterLineAndBodyOutlinesAndLeaveTheFrameAloneWhe
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DrawingTest, spritesPileUpInAGlowingBucket) {
+    SceneRun run({480, 270}, 60, 2);
+    auto scene = plainScene({480, 270}, cg::Color(0.08, 0.08, 0.12, 1));
+    const double w = 480, h = 270;
+    cg::Path bucket;
+    bucket.move({w / 10, h / 6 + w / 20});
+    bucket.addLine({w / 10, w / 20});
+    bucket.addLine({9 * w / 10, w / 20});
+    bucket.addLine({9 * w / 10, h / 6 + w / 20});
+    auto walls = sk::ShapeNode::make(bucket);
+    walls->setLineCap(cg::LineCap::round);
+    walls->setLineJoin(cg::LineJoin::round);
+    walls->setGlowWidth(3);
+    walls->setPhysicsBody(sk::PhysicsBody::edgeChain(bucket));
+    scene->addChild(walls);
+    auto title = sk::LabelNode::make("GillSans");
+    title->setText("Party");
+    title->setFontSize(40);
+    title->setFontColor(cg::Color::fromHex("FED56B"));
+    title->setPosition({w / 2, h - 60});
+    scene->addChild(title);
+    const cg::Color colours[] = {{1, 0.3, 0.3, 1}, {0.3, 1, 0.4, 1}, {0.3, 0.5, 1, 1}, {1, 0.9, 0.2, 1}};
+    std::vector<std::shared_ptr<sk::Texture>> discs;
+    for (const auto& c : colours) {
+        auto context = cg::Context::makeBitmap(64, 64);
+        context->setFillColor(c);
+        context->fillEllipse(cg::Rect{0, 0, 64, 64});
+        context->setFillColor(cg::Color(0, 0, 0, 0.6));
+        context->fill(cg::Rect{30, 8, 4, 24});
+        discs.push_back(sk::Texture::make(context->makeImage()));
+    }
+    int dropped = 0;
+    std::vector<std::shared_ptr<sk::SpriteNode>> sprites;
+    scene->run(sk::Action::repeatForever(sk::Action::sequence({sk::Action::run([&] {
+                                                                   auto s = sk::SpriteNode::make(discs[std::size_t(dropped) % 4], {24, 24});
+                                                                   s->setPosition({w / 2 - 60 + (dropped % 5) * 30, h + 20});
+                                                                   auto body = sk::PhysicsBody::circle(11);
+                                                                   body->setRestitution(0.4);
+                                                                   body->setAngularVelocity((dropped % 7) - 3);
+                                                                   s->setPhysicsBody(body);
+                                                                   scene->addChild(s);
+                                                                   sprites.push_back(s);
+                                                                   ++dropped;
+                                                               }),
+                                                               sk::Action::wait(0.1)})),
+               "emojiAdder");
+    run.present(scene);
+    run.runUntil(6);
+    auto image = run.view->presentedImage();
+    ASSERT_NE(image, nullptr);
+    keep(image, "bucket");
+    EXPECT_EQ(dropped, 61);
+    // Every sprite that fell in rests inside the bucket.
+    int inside = 0;
+    for (const auto& s : sprites)
+        if (s->position().y > w / 20 && s->position().y < h && s->position().x > w / 10 && s->position().x < 9 * w / 10) ++inside;
+    EXPECT_GE(inside, 55);
+    // The left wall's line shows white, and the floor's glow below the floor.
+    EXPECT_EQ(at(*image, int(2 * w / 10) - 1, int(2 * (h - 62))), (Rgb{255, 255, 255}));
+    EXPECT_GT(at(*image, 400, int(2 * (h - w / 20)) + 3).r, 60);
+}
+
+}  // namespace
