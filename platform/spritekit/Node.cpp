@@ -41,7 +41,9 @@ void Node::takePhysicsPlace(cg::Point position, double zRotation) {
 
 void Node::addChild(std::shared_ptr<Node> node) {
     qm::precondition(node != nullptr, "addChild: no node");
-    if (node->parent_.lock() || node->asScene())
+    qm::precondition(!node->asScene(), "addChild: a scene cannot be a child");
+    // SpriteKit's own words, misspelling included.
+    if (node->parent_.lock())
         qm::fatal(fmt::format("Attemped to add a SKNode which already has a parent: {}",
                               node->name ? *node->name : std::string("(unnamed)")));
     for (const Node* n = this; n; n = n->parent_.lock().get())
