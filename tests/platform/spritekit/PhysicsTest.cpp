@@ -196,3 +196,22 @@ TEST(PhysicsTest, fiveHundredCirclesPouredIntoAVStayAboveIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PhysicsTest, valuesThatAreNotNumbersFallBackInsteadOfReachingBox2D) {
+    auto scene = sk::Scene::make({800, 600});
+    auto node = sk::Node::make();
+    auto body = PhysicsBody::circle(NAN);
+    body->setVelocity({NAN, INFINITY});
+    body->setLinearDamping(NAN);
+    node->setPhysicsBody(body);
+    node->setPosition({100, 300});
+    scene->addChild(node);
+    steps(*scene, 30);
+    EXPECT_TRUE(std::isfinite(node->position().x));
+    EXPECT_TRUE(std::isfinite(node->position().y));
+    EXPECT_LT(node->position().y, 300);
+}
+
+}  // namespace
