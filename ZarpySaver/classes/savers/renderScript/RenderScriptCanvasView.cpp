@@ -102,6 +102,7 @@ void RenderScriptCanvasView::drawQuad(const PerEmojiQuad& quad) {
     e.setVertexBytes(&quad, sizeof quad, 1);
     e.drawPrimitives(mtl::PrimitiveType::triangle, 0, 6);
     ++lastFrameQuadCount;
+    lastQuad = quad;
 }
 
 void RenderScriptCanvasView::drawPixel(const emojis::Emoji& emoji, const qm::MatrixCoordinate& at) {

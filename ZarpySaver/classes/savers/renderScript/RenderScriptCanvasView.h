@@ -111,8 +111,9 @@ public:
     std::shared_ptr<mtl::RenderPipelineState> pipelineState;
     // The encoder of the render pass under way; null outside easel_draw.
     mtl::RenderCommandEncoder* emojiRendererContextTheEncoder = nullptr;
-    // Quads encoded by the last drawn frame (for tests and the benchmark).
+    // Quads encoded by the last drawn frame and the last quad (for tests and the benchmark).
     std::int64_t lastFrameQuadCount = 0;
+    PerEmojiQuad lastQuad;
 
 protected:
     // The colour the first frame clears the easel to.
