@@ -24,7 +24,7 @@ BlinkvistaCommercial_RenderScript::BlinkvistaCommercial_RenderScript(emojis::Emo
     backgroundEmojis = bags._background().emojis();
     foregroundEmojis = bags._foreground().emojis();
     for (const auto& info : emojiManagers.eim()->all()) allEmojisWithImage.push_back(info.emoji());
-    backgroundEmoji = randomEmoji(backgroundEmojis, "The background bag has no emoji");
+    backgroundEmojiIndex = randomIndex(backgroundEmojis, "The background bag has no emoji");
 }
 
 void BlinkvistaCommercial_RenderScript::drawInitial(cg::Rect rect) {
@@ -46,7 +46,7 @@ void BlinkvistaCommercial_RenderScript::setupDrawingPipeWith(emojis::EmojiRender
 
     if (flag_initialSetup) {
         flag_initialSetup = false;
-        commands.emplace_back(emojis::FillDrawingCommand({backgroundEmoji}, std::nullopt, 500,
+        commands.emplace_back(emojis::FillDrawingCommand({backgroundEmoji()}, std::nullopt, 500,
                                                          qm::CoordinateIteratorType2::random()));
         commands.emplace_back(emojis::SleepDrawingCommand(60));
     }
@@ -97,7 +97,7 @@ void BlinkvistaCommercial_RenderScript::setupDrawingPipeWith(emojis::EmojiRender
 
     commands.emplace_back(emojis::SleepDrawingCommand(240));
 
-    const auto currentBackground = [this]() -> const emojis::Emoji& { return backgroundEmoji; };
+    const auto currentBackground = [this]() -> const emojis::Emoji& { return backgroundEmoji(); };
     for (std::size_t k = lastCycle.size(); k-- > 0;) {
         auto r = pixels[k];
         std::reverse(r.begin(), r.end());
@@ -105,10 +105,12 @@ void BlinkvistaCommercial_RenderScript::setupDrawingPipeWith(emojis::EmojiRender
         commands.emplace_back(emojis::SleepDrawingCommand(30));
     }
 
-    const emojis::Emoji nb = randomEmoji(backgroundEmojis, "The background bag has no emoji");
-    commands.emplace_back(emojis::FillDrawingCommand({nb}, std::nullopt, 500, qm::CoordinateIteratorType2::random()));
+    const std::size_t nb = randomIndex(backgroundEmojis, "The background bag has no emoji");
+    commands.emplace_back(emojis::FillDrawingCommand({backgroundEmojis[nb]}, std::nullopt, 500,
+                                                     qm::CoordinateIteratorType2::random()));
     commands.emplace_back(emojis::SleepDrawingCommand(120));
-    commands.emplace_back(emojis::ScriptDrawingCommand(1, [this, nb](emojis::EmojiRenderer&) { backgroundEmoji = nb; }));
+    commands.emplace_back(
+        emojis::ScriptDrawingCommand(1, [this, nb](emojis::EmojiRenderer&) { backgroundEmojiIndex = nb; }));
 }
 
 }  // namespace saver

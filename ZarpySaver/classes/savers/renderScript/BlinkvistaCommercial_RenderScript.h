@@ -42,7 +42,10 @@ public:
     std::vector<emojis::Emoji> foregroundEmojis;
     const emojis::EmojiManagers emojiManagers;
     std::vector<emojis::Emoji> allEmojisWithImage;
-    emojis::Emoji backgroundEmoji;
+    // The emoji that currently covers the board, kept as its place in backgroundEmojis
+    // so that changing it copies nothing.
+    std::size_t backgroundEmojiIndex = 0;
+    const emojis::Emoji& backgroundEmoji() const { return backgroundEmojis[backgroundEmojiIndex]; }
     bool flag_initialSetup = true;
 };
 

@@ -45,9 +45,13 @@ std::vector<qm::Matrix<bool>> paintableBitmaps(const std::vector<qm::Matrix<bool
     return out;
 }
 
-const emojis::Emoji& randomEmoji(const std::vector<emojis::Emoji>& list, const char* whatIsEmpty) {
+std::size_t randomIndex(const std::vector<emojis::Emoji>& list, const char* whatIsEmpty) {
     if (list.empty()) qm::fatal(whatIsEmpty);
-    return list[std::size_t(qm::randomBelow(list.size()))];
+    return std::size_t(qm::randomBelow(list.size()));
+}
+
+const emojis::Emoji& randomEmoji(const std::vector<emojis::Emoji>& list, const char* whatIsEmpty) {
+    return list[randomIndex(list, whatIsEmpty)];
 }
 
 std::vector<qm::Int> gapsFrom(const std::vector<double>& weights, qm::Int freeRows) {
@@ -121,7 +125,7 @@ RenderScript_BitmapFlickering::RenderScript_BitmapFlickering(emojis::EmojiManage
     flickerEmojis = {bags.colored_blue().emojis(), bags.colored_green().emojis(), bags.colored_yellow().emojis(),
                      bags.colored_red().emojis()};
     flickerEmojisSignature.assign(4, bags.signature().emojis());
-    backgroundEmoji = randomEmoji(backgroundEmojis, "The background bag has no emoji");
+    backgroundEmojiIndex = randomIndex(backgroundEmojis, "The background bag has no emoji");
 }
 
 void RenderScript_BitmapFlickering::drawVuelta(cg::Rect) {
@@ -169,7 +173,7 @@ void RenderScript_BitmapFlickering::setupDrawingPipeWith(emojis::EmojiRenderer& 
 
     if (Flag_initialSetup) {
         Flag_initialSetup = false;
-        commands.emplace_back(emojis::FillDrawingCommand({backgroundEmoji}, std::nullopt, 500,
+        commands.emplace_back(emojis::FillDrawingCommand({backgroundEmoji()}, std::nullopt, 500,
                                                          qm::CoordinateIteratorType2::random()));
         commands.emplace_back(emojis::SleepDrawingCommand(60));
     }
@@ -203,7 +207,7 @@ void RenderScript_BitmapFlickering::setupDrawingPipeWith(emojis::EmojiRenderer& 
 
     commands.emplace_back(emojis::SleepDrawingCommand(240));
 
-    const auto currentBackground = [this]() -> const emojis::Emoji& { return backgroundEmoji; };
+    const auto currentBackground = [this]() -> const emojis::Emoji& { return backgroundEmoji(); };
     for (std::size_t k = places.placements.size(); k-- > 0;) {
         auto r = pixels[k];
         std::reverse(r.begin(), r.end());
@@ -211,10 +215,12 @@ void RenderScript_BitmapFlickering::setupDrawingPipeWith(emojis::EmojiRenderer& 
         commands.emplace_back(emojis::SleepDrawingCommand(30));
     }
 
-    const emojis::Emoji nb = randomEmoji(backgroundEmojis, "The background bag has no emoji");
-    commands.emplace_back(emojis::FillDrawingCommand({nb}, std::nullopt, 500, qm::CoordinateIteratorType2::random()));
+    const std::size_t nb = randomIndex(backgroundEmojis, "The background bag has no emoji");
+    commands.emplace_back(emojis::FillDrawingCommand({backgroundEmojis[nb]}, std::nullopt, 500,
+                                                     qm::CoordinateIteratorType2::random()));
     commands.emplace_back(emojis::SleepDrawingCommand(120));
-    commands.emplace_back(emojis::ScriptDrawingCommand(1, [this, nb](emojis::EmojiRenderer&) { backgroundEmoji = nb; }));
+    commands.emplace_back(
+        emojis::ScriptDrawingCommand(1, [this, nb](emojis::EmojiRenderer&) { backgroundEmojiIndex = nb; }));
 }
 
 }  // namespace saver

@@ -21,6 +21,8 @@ namespace renderscript {
 std::vector<qm::MatrixCoordinate> setCoordinates(const qm::Matrix<bool>& bitmap);
 // A bitmap at least 2 × 2 with a cell that holds a value; others are logged and left out.
 std::vector<qm::Matrix<bool>> paintableBitmaps(const std::vector<qm::Matrix<bool>>& bitmaps, const char* owner);
+// One place of the list at random; an empty list stops the process with the message.
+std::size_t randomIndex(const std::vector<emojis::Emoji>& list, const char* whatIsEmpty);
 // One element at random; an empty list stops the process with the message.
 const emojis::Emoji& randomEmoji(const std::vector<emojis::Emoji>& list, const char* whatIsEmpty);
 // gap i = w_i ÷ S × F truncated; weights summing to 0 give gaps of 0.
@@ -80,7 +82,10 @@ public:
     std::vector<emojis::Emoji> foregroundEmojis;
     std::vector<std::vector<emojis::Emoji>> flickerEmojis;
     std::vector<std::vector<emojis::Emoji>> flickerEmojisSignature;
-    emojis::Emoji backgroundEmoji;
+    // The emoji that currently covers the board, kept as its place in backgroundEmojis
+    // so that changing it copies nothing.
+    std::size_t backgroundEmojiIndex = 0;
+    const emojis::Emoji& backgroundEmoji() const { return backgroundEmojis[backgroundEmojiIndex]; }
     bool Flag_initialSetup = true;
     // Whether the last cycle built spins (for tests).
     bool lastCycleSpins = false;
