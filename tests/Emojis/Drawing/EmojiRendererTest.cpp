@@ -67,7 +67,9 @@ TEST(EmojiRendererTest, outlinesFollowTheirShape) {
         EXPECT_EQ(r.calls.size() - r.draws().size(), c.clears);
         // Every clear comes right before the draw of its tile.
         for (std::size_t i = 0; i + 1 < r.calls.size(); ++i)
-            if (r.calls[i].what == "fillPixel") EXPECT_EQ(r.calls[i].at, r.calls[i + 1].at);
+            if (r.calls[i].what == "fillPixel") {
+                EXPECT_EQ(r.calls[i].at, r.calls[i + 1].at);
+            }
     }
 }
 

@@ -84,7 +84,9 @@ TEST(BlinkvistaCommercialTest, everyCycleShowsTheLogoOnTopAndTheOthersAboutHalfT
         qm::Int previousBottom = -1;
         for (const auto& s : script.lastCycle) {
             shown.push_back(s.poolIndex);
-            if (s.poolIndex != 0) EXPECT_EQ(s.flickerPasses, 10);
+            if (s.poolIndex != 0) {
+                EXPECT_EQ(s.flickerPasses, 10);
+            }
             EXPECT_GT(s.at.y, previousBottom);
             previousBottom = s.at.y + pictures[s.poolIndex].size().height - 1;
         }
@@ -96,6 +98,22 @@ TEST(BlinkvistaCommercialTest, everyCycleShowsTheLogoOnTopAndTheOthersAboutHalfT
     EXPECT_EQ(combinations.size(), 4u);
     EXPECT_NEAR(hearts, cycles / 2, 50);
     EXPECT_NEAR(addresses, cycles / 2, 50);
+}
+
+TEST(BlinkvistaCommercialTest, aPictureWithoutPaintedCellsStaysOut) {
+    qm::ScopedRandomSource seeded(12);
+    const auto managers = savertest::renderScriptManagers();
+    auto pictures = Commercial::pictures(managers);
+    pictures[1] = qm::Matrix<bool>(7, 6);
+    emojistest::RecordingRenderer renderer(emojistest::boardOf(1, 1));
+    auto context = emojistest::boardOf(1, 1);
+    context.tileMatrixDescription = Commercial::boardFor({1920, 1080}, pictures);
+    renderer.setEmojiRendererContext(context);
+    BlinkvistaCommercial_RenderScript script(managers, true, pictures);
+    for (int i = 0; i < 40; ++i) {
+        script.setup(renderer);
+        for (const auto& s : script.lastCycle) EXPECT_NE(s.poolIndex, 1u);
+    }
 }
 
 TEST(BlinkvistaCommercialTest, theFirstFrameFillsTheCanvasInTheBoardColour) {

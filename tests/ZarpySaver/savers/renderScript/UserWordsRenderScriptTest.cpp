@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace saver {
 namespace {
@@ -103,6 +104,25 @@ TEST(UserWordsDescriptionTest, theDefaultTextGivesFourEntriesAndNoStoredTextLett
     EXPECT_EQ(bitmaps[0], emojis::TextRenderTask::from("NO VALUE", none.font).bitmapped());
 }
 
+TEST(UserWordsDescriptionTest, randomizeShufflesTheEntriesAndOffKeepsTheTextOrder) {
+    qm::ScopedRandomSource seeded(9);
+    const auto managers = managersWithBrand();
+    Words words;
+    SaverSettingsLinesData ssld(std::string("Words_"));
+    ssld.string_values["Words_words"] = "A\nB\nC\nD";
+    ssld.int_values["Words_minimumWidth"] = 100;
+    ssld.bool_values["Words_randomize"] = false;
+    EXPECT_EQ(words.choice(managers, ssld, false).renderObjects, Object::from("A,B,C,D"));
+    ssld.bool_values["Words_randomize"] = true;
+    std::set<std::string> orders;
+    for (int i = 0; i < 20; ++i) {
+        std::string order;
+        for (const auto& o : words.choice(managers, ssld, false).renderObjects) order += o.name;
+        orders.insert(order);
+    }
+    EXPECT_GT(orders.size(), 1u);
+}
+
 TEST(UserWordsDescriptionTest, theWebAddressIsTheDownloadSiteInCapitals) {
     std::string lower = saverWebAddressInCapitals;
     for (auto& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
@@ -135,8 +155,11 @@ TEST(UserWordsDescriptionTest, theRandomPresetIsMostlyTheHeart) {
         EXPECT_EQ(c.minimumWidth, 83);
         EXPECT_EQ(c.emojiHeidth, 160);
         EXPECT_EQ(c.font.code(), "basefontbold");
-        if (c.renderObjects == std::vector<Object>{{"HEART", Object::Tybe::artwork}}) ++hearts;
-        else EXPECT_EQ(c.renderObjects.size(), 2u);
+        if (c.renderObjects == std::vector<Object>{{"HEART", Object::Tybe::artwork}}) {
+            ++hearts;
+        } else {
+            EXPECT_EQ(c.renderObjects.size(), 2u);
+        }
     }
     EXPECT_NEAR(hearts, runs * 20 / 21, 40);
 }
