@@ -74,6 +74,8 @@ struct InfoLabel {
 
 // The saver's download page, named by the update note.
 inline constexpr const char* saverDownloadPageUrl = "https://www.blinkvista.eu/download/";
+// The same site in capital letters, as the lettering modes write it on the board.
+inline constexpr const char* saverWebAddressInCapitals = "BLINKVISTA.EU";
 
 class CanvasView : public std::enable_shared_from_this<CanvasView> {
 public:
