@@ -1,13 +1,17 @@
-// The first frame of a GIF with giflib's record-level reader, composed on a
-// transparent canvas of the logical screen's size. Damage after the first frame does
-// not matter, since the later frames are not read.
+// GIF with giflib. The first frame is read with the record-level reader, composed on
+// a transparent canvas of the logical screen's size, so that damage after it does not
+// matter; all frames are read with giflib's slurping reader. Writing reduces each
+// frame's colours by median cut into a local colour table.
 #include "coregraphics/Codecs.h"
 
 #include "coregraphics/Handles.h"
+#include "coregraphics/MedianCut.h"
+#include "coregraphics/PixelConversion.h"
 
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace cg::codecs {
@@ -144,6 +148,213 @@ std::optional<DecodedImage> decodeGif(std::span<const std::uint8_t> data, std::s
         }
         return decoded;
     }
+}
+
+namespace {
+
+struct GifOutput {
+    std::vector<std::uint8_t> bytes;
+};
+
+int writeToMemory(GifFileType* gif, const GifByteType* data, int length) {
+    auto* output = static_cast<GifOutput*>(gif->UserData);
+    if (length <= 0) return 0;
+    try {
+        output->bytes.insert(output->bytes.end(), data, data + length);
+    } catch (...) {
+        return 0;
+    }
+    return length;
+}
+
+void closeWriter(GifFileType* gif) noexcept {
+    int error = 0;
+    EGifCloseFile(gif, &error);
+}
+using GifWriter = CHandle<GifFileType, closeWriter>;
+
+void freeMap(ColorMapObject* map) noexcept { GifFreeMapObject(map); }
+using GifMap = CHandle<ColorMapObject, freeMap>;
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> encodeGif(const std::vector<AnimationFrame>& frames,
+                                                   std::optional<int> loopCount, std::string& error) {
+    if (frames.empty() || !frames.front().image) {
+        error = "no frames";
+        return std::nullopt;
+    }
+    const int width = frames.front().image->width();
+    const int height = frames.front().image->height();
+    if (width > 65535 || height > 65535) {
+        error = "image too large for GIF";
+        return std::nullopt;
+    }
+    GifOutput output;
+    int openError = 0;
+    GifWriter gif(EGifOpen(&output, writeToMemory, &openError));
+    if (!gif) {
+        error = gifError(openError);
+        return std::nullopt;
+    }
+    EGifSetGifVersion(gif.get(), true);
+    // No global colour table: every frame brings its own.
+    if (EGifPutScreenDesc(gif.get(), width, height, 8, 0, nullptr) == GIF_ERROR) {
+        error = gifError(gif->Error);
+        return std::nullopt;
+    }
+    if (loopCount) {
+        const int loops = std::clamp(*loopCount, 0, 65535);
+        static constexpr GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+        const GifByteType loopBlock[] = {1, GifByteType(loops & 0xff), GifByteType(loops >> 8)};
+        if (EGifPutExtensionLeader(gif.get(), APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+            EGifPutExtensionBlock(gif.get(), sizeof application, application) == GIF_ERROR ||
+            EGifPutExtensionBlock(gif.get(), sizeof loopBlock, loopBlock) == GIF_ERROR ||
+            EGifPutExtensionTrailer(gif.get()) == GIF_ERROR) {
+            error = gifError(gif->Error);
+            return std::nullopt;
+        }
+    }
+    std::vector<std::uint8_t> straight;
+    for (std::size_t index = 0; index < frames.size(); ++index) {
+        const auto& frame = frames[index];
+        if (!frame.image || frame.image->width() != width || frame.image->height() != height) {
+            error = "frame " + std::to_string(index) + " is not the size of the first frame";
+            return std::nullopt;
+        }
+        straight = frame.image->packedBytes();
+        const std::size_t count = std::size_t(width) * std::size_t(height);
+        pixels::unpremultiplyInPlace(straight.data(), count);
+        const QuantizedImage q = medianCut(straight.data(), count);
+
+        GraphicsControlBlock control{};
+        // Every frame covers the canvas, so the previous one is cleared under its
+        // transparent pixels instead of showing through.
+        control.DisposalMode = DISPOSE_BACKGROUND;
+        control.UserInputFlag = false;
+        const double hundredths = std::round(std::max(frame.delay, 0.0) * 100);
+        control.DelayTime = int(std::min(hundredths, 65535.0));
+        control.TransparentColor = q.transparentIndex ? int(*q.transparentIndex) : NO_TRANSPARENT_COLOR;
+        GifByteType extension[4];
+        EGifGCBToExtension(&control, extension);
+        if (EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) == GIF_ERROR) {
+            error = gifError(gif->Error);
+            return std::nullopt;
+        }
+        int tableSize = 2;
+        while (tableSize < int(q.palette.size())) tableSize *= 2;
+        std::vector<GifColorType> colours(std::size_t(tableSize), GifColorType{0, 0, 0});
+        for (std::size_t i = 0; i < q.palette.size(); ++i) colours[i] = {q.palette[i][0], q.palette[i][1], q.palette[i][2]};
+        GifMap map(GifMakeMapObject(tableSize, colours.data()));
+        if (!map) {
+            error = "out of memory";
+            return std::nullopt;
+        }
+        if (EGifPutImageDesc(gif.get(), 0, 0, width, height, false, map.get()) == GIF_ERROR) {
+            error = gifError(gif->Error);
+            return std::nullopt;
+        }
+        std::vector<GifPixelType> line(static_cast<std::size_t>(width));
+        for (int y = 0; y < height; ++y) {
+            std::copy_n(q.indices.begin() + std::ptrdiff_t(std::size_t(y) * width), width, line.begin());
+            if (EGifPutLine(gif.get(), line.data(), width) == GIF_ERROR) {
+                error = gifError(gif->Error);
+                return std::nullopt;
+            }
+        }
+    }
+    int closeError = 0;
+    if (EGifCloseFile(gif.release(), &closeError) == GIF_ERROR) {
+        error = gifError(closeError);
+        return std::nullopt;
+    }
+    return std::move(output.bytes);
+}
+
+namespace {
+
+void closeSlurped(GifFileType* gif) noexcept {
+    int error = 0;
+    DGifCloseFile(gif, &error);
+}
+using SlurpedGif = CHandle<GifFileType, closeSlurped>;
+
+}  // namespace
+
+std::optional<DecodedAnimation> decodeGifFrames(std::span<const std::uint8_t> data, std::string& error) {
+    GifInput input{data, 0};
+    int openError = 0;
+    SlurpedGif gif(DGifOpen(&input, readFromMemory, &openError));
+    if (!gif) {
+        error = gifError(openError);
+        return std::nullopt;
+    }
+    const int width = gif->SWidth, height = gif->SHeight;
+    if (width <= 0 || height <= 0 || width > Image::maxDimension || height > Image::maxDimension ||
+        std::uint64_t(width) * std::uint64_t(height) > maxPixels) {
+        error = "image size out of range";
+        return std::nullopt;
+    }
+    if (DGifSlurp(gif.get()) == GIF_ERROR) {
+        error = gifError(gif->Error);
+        return std::nullopt;
+    }
+    if (gif->ImageCount <= 0) {
+        error = "no image";
+        return std::nullopt;
+    }
+    DecodedAnimation animation;
+    // The looping block, when there is one, among the extensions before the first frame.
+    const SavedImage& first = gif->SavedImages[0];
+    for (int e = 0; e + 1 < first.ExtensionBlockCount; ++e) {
+        const ExtensionBlock& app = first.ExtensionBlocks[e];
+        const ExtensionBlock& sub = first.ExtensionBlocks[e + 1];
+        if (app.Function == APPLICATION_EXT_FUNC_CODE && app.ByteCount == 11 &&
+            std::memcmp(app.Bytes, "NETSCAPE2.0", 11) == 0 && sub.ByteCount >= 3 && sub.Bytes[0] == 1)
+            animation.loopCount = sub.Bytes[1] | (sub.Bytes[2] << 8);
+    }
+    std::vector<std::uint8_t> canvas(std::size_t(width) * std::size_t(height) * 4, 0);
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& frame = gif->SavedImages[i];
+        const GifImageDesc& desc = frame.ImageDesc;
+        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+        if (!map || !map->Colors || desc.Width <= 0 || desc.Height <= 0 || desc.Left < 0 || desc.Top < 0 ||
+            desc.Left + desc.Width > width || desc.Top + desc.Height > height || !frame.RasterBits) {
+            error = "bad frame " + std::to_string(i);
+            return std::nullopt;
+        }
+        GraphicsControlBlock control{};
+        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        DGifSavedExtensionToGCB(gif.get(), i, &control);
+        const std::vector<std::uint8_t> before = control.DisposalMode == DISPOSE_PREVIOUS ? canvas : std::vector<std::uint8_t>{};
+        for (int y = 0; y < desc.Height; ++y) {
+            for (int x = 0; x < desc.Width; ++x) {
+                const int index = frame.RasterBits[std::size_t(y) * desc.Width + x];
+                if (index == control.TransparentColor || index >= map->ColorCount) continue;
+                std::uint8_t* out = canvas.data() + (std::size_t(desc.Top + y) * width + desc.Left + x) * 4;
+                const GifColorType& c = map->Colors[index];
+                out[0] = c.Red;
+                out[1] = c.Green;
+                out[2] = c.Blue;
+                out[3] = 255;
+            }
+        }
+        DecodedImage decoded;
+        decoded.width = width;
+        decoded.height = height;
+        decoded.hasAlpha = true;
+        decoded.rgba = canvas;
+        animation.frames.push_back(std::move(decoded));
+        animation.delays.push_back(control.DelayTime / 100.0);
+        if (control.DisposalMode == DISPOSE_BACKGROUND) {
+            for (int y = 0; y < desc.Height; ++y)
+                std::memset(canvas.data() + (std::size_t(desc.Top + y) * width + desc.Left) * 4, 0,
+                            std::size_t(desc.Width) * 4);
+        } else if (control.DisposalMode == DISPOSE_PREVIOUS) {
+            canvas = before;
+        }
+    }
+    return animation;
 }
 
 }  // namespace cg::codecs
