@@ -3,11 +3,11 @@
 // rotation on the unit square.
 #pragma once
 
+#include "QuillmarkAll/structs/ImageRotation.h"
+
 #include "metal/Simd.h"
 
-#include <concepts>
 #include <cstddef>
-#include <type_traits>
 
 namespace saver {
 
@@ -35,11 +35,9 @@ simd::float4x4 perpectiveProjectionMatrixFrom(float degreesFov, float aspectRati
 // flippedRight). A position from 8 on stops the process.
 const simd::float4x4& float4x4rotationOf0to1Square(std::size_t rotationIndex);
 
-// The same for an ImageRotation value, whose cases come in that order.
-template <typename Rotation>
-    requires std::is_enum_v<Rotation>
-const simd::float4x4& float4x4rotationOf0to1Square(Rotation rotation) {
-    return float4x4rotationOf0to1Square(static_cast<std::size_t>(rotation));
+// The same for a rotation value.
+inline const simd::float4x4& float4x4rotationOf0to1Square(qm::ImageRotation rotation) {
+    return float4x4rotationOf0to1Square(qm::index(rotation));
 }
 
 }  // namespace saver

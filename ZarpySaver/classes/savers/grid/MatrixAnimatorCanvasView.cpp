@@ -96,7 +96,7 @@ PerEmojiQuad MatrixAnimatorCanvasView::flatQuad(const qm::MatrixCoordinate& coor
     return quad;
 }
 
-PerEmojiQuad MatrixAnimatorCanvasView::quad_factory(const qm::MatrixCoordinate& coord, ImageRotation rotation,
+PerEmojiQuad MatrixAnimatorCanvasView::quad_factory(const qm::MatrixCoordinate& coord, qm::ImageRotation rotation,
                                                     std::int16_t emojiNumber, std::int64_t textureNumber) const {
     qm::precondition(textureNumber >= INT16_MIN && textureNumber <= INT16_MAX, "texture number does not fit Int16");
     PerEmojiQuad quad = flatQuad(coord);
@@ -138,7 +138,7 @@ void MatrixAnimatorCanvasView::easel_draw(const std::shared_ptr<mtl::Texture>& i
     }
     encoder->setRenderPipelineState(pipelineState);
 
-    const ImageRotation r = imageRotation;
+    const qm::ImageRotation r = imageRotation;
     auto* quads = static_cast<PerEmojiQuad*>(buffer->contents());
     const std::size_t capacity = buffer->length() / sizeof(PerEmojiQuad);
     const auto* brandBundle = brandEmojiTextureBundle.get();
@@ -155,7 +155,7 @@ void MatrixAnimatorCanvasView::easel_draw(const std::shared_ptr<mtl::Texture>& i
             if (!cell) {
                 quad = flatQuad(c);
             } else {
-                const ImageRotation rr = isKeycap(*cell) ? ImageRotation::nune : r;
+                const qm::ImageRotation rr = isKeycap(*cell) ? qm::ImageRotation::nune : r;
                 if (auto n = brandBundle ? brandBundle->emojiNumber(*cell) : std::nullopt) quad = quad_factory(c, rr, *n, 0);
                 else if (auto m = fallback ? fallback->emojiNumber(*cell) : std::nullopt) quad = quad_factory(c, rr, *m, 1);
                 else quad = flatQuad(c);
@@ -196,7 +196,7 @@ bool MatrixAnimatorCanvasView::cv_canvasKeyPressed(CanvasKey key) {
     }
     if (EaselCanvasView::cv_canvasKeyPressed(key)) return true;
     if (key == CanvasKey::orientation) {
-        imageRotation = ImageRotation((int(imageRotation) + 1) % 8);
+        imageRotation = qm::next(imageRotation);
         return true;
     }
     return false;

@@ -9,14 +9,12 @@
 #include "ZarpySaver/classes/savers/grid/MatrixAnimator.h"
 
 #include "QuillmarkAll/grids/TileMatrixDescription.h"
+#include "QuillmarkAll/structs/ImageRotation.h"
 
 #include <memory>
 #include <optional>
 
 namespace saver {
-
-// The eight orientations of an emoji image, in the order of the rotation matrices.
-enum class ImageRotation { nune, left, leftLeft, right, flipped, flippedLeft, flippedLeftLeft, flippedRight };
 
 // Where the two texture sets go among the fragment texture units: the brand's own from
 // unit 0, the keycap set right after the brand's last texture, as far as units remain.
@@ -40,7 +38,7 @@ public:
     static qm::TileMatrixDescription tileMatrixDescriptionFor(cg::Rect frame, cg::Float scale,
                                                               CanvasViewType canvasViewType, float emojiHeidth);
 
-    PerEmojiQuad quad_factory(const qm::MatrixCoordinate& coord, ImageRotation rotation, std::int16_t emojiNumber,
+    PerEmojiQuad quad_factory(const qm::MatrixCoordinate& coord, qm::ImageRotation rotation, std::int16_t emojiNumber,
                               std::int64_t textureNumber) const;
     // A tile without an image: transparent black.
     PerEmojiQuad flatQuad(const qm::MatrixCoordinate& coord) const;
@@ -55,7 +53,7 @@ public:
     std::optional<std::vector<std::string>> cv_getInfoLabelStrings() override;
 
     const qm::TileMatrixDescription tileMatrixDescription;
-    ImageRotation imageRotation = ImageRotation::nune;
+    qm::ImageRotation imageRotation = qm::ImageRotation::nune;
     EmojiMatrix matrix;
     std::optional<EmojiMatrix> lastMatrixDrawnToEaselTexture;
     const std::shared_ptr<MatrixAnimator> matrixAnimator;

@@ -76,8 +76,7 @@ TEST(MatrixMathsTest, unitSquareRotationsMapCornersAsTheTableSays) {
         expectNear(m * simd::float4{0.25f, 0.75f, 0, 1}, {c.u, c.v, 0, 1}, 1e-6f);
         expectNear(m * simd::float4{1, 0, 0, 1}, {c.u10, c.v10, 0, 1}, 1e-6f);
     }
-    enum class Rotation { nune, left, leftLeft, right, flipped, flippedLeft, flippedLeftLeft, flippedRight };
-    EXPECT_EQ(&float4x4rotationOf0to1Square(Rotation::flippedRight), &float4x4rotationOf0to1Square(7));
+    EXPECT_EQ(&float4x4rotationOf0to1Square(qm::ImageRotation::flippedRight), &float4x4rotationOf0to1Square(7));
     EXPECT_DEATH(float4x4rotationOf0to1Square(8), "No texture matrix");
 }
 

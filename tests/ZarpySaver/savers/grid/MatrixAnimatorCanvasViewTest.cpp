@@ -150,7 +150,7 @@ TEST_F(MatrixAnimatorCanvasViewTest, keycapsTheBrandLacksComeFromTheFallbackUnro
     ASSERT_FALSE(c->brandEmojiTextureBundle->emojiNumber(keycap).has_value());
     animator_->script = [&](EmojiMatrix& m, std::int64_t) { m.set({0, 0}, keycap); };
     EXPECT_TRUE(c->cv_canvasKeyPressed(CanvasKey::orientation));
-    EXPECT_EQ(c->imageRotation, ImageRotation::left);
+    EXPECT_EQ(c->imageRotation, qm::ImageRotation::left);
     c->mtkView->draw();
     ASSERT_EQ(c->lastDrawRecordCount, 1);
     const auto& r = record(*c, 0, 0);
@@ -169,7 +169,7 @@ TEST_F(MatrixAnimatorCanvasViewTest, keysAndInfoLabel) {
     c->cv_canvasKeyPressed(CanvasKey::nextSack);
     EXPECT_EQ(animator_->bags, 1);
     for (int i = 0; i < 8; ++i) c->cv_canvasKeyPressed(CanvasKey::orientation);
-    EXPECT_EQ(c->imageRotation, ImageRotation::nune);
+    EXPECT_EQ(c->imageRotation, qm::ImageRotation::nune);
     EXPECT_EQ(c->cv_getInfoLabelStrings(), std::vector<std::string>{});
     c->setFlag_drawRenderingData(true);
     EXPECT_EQ(c->cv_getInfoLabelStrings(), std::vector<std::string>{"MatrixSize(5, 3)"});
