@@ -72,7 +72,8 @@ const ImageSource::Decoded* ImageSource::animation() const {
     if (animationRead_) return animation_.get();
     animationRead_ = true;
     const auto kind = type();
-    if (!kind || *kind == kUTTypeJPEG) return nullptr;
+    // Data whose first image does not decode has no frames to offer either.
+    if (!kind || *kind == kUTTypeJPEG || !decoded().image) return nullptr;
     std::string error;
     std::optional<codecs::DecodedAnimation> frames;
     if (*kind == kUTTypePNG) {
