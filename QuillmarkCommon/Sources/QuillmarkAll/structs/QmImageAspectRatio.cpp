@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 namespace qm {
 
 std::string name(QmImageAspect aspect) {
@@ -28,7 +30,8 @@ QmImageAspect QmImageAspectRatio::aspect() const {
 }
 
 std::string QmImageAspectRatio::description() const {
-    return fmt::format("QmImageAspectRatio({:.2f}, {})", value, name(aspect()));
+    // 0 ÷ 0 is a NaN with its sign bit set on this hardware; the text shows no sign.
+    return fmt::format("QmImageAspectRatio({:.2f}, {})", std::isnan(value) ? std::abs(value) : value, name(aspect()));
 }
 
 }  // namespace qm
