@@ -125,16 +125,34 @@ QuantizedImage medianCut(const std::uint8_t* rgba, std::size_t count, int maxCol
         boxes.push_back(std::move(upper));
     }
 
-    std::vector<std::uint8_t> binToIndex(bins, 0);
-    for (std::size_t b = 0; b < boxes.size(); ++b) {
+    for (const Box& box : boxes) {
         std::uint64_t total[3] = {0, 0, 0};
-        for (int bin : boxes[b].colours) {
-            binToIndex[std::size_t(bin)] = std::uint8_t(b);
+        for (int bin : box.colours)
             for (int k = 0; k < 3; ++k) total[k] += sums[std::size_t(bin) * 3 + std::size_t(k)];
-        }
-        const std::uint64_t w = std::max<std::uint64_t>(boxes[b].weight, 1);
+        const std::uint64_t w = std::max<std::uint64_t>(box.weight, 1);
         result.palette.push_back({std::uint8_t((total[0] + w / 2) / w), std::uint8_t((total[1] + w / 2) / w),
                                   std::uint8_t((total[2] + w / 2) / w)});
+    }
+    // Each colour goes to the nearest palette entry, which need not be its own box's
+    // average: a box that still spans far-apart colours would otherwise speckle.
+    std::vector<std::uint8_t> binToIndex(bins, 0);
+    for (const Box& box : boxes) {
+        for (int bin : box.colours) {
+            const std::uint64_t n = histogram[std::size_t(bin)];
+            int mean[3];
+            for (int k = 0; k < 3; ++k) mean[k] = int((sums[std::size_t(bin) * 3 + std::size_t(k)] + n / 2) / n);
+            int best = 0, bestDistance = std::numeric_limits<int>::max();
+            for (int e = 0; e < int(result.palette.size()); ++e) {
+                const auto& c = result.palette[std::size_t(e)];
+                const int dr = c[0] - mean[0], dg = c[1] - mean[1], db = c[2] - mean[2];
+                const int d = dr * dr + dg * dg + db * db;
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    best = e;
+                }
+            }
+            binToIndex[std::size_t(bin)] = std::uint8_t(best);
+        }
     }
     if (anyTransparent) {
         result.transparentIndex = std::uint8_t(result.palette.size());
