@@ -1,6 +1,7 @@
 // GIF with giflib. The first frame is read with the record-level reader, composed on
 // a transparent canvas of the logical screen's size, so that damage after it does not
-// matter; all frames are read with giflib's slurping reader. Writing reduces each
+// matter; all frames are read with the same reader, each frame checked against the
+// canvas before its pixels are read. Writing reduces each
 // frame's colours by median cut into a local colour table.
 #include "coregraphics/Codecs.h"
 
@@ -271,20 +272,10 @@ std::optional<std::vector<std::uint8_t>> encodeGif(const std::vector<AnimationFr
     return std::move(output.bytes);
 }
 
-namespace {
-
-void closeSlurped(GifFileType* gif) noexcept {
-    int error = 0;
-    DGifCloseFile(gif, &error);
-}
-using SlurpedGif = CHandle<GifFileType, closeSlurped>;
-
-}  // namespace
-
 std::optional<DecodedAnimation> decodeGifFrames(std::span<const std::uint8_t> data, std::string& error) {
     GifInput input{data, 0};
     int openError = 0;
-    SlurpedGif gif(DGifOpen(&input, readFromMemory, &openError));
+    GifHandle gif(DGifOpen(&input, readFromMemory, &openError));
     if (!gif) {
         error = gifError(openError);
         return std::nullopt;
@@ -295,48 +286,89 @@ std::optional<DecodedAnimation> decodeGifFrames(std::span<const std::uint8_t> da
         error = "image size out of range";
         return std::nullopt;
     }
-    if (DGifSlurp(gif.get()) == GIF_ERROR) {
-        error = gifError(gif->Error);
-        return std::nullopt;
-    }
-    if (gif->ImageCount <= 0) {
-        error = "no image";
-        return std::nullopt;
-    }
+    // Every frame is a full canvas; a hostile file with endless tiny frames must not
+    // make us hold more than this many pixels in all.
+    const std::uint64_t canvasPixels = std::uint64_t(width) * std::uint64_t(height);
     DecodedAnimation animation;
-    // The looping block, when there is one, among the extensions before the first frame.
-    const SavedImage& first = gif->SavedImages[0];
-    for (int e = 0; e + 1 < first.ExtensionBlockCount; ++e) {
-        const ExtensionBlock& app = first.ExtensionBlocks[e];
-        const ExtensionBlock& sub = first.ExtensionBlocks[e + 1];
-        if (app.Function == APPLICATION_EXT_FUNC_CODE && app.ByteCount == 11 &&
-            std::memcmp(app.Bytes, "NETSCAPE2.0", 11) == 0 && sub.ByteCount >= 3 && sub.Bytes[0] == 1)
-            animation.loopCount = sub.Bytes[1] | (sub.Bytes[2] << 8);
-    }
-    std::vector<std::uint8_t> canvas(std::size_t(width) * std::size_t(height) * 4, 0);
-    for (int i = 0; i < gif->ImageCount; ++i) {
-        const SavedImage& frame = gif->SavedImages[i];
-        const GifImageDesc& desc = frame.ImageDesc;
-        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-        if (!map || !map->Colors || desc.Width <= 0 || desc.Height <= 0 || desc.Left < 0 || desc.Top < 0 ||
-            desc.Left + desc.Width > width || desc.Top + desc.Height > height || !frame.RasterBits) {
-            error = "bad frame " + std::to_string(i);
+    std::vector<std::uint8_t> canvas(std::size_t(canvasPixels) * 4, 0);
+    GraphicsControlBlock control{};
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    bool seenImage = false;
+    for (;;) {
+        GifRecordType record;
+        if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) {
+            error = gifError(gif->Error);
             return std::nullopt;
         }
-        GraphicsControlBlock control{};
-        control.TransparentColor = NO_TRANSPARENT_COLOR;
-        DGifSavedExtensionToGCB(gif.get(), i, &control);
-        const std::vector<std::uint8_t> before = control.DisposalMode == DISPOSE_PREVIOUS ? canvas : std::vector<std::uint8_t>{};
-        for (int y = 0; y < desc.Height; ++y) {
-            for (int x = 0; x < desc.Width; ++x) {
-                const int index = frame.RasterBits[std::size_t(y) * desc.Width + x];
+        if (record == TERMINATE_RECORD_TYPE) break;
+        if (record == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) {
+                error = gifError(gif->Error);
+                return std::nullopt;
+            }
+            if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
+                DGifExtensionToGCB(block[0], block + 1, &control);
+            }
+            const bool looping = code == APPLICATION_EXT_FUNC_CODE && block && block[0] == 11 &&
+                                 std::memcmp(block + 1, "NETSCAPE2.0", 11) == 0;
+            bool first = true;
+            while (block) {
+                if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) {
+                    error = gifError(gif->Error);
+                    return std::nullopt;
+                }
+                if (looping && first && block && block[0] >= 3 && block[1] == 1 && !seenImage)
+                    animation.loopCount = block[2] | (block[3] << 8);
+                first = false;
+            }
+            continue;
+        }
+        if (record != IMAGE_DESC_RECORD_TYPE) continue;
+        if (DGifGetImageDesc(gif.get()) == GIF_ERROR) {
+            error = gifError(gif->Error);
+            return std::nullopt;
+        }
+        seenImage = true;
+        const GifImageDesc& desc = gif->Image;
+        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+        const std::size_t frameIndex = animation.frames.size();
+        if (!map || !map->Colors || map->ColorCount <= 0 || desc.Width <= 0 || desc.Height <= 0 || desc.Left < 0 ||
+            desc.Top < 0 || desc.Left + desc.Width > width || desc.Top + desc.Height > height) {
+            error = "bad frame " + std::to_string(frameIndex);
+            return std::nullopt;
+        }
+        if ((frameIndex + 1) * canvasPixels > maxPixels) {
+            error = "too many frames";
+            return std::nullopt;
+        }
+        const std::vector<std::uint8_t> before =
+            control.DisposalMode == DISPOSE_PREVIOUS ? canvas : std::vector<std::uint8_t>{};
+        std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
+        auto putRow = [&](int frameRow) {
+            std::uint8_t* out = canvas.data() + (std::size_t(desc.Top + frameRow) * width + desc.Left) * 4;
+            for (int x = 0; x < desc.Width; ++x, out += 4) {
+                const int index = line[std::size_t(x)];
                 if (index == control.TransparentColor || index >= map->ColorCount) continue;
-                std::uint8_t* out = canvas.data() + (std::size_t(desc.Top + y) * width + desc.Left + x) * 4;
                 const GifColorType& c = map->Colors[index];
                 out[0] = c.Red;
                 out[1] = c.Green;
                 out[2] = c.Blue;
                 out[3] = 255;
+            }
+        };
+        static constexpr int offsets[] = {0, 4, 2, 1};
+        static constexpr int steps[] = {8, 8, 4, 2};
+        const int passes = desc.Interlace ? 4 : 1;
+        for (int pass = 0; pass < passes; ++pass) {
+            const int start = desc.Interlace ? offsets[pass] : 0, step = desc.Interlace ? steps[pass] : 1;
+            for (int y = start; y < desc.Height; y += step) {
+                if (DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR) {
+                    error = gifError(gif->Error);
+                    return std::nullopt;
+                }
+                putRow(y);
             }
         }
         DecodedImage decoded;
@@ -353,6 +385,13 @@ std::optional<DecodedAnimation> decodeGifFrames(std::span<const std::uint8_t> da
         } else if (control.DisposalMode == DISPOSE_PREVIOUS) {
             canvas = before;
         }
+        // A graphic control block applies to the one image that follows it.
+        control = GraphicsControlBlock{};
+        control.TransparentColor = NO_TRANSPARENT_COLOR;
+    }
+    if (animation.frames.empty()) {
+        error = "no image";
+        return std::nullopt;
     }
     return animation;
 }

@@ -137,6 +137,34 @@ TEST(GifTest, everyFrameReadsBackWithItsDelayAndBinaryTransparency) {
     EXPECT_TRUE(source->createImage(2)->isFullyTransparent());  // alpha 100 < 128
 }
 
+TEST(GifTest, damageAfterTheFirstFrameLeavesTheFirstFrame) {
+    const auto gif = encode(cg::kUTTypeGIF, {gradient(6, 4, 20), gradient(6, 4, 120), gradient(6, 4, 200)}, {0.1, 0.1, 0.1}, 0);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> data;
+    };
+    auto cut = std::vector<std::uint8_t>(gif.begin(), gif.end() - 20);
+    auto wide = gif;
+    // The second image descriptor's width (after its 0x2C, left and top): far beyond the screen.
+    std::size_t descriptors = 0;
+    for (std::size_t i = 0; i + 9 < wide.size(); ++i)
+        if (wide[i] == 0x21 && wide[i + 1] == 0xF9 && ++descriptors == 2 && wide[i + 8] == 0x2C) {
+            wide[i + 13] = 0xFF;
+            wide[i + 14] = 0x7F;
+            break;
+        }
+    ASSERT_EQ(descriptors, 2u);
+    for (const Case& c : {Case{"cut in the last frame", cut}, Case{"a frame wider than the screen", wide}}) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(cg::codecs::decodeGifFrames(c.data, error));
+        auto source = cg::ImageSource::create(c.data);
+        EXPECT_EQ(source->count(), 1u);
+        ASSERT_TRUE(source->createImage(0));
+        EXPECT_EQ(source->createImage(0)->packedBytes(), gradient(6, 4, 20)->packedBytes());
+    }
+}
+
 TEST(GifTest, noLoopCountWritesNoLoopingBlock) {
     const auto gif = encode(cg::kUTTypeGIF, {gradient(2, 2, 1)}, {0}, std::nullopt);
     const std::string text(gif.begin(), gif.end());
