@@ -25,7 +25,7 @@ cg::ImagePtr BlinkvistaPrincipalClass::hostFrameCapture(ns::Window& window) {
     if (auto image = ss::Host::presentedFrame(*content)) return image;
     auto* wrapper = dynamic_cast<SaverWrapperView*>(content.get());
     if (!wrapper || !wrapper->canvasView() || wrapper->canvasView()->animationView()) return nullptr;
-    const auto& colour = wrapper->canvasView()->zarpySaverBackgroundColor.components;
+    const auto& colour = wrapper->canvasView()->zarpySaverBackgroundColor.components();
     const double scale = window.backingScaleFactor();
     const int w = int(std::clamp(std::round(window.frame().size.width * scale), 1.0, double(cg::Image::maxDimension)));
     const int h = int(std::clamp(std::round(window.frame().size.height * scale), 1.0, double(cg::Image::maxDimension)));

@@ -52,8 +52,8 @@ void makeCgImageIn(const std::shared_ptr<mtl::Texture>& texture, mtl::CommandBuf
 }  // namespace
 
 mtl::ClearColor clearColorFrom(const ModelledColor& color) {
-    if (color.model != ColorSpaceModel::rgb) return {1, 0, 0, 1};
-    const auto& c = color.components;
+    if (color.model() != ColorSpaceModel::rgb) return {1, 0, 0, 1};
+    const auto& c = color.components();
     return {c.red, c.green, c.blue, c.alpha};
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "coregraphics/Color.h"
+#include "coregraphics/appkit/Color.h"
 #include "coregraphics/Image.h"
 #include "metal/Types.h"
 
@@ -19,14 +20,9 @@ class Texture;
 
 namespace saver {
 
-// The colour-space model of an AppKit colour (NSColorSpace.Model). Colours reach the
-// canvases as components with their model until the AppKit stand-in carries one.
-enum class ColorSpaceModel { gray, rgb, cmyk, lab, deviceN, indexed, patterned, unknown };
-
-struct ModelledColor {
-    cg::Color components;
-    ColorSpaceModel model = ColorSpaceModel::rgb;
-};
+// The canvases' colours are AppKit colours, with the model of their colour space.
+using ColorSpaceModel = ns::ColorSpaceModel;
+using ModelledColor = ns::Color;
 
 // MTLClearColor.from: the components of an RGB colour, else opaque red.
 mtl::ClearColor clearColorFrom(const ModelledColor& color);

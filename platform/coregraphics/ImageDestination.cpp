@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -22,12 +24,12 @@ const oslog::Logger& logger() {
 }
 
 bool acceptable(std::string_view type, std::size_t count) {
-    if (type != kUTTypePNG) {
+    if (type != kUTTypePNG && type != kUTTypeJPEG && type != kUTTypeGIF) {
         logger().error("☢️ Cannot write images of type \"%{public}s\"", std::string(type));
         return false;
     }
-    if (count != 1) {
-        logger().error("☢️ A PNG destination holds exactly one image, not %lu", count);
+    if (count == 0 || (type == kUTTypeJPEG && count != 1)) {
+        logger().error("☢️ A destination of type \"%{public}s\" cannot hold %lu images", std::string(type), count);
         return false;
     }
     return true;
@@ -69,7 +71,10 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::vector<st
 
 std::optional<ImageDestination> ImageDestination::createWithData(std::string_view type, std::size_t count) {
     if (!acceptable(type, count)) return std::nullopt;
-    return ImageDestination();
+    ImageDestination destination;
+    destination.type_ = std::string(type);
+    destination.count_ = count;
+    return destination;
 }
 
 std::optional<ImageDestination> ImageDestination::createWithURL(const std::filesystem::path& file,
@@ -80,17 +85,56 @@ std::optional<ImageDestination> ImageDestination::createWithURL(const std::files
     }
     if (!acceptable(type, count)) return std::nullopt;
     ImageDestination destination;
+    destination.type_ = std::string(type);
+    destination.count_ = count;
     destination.file_ = file;
     return destination;
 }
 
 void ImageDestination::addImage(ImagePtr image, const PNGDictionary& png) {
-    if (image_ || finalized_) {
+    FrameProperties properties;
+    properties.png = png;
+    addImage(std::move(image), properties);
+}
+
+void ImageDestination::addImage(ImagePtr image, const FrameProperties& properties) {
+    if (images_.size() >= count_ || finalized_) {
         logger().error("☢️ The image destination is full; image ignored");
         return;
     }
-    image_ = std::move(image);
-    png_ = png;
+    if (!image) {
+        logger().error("☢️ No image to add to the image destination");
+        return;
+    }
+    images_.push_back(std::move(image));
+    properties_.push_back(properties);
+}
+
+std::optional<std::vector<std::uint8_t>> ImageDestination::encode() {
+    std::string error;
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (type_ == kUTTypeJPEG) {
+        const double quality = properties_[0].compressionQuality.value_or(0.75);
+        bytes = codecs::encodeJpeg(*images_[0], int(std::lround(std::clamp(quality, 0.0, 1.0) * 100)),
+                                   properties_[0].exif, error);
+    } else {
+        std::vector<codecs::AnimationFrame> frames;
+        for (std::size_t i = 0; i < images_.size(); ++i)
+            frames.push_back({images_[i], properties_[i].delayTime.value_or(0)});
+        if (type_ == kUTTypeGIF) {
+            bytes = codecs::encodeGif(frames, properties_[0].loopCount, error);
+        } else {
+            std::vector<codecs::TextChunk> texts;
+            for (const auto& [keyword, value] : properties_[0].png) {
+                const bool utf8 = keyword == kImagePropertyPNGDescription || !text::isAscii(value);
+                texts.push_back({keyword, utf8 ? text::repairUtf8(value) : value, utf8});
+            }
+            bytes = images_.size() == 1 ? codecs::encodePng(*images_[0], texts, error)
+                                        : codecs::encodeApng(frames, properties_[0].loopCount.value_or(0), texts, error);
+        }
+    }
+    if (!bytes) logger().error("☢️ Cannot encode %{public}s: %{public}s", type_, error);
+    return bytes;
 }
 
 bool ImageDestination::finalize() {
@@ -99,21 +143,13 @@ bool ImageDestination::finalize() {
         return false;
     }
     finalized_ = true;
-    if (!image_) {
-        logger().error("☢️ Finalizing an image destination without an image");
+    if (images_.size() != count_) {
+        logger().error("☢️ Finalizing an image destination with %lu of its %lu images", images_.size(), count_);
         return false;
-    }
-    std::vector<codecs::TextChunk> texts;
-    for (const auto& [keyword, value] : png_) {
-        const bool utf8 = keyword == kImagePropertyPNGDescription || !text::isAscii(value);
-        texts.push_back({keyword, utf8 ? text::repairUtf8(value) : value, utf8});
     }
     std::string error;
-    auto bytes = codecs::encodePng(*image_, texts, error);
-    if (!bytes) {
-        logger().error("☢️ Cannot encode PNG: %{public}s", error);
-        return false;
-    }
+    auto bytes = encode();
+    if (!bytes) return false;
     if (file_) {
         if (!writeFileAtomically(*file_, *bytes, error)) {
             logger().error("☢️ Cannot write \"%{public}s\": %{public}s", file_->string(), error);

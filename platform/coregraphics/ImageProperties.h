@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,25 @@ inline constexpr std::string_view kImagePropertyPNGComment = "Comment";
 // The PNG dictionary: text chunk keyword to its text, in UTF-8.
 using PNGDictionary = std::map<std::string, std::string, std::less<>>;
 
+// kCGImagePropertyExifDictionary, as far as it is written and read here: the
+// UserComment tag (kCGImagePropertyExifUserComment).
+struct ExifDictionary {
+    std::optional<std::string> userComment;
+    friend bool operator==(const ExifDictionary&, const ExifDictionary&) = default;
+};
+
+// The properties passed with one image to a destination: the PNG dictionary's texts,
+// the frame delay and loop count of the animation dictionaries
+// (kCGImagePropertyAPNGDelayTime / ...GIFDelayTime, ...APNGLoopCount / ...GIFLoopCount),
+// the EXIF dictionary of a JPEG and kCGImageDestinationLossyCompressionQuality (0 … 1).
+struct FrameProperties {
+    PNGDictionary png;
+    std::optional<double> delayTime;
+    std::optional<int> loopCount;
+    std::optional<ExifDictionary> exif;
+    std::optional<double> compressionQuality;
+};
+
 // What CGImageSourceCopyPropertiesAtIndex reports of an image.
 struct ImageProperties {
     int pixelWidth = 0;
@@ -33,6 +53,12 @@ struct ImageProperties {
     // Every text chunk of a PNG image, also those after the image data; empty for
     // other formats. When a keyword appears twice the first text is kept.
     PNGDictionary png;
+    // The frame's delay in seconds and the animation's loop count (0: forever), for the
+    // frames of animated PNG and GIF data; none for still images.
+    std::optional<double> delayTime;
+    std::optional<int> loopCount;
+    // A JPEG's EXIF dictionary, when the data holds an Exif segment.
+    std::optional<ExifDictionary> exif;
 };
 
 }  // namespace cg

@@ -30,6 +30,8 @@ std::optional<std::string> sniffType(const std::vector<std::uint8_t>& d) {
 struct ImageSource::Decoded {
     ImagePtr image;
     ImageProperties properties;
+    std::vector<ImagePtr> frames;
+    std::vector<ImageProperties> frameProperties;
 };
 
 ImageSource::ImageSource(std::shared_ptr<const std::vector<std::uint8_t>> data, std::string origin)
@@ -60,7 +62,44 @@ std::optional<ImageSource> ImageSource::create(const std::filesystem::path& file
 
 std::optional<std::string> ImageSource::type() const { return sniffType(*data_); }
 
-std::size_t ImageSource::count() const { return type() ? 1 : 0; }
+std::size_t ImageSource::count() const {
+    if (!type()) return 0;
+    if (const Decoded* a = animation()) return a->frames.size();
+    return 1;
+}
+
+const ImageSource::Decoded* ImageSource::animation() const {
+    if (animationRead_) return animation_.get();
+    animationRead_ = true;
+    const auto kind = type();
+    // Data whose first image does not decode has no frames to offer either.
+    if (!kind || *kind == kUTTypeJPEG || !decoded().image) return nullptr;
+    std::string error;
+    std::optional<codecs::DecodedAnimation> frames;
+    if (*kind == kUTTypePNG) {
+        frames = codecs::decodeApng(*data_, error);
+        if (!frames && error != "not animated" && error != "not a PNG")
+            logger().error("☢️ Cannot read the animation in \"%{public}s\": %{public}s", origin_, error);
+    } else {
+        frames = codecs::decodeGifFrames(*data_, error);
+        if (!frames) logger().error("☢️ Cannot read the frames in \"%{public}s\": %{public}s", origin_, error);
+    }
+    if (!frames) return nullptr;
+    auto result = std::make_shared<Decoded>();
+    for (std::size_t i = 0; i < frames->frames.size(); ++i) {
+        auto& f = frames->frames[i];
+        ImageProperties p;
+        p.pixelWidth = f.width;
+        p.pixelHeight = f.height;
+        p.hasAlpha = f.hasAlpha;
+        p.delayTime = frames->delays[i];
+        p.loopCount = frames->loopCount;
+        result->frames.push_back(Image::make(f.width, f.height, std::move(f.rgba)));
+        result->frameProperties.push_back(std::move(p));
+    }
+    animation_ = std::move(result);
+    return animation_.get();
+}
 
 const ImageSource::Decoded& ImageSource::decoded() const {
     if (decoded_) return *decoded_;
@@ -82,6 +121,7 @@ const ImageSource::Decoded& ImageSource::decoded() const {
         result->properties.pixelHeight = image->height;
         result->properties.hasAlpha = image->hasAlpha;
         result->properties.png = std::move(image->texts);
+        result->properties.exif = std::move(image->exif);
         result->image = Image::make(image->width, image->height, std::move(image->rgba));
     }
     decoded_ = std::move(result);
@@ -89,17 +129,30 @@ const ImageSource::Decoded& ImageSource::decoded() const {
 }
 
 ImagePtr ImageSource::createImage(std::size_t index) const {
-    if (index != 0 || count() == 0) {
-        if (count() == 0) logger().error("☢️ \"%{public}s\" holds no image of a known kind", origin_);
+    if (!type()) {
+        logger().error("☢️ \"%{public}s\" holds no image of a known kind", origin_);
         return nullptr;
     }
-    return decoded().image;
+    // The first frame is read on its own, so that a still image never pays for frames.
+    if (index == 0) return decoded().image;
+    const Decoded* a = animation();
+    if (!a || index >= a->frames.size()) {
+        logger().error("☢️ \"%{public}s\" has no image at index %lu", origin_, index);
+        return nullptr;
+    }
+    return a->frames[index];
 }
 
 std::optional<ImageProperties> ImageSource::properties(std::size_t index) const {
-    if (index != 0 || count() == 0) return std::nullopt;
+    if (!type()) return std::nullopt;
     const auto& d = decoded();
-    if (!d.image) return std::nullopt;
+    if (const Decoded* a = animation()) {
+        if (index >= a->frames.size()) return std::nullopt;
+        ImageProperties p = a->frameProperties[index];
+        p.png = d.properties.png;
+        return p;
+    }
+    if (index != 0 || !d.image) return std::nullopt;
     return d.properties;
 }
 

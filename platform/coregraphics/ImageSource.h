@@ -1,10 +1,12 @@
 // Stand-in for ImageIO's CGImageSource: reads PNG (libpng, with its tEXt, zTXt and iTXt
-// chunks wherever they stand), JPEG (libjpeg-turbo) and the first frame of a GIF
-// (giflib) into premultiplied RGBA images. Data that is corrupt, truncated or of an
-// unknown kind gives no image and one log line, never a crash. The source decodes on
-// first use and keeps the result; it belongs to one thread at a time.
-// Not covered: other formats, GIF frames after the first, animated PNG frames,
-// colour management (pixels are taken as device RGB), thumbnails, incremental loading.
+// chunks wherever they stand, and the frames of an animated PNG), JPEG (libjpeg-turbo,
+// with the EXIF user comment) and GIF (giflib, every frame) into premultiplied RGBA
+// images. Frames come composed on the full canvas, with their delays and the loop
+// count in their properties. Data that is corrupt, truncated or of an unknown kind
+// gives no image and one log line, never a crash. The source decodes on first use and
+// keeps the result; it belongs to one thread at a time.
+// Not covered: other formats, colour management (pixels are taken as device RGB),
+// thumbnails, incremental loading.
 #pragma once
 
 #include "coregraphics/Image.h"
@@ -30,9 +32,9 @@ public:
 
     // The type identifier found from the data's signature (kUTTypePNG, …), or none.
     std::optional<std::string> type() const;
-    // 1 for data of a known type, 0 otherwise (only the first frame of a GIF is read).
+    // The number of frames of an animation, 1 for other data of a known type, 0 otherwise.
     std::size_t count() const;
-    // The image at the index (only 0 exists); none with a log line when it cannot be decoded.
+    // The image at the index; none with a log line when it cannot be decoded.
     ImagePtr createImage(std::size_t index = 0) const;
     // The image's properties; none when it cannot be decoded.
     std::optional<ImageProperties> properties(std::size_t index = 0) const;
@@ -41,10 +43,14 @@ private:
     struct Decoded;
     explicit ImageSource(std::shared_ptr<const std::vector<std::uint8_t>> data, std::string origin);
     const Decoded& decoded() const;
+    // The frames of an animated PNG or of a GIF; none for still images.
+    const Decoded* animation() const;
 
     std::shared_ptr<const std::vector<std::uint8_t>> data_;
     std::string origin_;  // for log lines: the file's path or "data"
     mutable std::shared_ptr<const Decoded> decoded_;
+    mutable std::shared_ptr<const Decoded> animation_;
+    mutable bool animationRead_ = false;
 };
 
 }  // namespace cg

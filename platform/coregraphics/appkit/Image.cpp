@@ -56,6 +56,87 @@ ImagePtr Image::fromFile(const std::filesystem::path& file) {
     return make(source->createImage());
 }
 
+ImagePtr Image::make(cg::Size size) { return ImagePtr(new Image(size, nullptr, nullptr, false)); }
+
+std::vector<ImageRepPtr> Image::representations() const {
+    if (bitmap_) {
+        // The bitmap becomes the image's one representation, so that drawing into it
+        // and drawing the image agree.
+        auto rep = BitmapImageRep::make(bitmap_);
+        rep->setSize(size_);
+        representations_.insert(representations_.begin(), rep);
+        bitmap_ = nullptr;
+    }
+    return representations_;
+}
+
+void Image::addRepresentation(ImageRepPtr rep) {
+    if (!rep) return;
+    representations();
+    representations_.push_back(std::move(rep));
+}
+
+ImageRepPtr Image::bestRepresentation(cg::Rect rect) const {
+    const auto reps = representations();
+    if (reps.empty()) return nullptr;
+    cg::Float scale = 1;
+    if (auto current = GraphicsContext::current()) {
+        const auto t = current->cgContext().ctm();
+        scale = std::sqrt(std::abs(t.a * t.d - t.b * t.c));
+    }
+    const cg::Float wanted = std::abs(rect.height()) * scale;
+    ImageRepPtr best, tallest;
+    for (const auto& rep : reps) {
+        if (!tallest || rep->pixelsHigh() > tallest->pixelsHigh()) tallest = rep;
+        if (rep->pixelsHigh() >= wanted && (!best || rep->pixelsHigh() < best->pixelsHigh())) best = rep;
+    }
+    return best ? best : tallest;
+}
+
+cg::ImagePtr Image::bitmapFor(cg::Rect rect) const {
+    if (bitmap_) return bitmap_;
+    if (representations_.empty()) return nullptr;
+    auto rep = bestRepresentation(rect);
+    return rep ? rep->cgImage() : nullptr;
+}
+
+void Image::lockFocus() {
+    BitmapImageRepPtr target;
+    const int w = std::clamp(int(std::ceil(size_.width)), 1, cg::Image::maxDimension);
+    const int h = std::clamp(int(std::ceil(size_.height)), 1, cg::Image::maxDimension);
+    for (const auto& rep : representations()) {
+        auto bitmap = std::dynamic_pointer_cast<BitmapImageRep>(rep);
+        if (bitmap && bitmap->pixelsWide() == w && bitmap->pixelsHigh() == h) {
+            target = bitmap;
+            break;
+        }
+    }
+    if (!target) {
+        target = BitmapImageRep::make(w, h);
+        target->setSize(size_);
+        if (usable(size_)) {
+            CurrentContextScope scope(GraphicsContext::make(target->context()));
+            target->context()->scaleBy(w / size_.width, h / size_.height);
+            draw(cg::Rect(cg::Point(), size_), CompositingOperation::copy, 1);
+        }
+        representations_ = {target};
+        handler_ = nullptr;
+    }
+    focus_ = target;
+    GraphicsContext::saveGraphicsState();
+    const auto& ctx = target->context();
+    ctx->saveGState();
+    if (usable(size_)) ctx->scaleBy(w / size_.width, h / size_.height);
+    GraphicsContext::setCurrent(GraphicsContext::make(ctx));
+}
+
+void Image::unlockFocus() {
+    if (!focus_) return;
+    focus_->context()->restoreGState();
+    GraphicsContext::restoreGraphicsState();
+    focus_ = nullptr;
+}
+
 cg::ImagePtr Image::render(int width, int height) const {
     auto context = cg::Context::makeBitmap(width, height);
     if (!context) return nullptr;
@@ -75,7 +156,8 @@ cg::ImagePtr Image::render(int width, int height) const {
 }
 
 cg::ImagePtr Image::cgImage() const {
-    if (bitmap_) return bitmap_;
+    if (auto bitmap = bitmapFor(cg::Rect(cg::Point(), size_))) return bitmap;
+    if (!handler_) return nullptr;
     if (!usable(size_) || size_.width > cg::Image::maxDimension || size_.height > cg::Image::maxDimension)
         return nullptr;
     return render(int(std::ceil(size_.width)), int(std::ceil(size_.height)));
@@ -89,8 +171,10 @@ void Image::draw(cg::Rect rect, CompositingOperation operation, cg::Float fracti
     ctx.saveGState();
     ctx.setBlendMode(blendMode(operation));
     ctx.setAlpha(std::clamp(fraction, cg::Float(0), cg::Float(1)));
-    if (bitmap_) {
-        ctx.draw(*bitmap_, r);
+    if (auto bitmap = bitmapFor(r)) {
+        ctx.draw(*bitmap, r);
+    } else if (!handler_) {
+        // An image without content draws nothing.
     } else if (operation == CompositingOperation::sourceOver && fraction >= 1) {
         // Drawn straight into the context, at whatever resolution it has.
         ctx.translateBy(r.minX(), r.minY());

@@ -73,3 +73,62 @@ TEST(CGImageQuillmarkTest, writesPngFilesAndWarnsWhenItCannot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CGImageQuillmarkTest, extractCutsTheTileCountedFromTheTopLeft) {
+    std::vector<std::uint8_t> bytes;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) bytes.insert(bytes.end(), {std::uint8_t(x), std::uint8_t(y), 0, 255});
+    auto sheet = cg::Image::make(64, 32, std::move(bytes));
+    auto tile = qm::extract(sheet, {2, 1}, {16, 16});
+    ASSERT_EQ(qm::size(*tile), qm::IntSize(16, 16));
+    EXPECT_EQ(tile->pixel(0, 0), (cg::PixelRGBA{32, 16, 0, 255}));
+    EXPECT_EQ(tile->pixel(15, 15), (cg::PixelRGBA{47, 31, 0, 255}));
+}
+
+TEST(CGImageQuillmarkDeathTest, extractNeedsATileInsideTheImage) {
+    auto image = cg::Image::make(2, 1, {255, 0, 0, 255, 255, 0, 0, 255});
+    EXPECT_DEATH(qm::extract(image, {0, 0}, {0, 1}), "positive tile size");
+    EXPECT_DEATH(qm::extract(image, {5, 5}, {1, 1}), "outside the image");
+}
+
+TEST(CGImageQuillmarkTest, rgbaPixelsMakeTheImage) {
+    const qm::Pixel red[] = {{255, 0, 0, 255}};
+    auto image = qm::fromRGBA32Bitmap(red, {1, 1});
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixel(0, 0), (cg::PixelRGBA{255, 0, 0, 255}));
+}
+
+TEST(CGImageQuillmarkDeathTest, aPixelCountThatDoesNotMatchStops) {
+    const qm::Pixel two[] = {{255, 0, 0, 255}, {0, 0, 0, 255}};
+    EXPECT_DEATH(qm::fromRGBA32Bitmap(two, {1, 1}), "pixel count does not match");
+}
+
+TEST(CGImageQuillmarkTest, createImageTruncatesTheBitmapButPassesTheSize) {
+    cg::Rect seen;
+    auto image = qm::createImage({10.2, 5.9}, [&](cg::Context& ctx, cg::Rect rect) {
+        seen = rect;
+        ctx.setFillColor(cg::Color(0, 1, 0, 1));
+        ctx.fill(cg::Rect(0, 0, 1, 1));
+    });
+    EXPECT_EQ(qm::size(*image), qm::IntSize(10, 5));
+    EXPECT_EQ(seen, cg::Rect(0, 0, 10.2, 5.9));
+    EXPECT_EQ(image->pixel(0, 4), (cg::PixelRGBA{0, 255, 0, 255}));  // y up: the bottom-left pixel
+}
+
+TEST(CGImageQuillmarkTest, retinaJpegCarriesTheUserComment) {
+    auto image = cg::Image::make(2, 1, {255, 0, 0, 255, 255, 0, 0, 255});
+    for (bool retina : {false, true}) {
+        SCOPED_TRACE(retina);
+        auto jpeg = qm::qmJpegImageData(image, retina);
+        ASSERT_TRUE(jpeg);
+        auto properties = cg::ImageSource::create(*jpeg)->properties();
+        ASSERT_TRUE(properties);
+        EXPECT_EQ(properties->pixelWidth, 2);
+        if (retina) EXPECT_EQ(properties->exif->userComment, "hithere");
+        else EXPECT_FALSE(properties->exif && properties->exif->userComment);
+    }
+}
+
+}  // namespace

@@ -194,15 +194,16 @@ TEST(ImageSourceTest, writesFilesAndReadsThemBack) {
 
 TEST(ImageSourceTest, destinationsRefuseWhatTheyCannotWrite) {
     oslog::Capture log;
-    EXPECT_FALSE(cg::ImageDestination::createWithData(cg::kUTTypeJPEG, 1));
-    EXPECT_FALSE(cg::ImageDestination::createWithData(cg::kUTTypePNG, 2));
+    EXPECT_FALSE(cg::ImageDestination::createWithData("public.tiff", 1));
+    EXPECT_FALSE(cg::ImageDestination::createWithData(cg::kUTTypeJPEG, 2));
+    EXPECT_FALSE(cg::ImageDestination::createWithData(cg::kUTTypePNG, 0));
     EXPECT_FALSE(cg::ImageDestination::createWithURL("", cg::kUTTypePNG, 1));
 
     auto empty = cg::ImageDestination::createWithData(cg::kUTTypePNG, 1);
     EXPECT_FALSE(empty->finalize());
 
     auto badKeyword = cg::ImageDestination::createWithData(cg::kUTTypePNG, 1);
-    badKeyword->addImage(cg::Image::make(1, 1, {0, 0, 0, 0}), {{" Author", "x"}});
+    badKeyword->addImage(cg::Image::make(1, 1, {0, 0, 0, 0}), cg::PNGDictionary{{" Author", "x"}});
     EXPECT_FALSE(badKeyword->finalize());
 
     auto noFolder = cg::ImageDestination::createWithURL("/nonexistent-folder/x.png", cg::kUTTypePNG, 1);

@@ -29,7 +29,8 @@ ImageDrawing::ImageDrawing(cg::Size size, cg::Float backingScaleFactor, bool dis
     const long long height = truncatedPixels(scaledSize_.height);
     if (width < 1 || height < 1 || width > cg::Image::maxDimension || height > cg::Image::maxDimension)
         fatal(fmt::format("ImageDrawing cannot make a bitmap of {} x {} pixels", width, height));
-    ctx_ = cg::Context::makeBitmap(int(width), int(height));
+    rep_ = ns::BitmapImageRep::make(int(width), int(height));
+    if (rep_) ctx_ = rep_->context();
     if (!ctx_) fatal(fmt::format("ImageDrawing cannot make a bitmap of {} x {} pixels", width, height));
     nsctx_ = ns::GraphicsContext::make(ctx_);
     ctx_->scaleBy(scale_, scale_);

@@ -8,6 +8,7 @@
 #include "coregraphics/Geometry.h"
 #include "coregraphics/Image.h"
 #include "coregraphics/appkit/GraphicsContext.h"
+#include "coregraphics/appkit/ImageRep.h"
 
 #include <cstdint>
 #include <functional>
@@ -38,6 +39,8 @@ public:
     // A copy of the bitmap; later drawing does not change it.
     virtual cg::ImagePtr snapshotAsCgImage();
 
+    // The bitmap that receives all drawing.
+    const std::shared_ptr<ns::BitmapImageRep>& rep() const { return rep_; }
     cg::Context& ctx() const { return *ctx_; }
     const std::shared_ptr<ns::GraphicsContext>& nsctx() const { return nsctx_; }
     cg::Float scale() const { return scale_; }
@@ -48,6 +51,7 @@ private:
     cg::Float scale_;
     cg::Size size_;
     cg::Size scaledSize_;
+    std::shared_ptr<ns::BitmapImageRep> rep_;
     std::shared_ptr<cg::Context> ctx_;
     std::shared_ptr<ns::GraphicsContext> nsctx_;
 };
