@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 namespace ns::detail {
 
@@ -34,8 +35,12 @@ std::uint64_t field(std::uint64_t v, int offset, int bits) { return (v >> offset
 bool copyMatch(std::vector<std::uint8_t>& out, std::size_t distance, std::size_t length) {
     if (length == 0) return true;
     if (distance == 0 || distance > out.size()) return false;
-    std::size_t from = out.size() - distance;
-    for (std::size_t k = 0; k < length; ++k) out.push_back(out[from + k]);
+    const std::size_t at = out.size();
+    out.resize(at + length);
+    std::uint8_t* to = out.data() + at;
+    const std::uint8_t* from = to - distance;
+    if (distance >= length) std::memcpy(to, from, length);
+    else for (std::size_t k = 0; k < length; ++k) to[k] = from[k];
     return true;
 }
 
