@@ -58,7 +58,7 @@ RunningDrama::RunningDrama(const emojis::EmojiDrama& source, MatrixCoordinate co
     if (drama.randomizeActors()) qm::shuffle(dramaActors);
     if (dramaActors.empty() || dramaActors.front().kind() != Actor::Kind::emojiActor)
         qm::fatal("First actor needs to be an Emoji: " + actorsText(dramaActors));
-    currentEmoji = dramaActors.front().emoji();
+    currentEmoji_ = &dramaActors.front().emoji();
     averageNumberOfRepetitions = drama.averageNumberOfRepetitions();
 }
 
@@ -123,8 +123,8 @@ void RunningDrama::animateDrama(EmojiMatrix& matrix) {
         const Actor& actor = dramaActors[std::size_t(*index)];
         switch (actor.kind()) {
             case Actor::Kind::emojiActor:
-                currentEmoji = drama.randomizeSkinTones() ? actor.emoji().ifContainsSkinTone_randomizedSkinTone()
-                                                          : actor.emoji();
+                currentEmoji_ = &actor.emoji();
+                if (drama.randomizeSkinTones()) tonedEmoji_ = actor.emoji().ifContainsSkinTone_randomizedSkinTone();
                 return;
             case Actor::Kind::emojiActors:
                 // Singularizing leaves none of these; an empty set has nothing to show.
@@ -169,7 +169,7 @@ void MatrixAnimator_Drama::animateStep(EmojiMatrix& matrix, std::int64_t frameNu
     for (std::size_t i = 0; i < runningDramas.size(); ++i) {
         auto& rd = runningDramas[i];
         if ((frameNumber + rd.timerOffset) % RunningDrama::period(rd.drama.speed()) != 0) {
-            matrix.set(rd.coordinate, rd.currentEmoji.eid());
+            matrix.set(rd.coordinate, rd.currentEmoji().eid());
             continue;
         }
         rd.animateDrama(matrix);
@@ -179,7 +179,7 @@ void MatrixAnimator_Drama::animateStep(EmojiMatrix& matrix, std::int64_t frameNu
             matrix.set(rd.coordinate, std::nullopt);
             ending_[i] = 1;
         } else {
-            matrix.set(rd.coordinate, rd.currentEmoji.eid());
+            matrix.set(rd.coordinate, rd.currentEmoji().eid());
         }
     }
     std::size_t kept = 0;
@@ -198,7 +198,7 @@ void MatrixAnimator_Drama::animateStep(EmojiMatrix& matrix, std::int64_t frameNu
     const auto& drama = dramas_[dramaIndexFor(r)];
     RunningDrama started(drama, *cell);
     started.timerOffset = settings_.synchronous ? 0 : qm::randomClosed(Int(0), RunningDrama::period(drama.speed()));
-    matrix.set(started.coordinate, started.currentEmoji.eid());
+    matrix.set(started.coordinate, started.currentEmoji().eid());
     runningDramas.push_back(std::move(started));
 }
 

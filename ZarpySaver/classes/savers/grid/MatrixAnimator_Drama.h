@@ -21,6 +21,14 @@ struct RunningDrama {
     // The drama singularized (and its actors shuffled when it asks for it); its first
     // actor must be an emoji, else the process stops.
     RunningDrama(const emojis::EmojiDrama& drama, qm::MatrixCoordinate coordinate);
+    // The shown emoji points into the actors, which a copy would not own.
+    RunningDrama(const RunningDrama&) = delete;
+    RunningDrama& operator=(const RunningDrama&) = delete;
+    RunningDrama(RunningDrama&&) = default;
+    RunningDrama& operator=(RunningDrama&&) = default;
+
+    // What the cell shows.
+    const emojis::Emoji& currentEmoji() const { return tonedEmoji_ ? *tonedEmoji_ : *currentEmoji_; }
 
     // One beat: on to the next actor, carrying out movement commands on the way until
     // an emoji or a wait.
@@ -34,12 +42,16 @@ struct RunningDrama {
     qm::MatrixCoordinate coordinate;
     std::optional<qm::Int> index;
     bool animatedAtLeastOnce = false;
-    emojis::Emoji currentEmoji;
     qm::Int timerOffset = 0;
     std::optional<Direction> currentDirection;
     std::optional<qm::Int> averageNumberOfRepetitions;
 
 private:
+    // The current emoji actor's emoji, or a copy in a drawn skin tone; pointing at the
+    // actor keeps a beat from copying an emoji.
+    const emojis::Emoji* currentEmoji_ = nullptr;
+    std::optional<emojis::Emoji> tonedEmoji_;
+
     void advance();
     void move(EmojiMatrix& matrix, emojis::EmojiDrama::Command command);
     // Moves to the target when it is on the board and empty.

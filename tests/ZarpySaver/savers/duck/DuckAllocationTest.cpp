@@ -9,62 +9,20 @@
 #include "ZarpySaver/classes/savers/duck/DuckAnimator_Zoomer.h"
 
 #include "tests/ZarpySaver/savers/duck/DuckTestSupport.h"
+#include "tests/ZarpySaver/support/HeapCounting.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-thread_local bool countingHere = false;
-thread_local long heapAllocations = 0;
-
-}  // namespace
-
-// GCC takes a replaced operator delete that calls free for a mismatch.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Every plain form of new and delete, so that each pair meets here (the aligned forms
-// stay the library's own, pair by pair).
-namespace {
-void* counted(std::size_t size) noexcept {
-    if (countingHere) ++heapAllocations;
-    return std::malloc(size ? size : 1);
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = counted(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = counted(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-
-#pragma GCC diagnostic pop
 
 namespace saver {
 namespace {
 
 using ducktest::ModeRun;
 
+using savertest::countingHere;
+using savertest::heapAllocations;
+
 long allocationsOver(ModeRun& run, Int from, Int to) {
-    heapAllocations = 0;
-    countingHere = true;
-    run.frames(from, to);
-    countingHere = false;
-    return heapAllocations;
+    return savertest::allocationsDuring([&] { run.frames(from, to); });
 }
 
 TEST(DuckAllocationTest, framesAfterWarmingUpTakeNothingFromTheHeap) {

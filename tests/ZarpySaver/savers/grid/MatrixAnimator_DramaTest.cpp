@@ -41,7 +41,7 @@ struct Rig {
     // A scene placed by hand, its phase 0.
     RunningDrama& place(const EmojiDrama& d, MatrixCoordinate at) {
         animator.runningDramas.emplace_back(d, at);
-        board.set(at, animator.runningDramas.back().currentEmoji.eid());
+        board.set(at, animator.runningDramas.back().currentEmoji().eid());
         return animator.runningDramas.back();
     }
     void step() { animator.animateStep(board, ++frame); }
