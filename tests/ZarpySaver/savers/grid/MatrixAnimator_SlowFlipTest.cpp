@@ -122,6 +122,13 @@ TEST(MatrixAnimator_SlowFlipTest, settingsLinesAndStoredValues) {
     EXPECT_EQ(c.timing.fps(), 15);
     EXPECT_EQ(c.settings.changeSackInterval_in_frames, 150);
     EXPECT_EQ(c.emojiHeidth, 80);
+
+    // A sack interval shorter than one frame changes the sack on every frame.
+    d.int_values["Global_timerIntervalInTicks"] = 120;
+    d.int_values["Global_setProgressInterval"] = 30;
+    const auto slow = description.choice(managers, d, false);
+    EXPECT_EQ(slow.timing.drawFrameInterval(), 2);
+    EXPECT_EQ(slow.settings.changeSackInterval_in_frames, 1);
 }
 
 TEST(MatrixAnimator_SlowFlipTest, theTwoRandomPresets) {
