@@ -10,7 +10,7 @@
 
 #include "tests/Emojis/Drawing/RecordingRenderer.h"
 #include "tests/ZarpySaver/savers/renderScript/RenderScriptTestSupport.h"
-#include "tests/ZarpySaver/support/HeapCounter.h"
+#include "tests/ZarpySaver/support/HeapCounting.h"
 
 #include "Emojis/EmojiFontManager.h"
 #include "QuillmarkAll/grids/RandomSource.h"

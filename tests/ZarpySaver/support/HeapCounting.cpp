@@ -1,31 +1,12 @@
-#include "tests/ZarpySaver/support/HeapCounter.h"
+#include "tests/ZarpySaver/support/HeapCounting.h"
 
 #include <cstdlib>
 #include <new>
 
-namespace {
+namespace savertest {
 
 thread_local bool countingHere = false;
 thread_local long heapAllocations = 0;
-
-void* counted(std::size_t size) noexcept {
-    if (countingHere) ++heapAllocations;
-    return std::malloc(size ? size : 1);
-}
-
-}  // namespace
-
-namespace savertest {
-
-void startCountingHeapAllocations() {
-    heapAllocations = 0;
-    countingHere = true;
-}
-
-long stopCountingHeapAllocations() {
-    countingHere = false;
-    return heapAllocations;
-}
 
 }  // namespace savertest
 
@@ -35,6 +16,13 @@ long stopCountingHeapAllocations() {
 
 // Every plain form of new and delete, so that each pair meets here (the aligned forms
 // stay the library's own, pair by pair).
+namespace {
+void* counted(std::size_t size) noexcept {
+    if (savertest::countingHere) ++savertest::heapAllocations;
+    return std::malloc(size ? size : 1);
+}
+}  // namespace
+
 void* operator new(std::size_t size) {
     if (void* p = counted(size)) return p;
     throw std::bad_alloc();
