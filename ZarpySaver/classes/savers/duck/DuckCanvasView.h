@@ -9,6 +9,7 @@
 #include "ZarpySaver/classes/MetalVertex.h"
 #include "ZarpySaver/classes/savers/duck/DuckAnimator.h"
 #include "ZarpySaver/classes/savers/duck/DuckRealm.h"
+#include "ZarpySaver/classes/savers/duuse/SceneConstants.h"
 
 #include "metal/Simd.h"
 
@@ -26,12 +27,6 @@ namespace saver {
 class LeggedSacksProvider;
 class Transmitter;
 struct CanvasViewDescription;
-
-struct SceneConstants {
-    simd::float4x4 projectionMatrix = simd::float4x4::identity();
-    simd::float4x4 cameraMatrix = simd::float4x4::identity();
-};
-static_assert(sizeof(SceneConstants) == 128);
 
 class DuckCanvasView : public MetalCanvasView {
 public:

@@ -4,6 +4,7 @@
 
 #include "ZarpySaver/classes/savers/duck/DuckAction.h"
 #include "ZarpySaver/classes/savers/duck/DuckPool.h"
+#include "ZarpySaver/classes/savers/duuse/DuuseInstanceVaryables.h"
 
 #include "metal/Simd.h"
 
@@ -18,21 +19,6 @@
 #include <vector>
 
 namespace saver {
-
-// The per-instance record of the duck and goose canvases, 80 bytes.
-struct DuuseInstanceVaryables {
-    simd::float4x4 localWorldMatrix = simd::float4x4::identity();
-    // 32767: an emoji that the brand's texture bundle does not hold.
-    std::int16_t emojiNumber = 0;
-    std::uint16_t padding0_ = 0;
-    float alpha = 0;
-    std::array<std::uint8_t, 8> padding1_{};
-};
-
-static_assert(sizeof(DuuseInstanceVaryables) == 80);
-static_assert(offsetof(DuuseInstanceVaryables, emojiNumber) == 64 && offsetof(DuuseInstanceVaryables, alpha) == 68);
-
-inline constexpr std::int16_t noEmojiNumber = 0x7FFF;
 
 // The animated model of one instance, in world units.
 struct DuckPoscroal {
