@@ -25,10 +25,11 @@ constexpr int side = 64;
 // Images held in memory, one per identifier.
 class HeldImages final : public emojis::AssetSource {
 public:
-    explicit HeldImages(std::vector<std::pair<emojis::EmojiIdentifier, cg::ImagePtr>> images) : images_(std::move(images)) {}
+    HeldImages(std::vector<std::pair<emojis::EmojiIdentifier, cg::ImagePtr>> images, std::string code)
+        : images_(std::move(images)), code_(std::move(code)) {}
 
     std::string info() const override { return "test images"; }
-    std::string code() const override { return "Twemoji_160"; }
+    std::string code() const override { return code_; }
     bool isStoredAsIndividualFiles() const override { return false; }
     std::vector<emojis::EmojiIdentifier> eids() const override {
         std::vector<emojis::EmojiIdentifier> out;
@@ -55,6 +56,7 @@ public:
 
 private:
     std::vector<std::pair<emojis::EmojiIdentifier, cg::ImagePtr>> images_;
+    std::string code_;
 };
 
 // Premultiplied RGBA: a disc of the colour on transparency, or a flat square of it.
@@ -101,6 +103,13 @@ std::vector<std::pair<emojis::EmojiIdentifier, cg::ImagePtr>> images(Slices slic
 
 }  // namespace
 
+emojis::AnyAssetSource heldImagesSource(std::vector<std::pair<emojis::EmojiIdentifier, cg::ImagePtr>> images,
+                                        std::string code) {
+    return emojis::AnyAssetSource(std::make_shared<HeldImages>(std::move(images), std::move(code)));
+}
+
+cg::ImagePtr flatImage(cg::PixelRGBA colour) { return colourImage(colour, false); }
+
 cg::PixelRGBA flatColour(int emojiNumber) {
     static const std::array<cg::PixelRGBA, 6> colours{{
         {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}, {255, 0, 255, 255}, {0, 255, 255, 255},
@@ -113,7 +122,7 @@ DuckManagers makeDuckManagers(Slices slices, int count) {
     auto library = device->makeLibrary(bvtest::sourceDir() / "resources/bundle/shaders");
     const emojis::Brand brand("Twemoji");
     const auto held = images(slices, count);
-    const emojis::AnyAssetSource source(std::make_shared<HeldImages>(held));
+    const emojis::AnyAssetSource source(std::make_shared<HeldImages>(held, "Twemoji_160"));
 
     std::vector<emojis::EmojiIdentifier> eids;
     std::vector<emojis::Emoji> emojiList;

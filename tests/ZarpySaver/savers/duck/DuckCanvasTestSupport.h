@@ -7,6 +7,7 @@
 #include "ZarpySaver/classes/savers/duck/DuckCanvasView.h"
 
 #include "Emojis/EmojiManagers.h"
+#include "Emojis/assetSources/AssetSource.h"
 #include "coregraphics/Image.h"
 
 #include <array>
@@ -18,6 +19,12 @@ enum class Slices { emojiArt, flatColours };
 
 // The colour of a flat emoji by its number (RGBA, opaque).
 cg::PixelRGBA flatColour(int emojiNumber);
+
+// Images held in memory as the asset source of the type code (e.g. "Twemoji_160").
+emojis::AnyAssetSource heldImagesSource(std::vector<std::pair<emojis::EmojiIdentifier, cg::ImagePtr>> images,
+                                        std::string code);
+// A square of one colour, 64 × 64.
+cg::ImagePtr flatImage(cg::PixelRGBA colour);
 
 struct DuckManagers {
     emojis::EmojiManagers managers;
