@@ -6,6 +6,7 @@
 #include "ZarpySaver/classes/savers/duck/DuckPool.h"
 #include "ZarpySaver/classes/savers/duuse/DuuseInstanceVaryables.h"
 
+#include "Emojis/EmojiIdentifier.h"
 #include "metal/Simd.h"
 
 #include <array>
@@ -17,6 +18,10 @@
 #include <span>
 #include <string>
 #include <vector>
+
+namespace emojis {
+class MtlEmojiBrandTextureBundle;
+}
 
 namespace saver {
 
@@ -62,6 +67,14 @@ public:
     // Sets position.z, the record's matrix and alpha, and copies the record.
     void writeInstanceVaryable(DuuseInstanceVaryables& into, float z);
 
+    // The emoji the transmitter handed out, with its number in the bound bundle.
+    void giveEmoji(const emojis::EmojiIdentifier& eid, std::int16_t emojiNumber);
+    // The number of the given emoji in another bundle (0x7FFF where it lacks the emoji).
+    // An instance made from a bare number is numbered through the bundle it came from.
+    void renumber(const emojis::MtlEmojiBrandTextureBundle& previous, const emojis::MtlEmojiBrandTextureBundle& bound);
+    // The given emoji; empty for an instance made from a bare number.
+    emojis::EmojiIdentifier givenEmoji() const;
+
     std::string description() const;
 
     const Int startFrameNumber;
@@ -76,6 +89,9 @@ public:
 
 private:
     void sortWaitingFrom(std::size_t firstNew);
+
+    // The given emoji's scalars, from the pool, so that handing one out stays off the heap.
+    std::vector<std::uint32_t, DuckAllocator<std::uint32_t>> givenScalars_;
 };
 
 }  // namespace saver

@@ -34,6 +34,11 @@ struct DuckManagers {
 // count images; with flat colours, emoji number k is flatColour(k).
 DuckManagers makeDuckManagers(Slices slices, int count = 24);
 
+// The same, with the brands Twemoji (every image, in the catalogue's order), NotoEmoji
+// (the odd ones) and OpenMoji (those not divisible by three) in this order, the last two
+// over their own eids: one emoji has another number in every brand, and some lack it.
+DuckManagers makeThreeBrandDuckManagers(int count = 24);
+
 // A duck canvas of the drawable size in pixels (backing scale 1) whose feed hands out
 // a new emoji for every instance.
 std::shared_ptr<DuckCanvasView> makeDuckCanvas(const DuckManagers& managers, std::shared_ptr<DuckAnimator> animator,
