@@ -39,13 +39,14 @@ std::vector<MetalColor> FlyingCubesCanvasView::faceColours(bool colored) {
 }
 
 FlyingCubesCanvasView::FlyingCubesCanvasView(cg::Rect frame, CanvasViewType canvasViewType, std::string saverCode,
-                                             emojis::EmojiManagers emojiManagers, FlyingCubesCanvasViewSettings settings)
+                                             emojis::EmojiManagers emojiManagers, FlyingCubesCanvasViewSettings settings,
+                                             cg::Float backingScale)
     : MetalCanvasView(frame, canvasViewType, std::move(saverCode), emojiManagers,
                       recordSize * std::size_t(FlyingCubesScene(aspectOf(frame), settings.cubeHeidthFactor,
                                                                 settings.cubesDistanceFactor)
                                                    .matrixSize.count()),
                       MetalCanvasViewSettings{settings.brand, settings.transmitterSettings},
-                      cubesProvider(emojiManagers, settings), std::nullopt),
+                      cubesProvider(emojiManagers, settings), std::nullopt, backingScale),
       settings12(std::move(settings)),
       scene12(aspectOf(frame), settings12.cubeHeidthFactor, settings12.cubesDistanceFactor) {
     const auto vertices = EmojiVerticesFactory::createCubeVertices(faceColours(settings12.colored));
@@ -89,6 +90,12 @@ void FlyingCubesCanvasView::mcv_drawableSizeWillChange(cg::Size size) {
     rotate(camera, piFloat, {1, 0, 0});
     rotate(camera, piFloat, {0, 0, 1});
     sceneVaryables.cameraMatrix = camera;
+}
+
+void FlyingCubesCanvasView::mcv_brandEmojiTextureBundleDidChange(const emojis::MtlEmojiBrandTextureBundle& previous,
+                                                                 const emojis::MtlEmojiBrandTextureBundle& bound) {
+    MetalCanvasView::mcv_brandEmojiTextureBundleDidChange(previous, bound);
+    for (auto& cube : cubeInstances) cube->renumber(previous, bound);
 }
 
 bool FlyingCubesCanvasView::mcv_updateModel(std::int64_t currentFrameNumber) {
@@ -147,7 +154,7 @@ bool FlyingCubesCanvasView::cv_canvasKeyPressed(CanvasKey key) {
     if (MetalCanvasView::cv_canvasKeyPressed(key)) return true;
     if (key != CanvasKey::orientation) return false;
     transmitter->advanceToNextSack();
-    for (auto& cube : cubeInstances) cube->varyables.setAllEmojiNumbers(transmitter->transmitOne().second);
+    for (auto& cube : cubeInstances) cube->giveEmoji(transmitter->transmitOne());
     return true;
 }
 
@@ -165,7 +172,8 @@ std::shared_ptr<FlyingCubesCanvasView> makeFlyingCubesCanvasView(const CanvasVie
                                                                  const emojis::EmojiManagers& emojiManagers,
                                                                  FlyingCubesCanvasViewSettings settings) {
     const cg::Rect frame{0, 0, description.size.width, description.size.height};
-    return makeCanvas<FlyingCubesCanvasView>(frame, description.canvasViewType, code, emojiManagers, std::move(settings));
+    return makeCanvas<FlyingCubesCanvasView>(frame, description.canvasViewType, code, emojiManagers, std::move(settings),
+                                             description.scale);
 }
 
 }  // namespace saver

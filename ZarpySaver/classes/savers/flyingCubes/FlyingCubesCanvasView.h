@@ -27,7 +27,8 @@ public:
     enum class CubeDraws { sixPerCube, batched };
 
     FlyingCubesCanvasView(cg::Rect frame, CanvasViewType canvasViewType, std::string saverCode,
-                          emojis::EmojiManagers emojiManagers, FlyingCubesCanvasViewSettings settings);
+                          emojis::EmojiManagers emojiManagers, FlyingCubesCanvasViewSettings settings,
+                          cg::Float backingScale = 1);
     ~FlyingCubesCanvasView() override;
 
     bool cv_canvasKeyPressed(CanvasKey key) override;
@@ -37,6 +38,9 @@ public:
                         const std::shared_ptr<mtl::RenderPassDescriptor>& renderPassDescriptor,
                         const std::shared_ptr<mtl::Buffer>& intoObjectBuffer, std::int64_t currentFrameNumber) override;
     void mcv_drawableSizeWillChange(cg::Size size) override;
+    // Each cube shows its emoji in the bound bundle (32767 where the brand lacks it).
+    void mcv_brandEmojiTextureBundleDidChange(const emojis::MtlEmojiBrandTextureBundle& previous,
+                                              const emojis::MtlEmojiBrandTextureBundle& bound) override;
     void finishInit() override;
 
     // The three face colours: grey shades when coloured, else black.

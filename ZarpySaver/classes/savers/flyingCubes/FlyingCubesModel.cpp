@@ -3,6 +3,9 @@
 #include "ZarpySaver/classes/Transmitter.h"
 #include "ZarpySaver/classes/metal/MatrixMaths.h"
 #include "ZarpySaver/classes/savers/duck/DuckAnimator.h"
+#include "ZarpySaver/classes/savers/duuse/DuuseInstanceVaryables.h"
+
+#include "Emojis/MtlEmojiBrandTextureBundle.h"
 
 #include "QuillmarkAll/grids/RandomDraws.h"
 #include "foundation/Fatal.h"
@@ -95,7 +98,23 @@ void CubeInstance::updateModel(qm::Int f, const FlyingCubesCanvasViewSettings& s
     const bool wrapped = std::fabs(next.x - position.x) > scene.visibleSize.width / 2 ||
                          std::fabs(next.y - position.y) > scene.visibleSize.height / 2;
     position = next;
-    if (wrapped) varyables.setAllEmojiNumbers(transmitter.transmitOne().second);
+    if (wrapped) giveEmoji(transmitter.transmitOne());
+}
+
+void CubeInstance::giveEmoji(const std::pair<emojis::EmojiIdentifier, std::int16_t>& emoji) {
+    varyables.setAllEmojiNumbers(emoji.second);
+    givenScalars_.assign(emoji.first.uint32s().begin(), emoji.first.uint32s().end());
+}
+
+void CubeInstance::renumber(const emojis::MtlEmojiBrandTextureBundle& previous,
+                            const emojis::MtlEmojiBrandTextureBundle& bound) {
+    if (!givenScalars_.empty()) {
+        varyables.setAllEmojiNumbers(bound.emojiNumber(emojis::EmojiIdentifier(givenScalars_)).value_or(noEmojiNumber));
+        return;
+    }
+    const auto n = varyables.emojiNumberA;
+    if (n < 0 || std::size_t(n) >= previous.eids().size()) return;
+    varyables.setAllEmojiNumbers(bound.emojiNumber(previous.eids()[std::size_t(n)]).value_or(noEmojiNumber));
 }
 
 simd::float4x4 CubeInstance::calculateModelMatrix() const {
@@ -123,10 +142,12 @@ std::vector<std::unique_ptr<CubeInstance>> buildCubeField(const FlyingCubesScene
     for (qm::Int y = 0; y < rows; ++y) {
         for (qm::Int x = 0; x < columns; ++x) {
             if (n >= 36 && qm::randomClosed(qm::Int(0), qm::Int(99)) >= fill) continue;
-            const std::int16_t number = transmitter.transmitOne().second;
+            const auto emoji = transmitter.transmitOne();
+            const std::int16_t number = emoji.second;
             auto cube = std::make_unique<CubeInstance>(scene, qm::MatrixCoordinate(x, y), scene.cubeHeidth,
                                                        std::array<std::int16_t, 6>{number, number, number, number,
                                                                                    number, number});
+            cube->giveEmoji(emoji);
             if (settings.rotationRandomizedInitial) {
                 for (std::size_t axis = 0; axis < 3; ++axis)
                     if (v[axis] != 0)

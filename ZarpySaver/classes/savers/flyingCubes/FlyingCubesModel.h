@@ -8,6 +8,7 @@
 
 #include "Emojis/Brand.h"
 #include "Emojis/EmojiBag.h"
+#include "Emojis/EmojiIdentifier.h"
 #include "QuillmarkAll/grids/IntGeometry.h"
 #include "QuillmarkAll/grids/MatrixCoordinate.h"
 #include "QuillmarkAll/grids/MatrixSize.h"
@@ -17,7 +18,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
+
+namespace emojis {
+class MtlEmojiBrandTextureBundle;
+}
 
 namespace saver {
 
@@ -87,6 +94,11 @@ public:
 
     // Brings the cube to frame f: turn, drift, sway, wrap (a new emoji on wrapping).
     void updateModel(qm::Int frameNumber, const FlyingCubesCanvasViewSettings& settings, Transmitter& transmitter);
+    // Shows the handed-out emoji on all six faces.
+    void giveEmoji(const std::pair<emojis::EmojiIdentifier, std::int16_t>& emoji);
+    // The shown emoji's number in another bundle (32767 where it lacks it); a cube made
+    // from a bare number is numbered through the bundle it came from.
+    void renumber(const emojis::MtlEmojiBrandTextureBundle& previous, const emojis::MtlEmojiBrandTextureBundle& bound);
     // translation × Rz × Ry × Rx × scale.
     simd::float4x4 calculateModelMatrix() const;
 
@@ -98,6 +110,10 @@ public:
     // Degrees per second at 60 frames per second.
     simd::float3 rotationRate{0, 0, 0};
     const FlyingCubesScene scene;
+
+private:
+    // The shown emoji's scalars; assigning keeps the capacity, so wraps stay off the heap.
+    std::vector<std::uint32_t> givenScalars_;
 };
 
 // The rate of one axis for an integer setting v: r uniform in [v − 1, v], max(r / 5, 0) × 36.

@@ -87,10 +87,10 @@ std::vector<std::vector<emojis::EmojiIdentifier>> GooseCanvasView::groupedEmojis
 
 GooseCanvasView::GooseCanvasView(cg::Rect frame, CanvasViewType canvasViewType, std::string saverCode,
                                  emojis::EmojiManagers emojiManagers, Settings settings,
-                                 std::shared_ptr<GooseAnimator> animator_)
+                                 std::shared_ptr<GooseAnimator> animator_, cg::Float backingScale)
     : MetalCanvasView(frame, canvasViewType, std::move(saverCode), emojiManagers, objectBuffersLength,
                       MetalCanvasViewSettings{settings.brand, TransmitterSettings::noProgressSettings}, nullptr,
-                      std::nullopt),
+                      std::nullopt, backingScale),
       settings12(std::move(settings)),
       realm({160, 90}, {}, nullptr),
       animator(std::move(animator_)) {
@@ -245,13 +245,13 @@ std::optional<std::vector<std::string>> GooseCanvasView::cv_getInfoLabelStrings(
     return result;
 }
 
+void GooseCanvasView::mcv_brandEmojiTextureBundleDidChange(const emojis::MtlEmojiBrandTextureBundle& previous,
+                                                           const emojis::MtlEmojiBrandTextureBundle& bound) {
+    MetalCanvasView::mcv_brandEmojiTextureBundleDidChange(previous, bound);
+    rebuildRealmForBoundBundle();
+}
+
 bool GooseCanvasView::cv_canvasKeyPressed(CanvasKey key) {
-    if (key == CanvasKey::nextBrand) {
-        // The base binds the next brand's textures; the geese follow its numbering.
-        const bool handled = MetalCanvasView::cv_canvasKeyPressed(key);
-        rebuildRealmForBoundBundle();
-        return handled;
-    }
     if (MetalCanvasView::cv_canvasKeyPressed(key)) return true;
     if (key != CanvasKey::orientation) return false;
     animator->renderOrderFrontToBack = !animator->renderOrderFrontToBack;
@@ -264,7 +264,7 @@ std::shared_ptr<GooseCanvasView> makeGooseCanvasView(const CanvasViewDescription
                                                      std::shared_ptr<GooseAnimator> animator) {
     const cg::Rect frame{0, 0, description.size.width, description.size.height};
     return makeCanvas<GooseCanvasView>(frame, description.canvasViewType, code, emojiManagers, std::move(settings),
-                                       std::move(animator));
+                                       std::move(animator), description.scale);
 }
 
 }  // namespace saver

@@ -42,7 +42,8 @@ public:
     enum class InstanceDraws { onePerGoose, batched };
 
     GooseCanvasView(cg::Rect frame, CanvasViewType canvasViewType, std::string saverCode,
-                    emojis::EmojiManagers emojiManagers, Settings settings, std::shared_ptr<GooseAnimator> animator);
+                    emojis::EmojiManagers emojiManagers, Settings settings, std::shared_ptr<GooseAnimator> animator,
+                    cg::Float backingScale = 1);
     ~GooseCanvasView() override;
 
     bool mcv_updateModel(std::int64_t currentFrameNumber) override;
@@ -50,6 +51,10 @@ public:
                         const std::shared_ptr<mtl::RenderPassDescriptor>& renderPassDescriptor,
                         const std::shared_ptr<mtl::Buffer>& intoObjectBuffer, std::int64_t currentFrameNumber) override;
     void mcv_drawableSizeWillChange(cg::Size size) override;
+    // The geese keep emoji numbers, groups and lookup of one bundle: after "b" the realm
+    // is built again over the bound bundle and set up afresh, every goose numbered at once.
+    void mcv_brandEmojiTextureBundleDidChange(const emojis::MtlEmojiBrandTextureBundle& previous,
+                                              const emojis::MtlEmojiBrandTextureBundle& bound) override;
     std::optional<std::vector<std::string>> cv_getInfoLabelStrings() override;
     bool cv_canvasKeyPressed(CanvasKey key) override;
     void finishInit() override;
