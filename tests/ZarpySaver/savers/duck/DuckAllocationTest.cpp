@@ -10,49 +10,11 @@
 
 #include "tests/ZarpySaver/savers/duck/DuckTestSupport.h"
 
+#include "tests/ZarpySaver/support/HeapCounting.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-thread_local bool countingHere = false;
-thread_local long heapAllocations = 0;
-
-}  // namespace
-
-// GCC takes a replaced operator delete that calls free for a mismatch.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Every plain form of new and delete, so that each pair meets here (the aligned forms
-// stay the library's own, pair by pair).
-namespace {
-void* counted(std::size_t size) noexcept {
-    if (countingHere) ++heapAllocations;
-    return std::malloc(size ? size : 1);
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = counted(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = counted(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-
-#pragma GCC diagnostic pop
+#include <memory>
 
 namespace saver {
 namespace {
@@ -60,11 +22,9 @@ namespace {
 using ducktest::ModeRun;
 
 long allocationsOver(ModeRun& run, Int from, Int to) {
-    heapAllocations = 0;
-    countingHere = true;
+    savertest::startCountingHeap();
     run.frames(from, to);
-    countingHere = false;
-    return heapAllocations;
+    return savertest::stopCountingHeap();
 }
 
 TEST(DuckAllocationTest, framesAfterWarmingUpTakeNothingFromTheHeap) {
@@ -86,11 +46,9 @@ TEST(DuckAllocationTest, framesAfterWarmingUpTakeNothingFromTheHeap) {
 }
 
 TEST(DuckAllocationTest, theCounterSeesHeapAllocations) {
-    countingHere = true;
-    heapAllocations = 0;
+    savertest::startCountingHeap();
     auto p = std::make_unique<int>(3);
-    countingHere = false;
-    EXPECT_EQ(heapAllocations, 1);
+    EXPECT_EQ(savertest::stopCountingHeap(), 1);
 }
 
 }  // namespace
