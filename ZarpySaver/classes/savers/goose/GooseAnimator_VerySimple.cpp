@@ -31,6 +31,12 @@ std::int16_t GooseAnimator_VerySimple::nextNumber(GooseRealm& realm) const {
 void GooseAnimator_VerySimple::setup(GooseRealm& realm) {
     m = Model{ScreenSlots::provideNonOverlappingRects(realm.screenSize(), settings.simultaneousCount,
                                                       settings.spacingFactor)};
+    // A brand whose images the catalogue does not know gives no groups to draw from: the
+    // row stays empty instead of stopping the saver.
+    if (realm.eidsArrays().empty()) {
+        lok_goose().error("☢️ The brand has no emoji of the catalogue; the row stays empty");
+        return;
+    }
     for (qm::Int i = 0; i < settings.simultaneousCount; ++i) {
         const auto& slot = m.screenRects[std::size_t(i)];
         auto goose = std::make_shared<GooseInstance>(i, slot.scale, std::vector<emojis::EmojiIdentifier>{});

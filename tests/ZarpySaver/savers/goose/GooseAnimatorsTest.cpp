@@ -7,6 +7,7 @@
 #include "tests/ZarpySaver/savers/goose/GooseTestSupport.h"
 
 #include "QuillmarkAll/grids/RandomSource.h"
+#include "foundation/OSLog.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,16 @@ TEST(GooseVerySimpleTest, oneEmojiChangesPerLapFromLeftToRight) {
         {60, {300, 100, 200}}, {120, {300, 400, 200}}, {180, {300, 400, 500}},
         {240, {600, 400, 500}}, {300, {600, 700, 500}}};
     EXPECT_EQ(changes, expected);
+}
+
+TEST(GooseVerySimpleTest, aBrandWithoutCatalogueEmojiLeavesTheRowEmpty) {
+    VerySimple animator({{60, qm::RacetrackPosition::RaceDefinition::maxLaps}, 3, 0.6f, true});
+    auto realm = realmOfSingles(0, {1920, 1080});
+    oslog::Capture capture;
+    animator.setup(realm);
+    for (qm::Int f = 0; f <= 240; ++f) animator.updateModelToFrame(f, realm);
+    EXPECT_TRUE(realm.geese().empty());
+    EXPECT_TRUE(capture.contains("no emoji of the catalogue"));
 }
 
 TEST(GooseVerySimpleTest, theReadyMadeSettings) {
