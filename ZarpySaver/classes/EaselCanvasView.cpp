@@ -28,10 +28,11 @@ std::size_t integerPixels(double value) {
 EaselCanvasView::EaselCanvasView(cg::Rect frame, CanvasViewType canvasViewType, std::string saverCode,
                                  emojis::EmojiManagers emojiManagers,
                                  std::optional<std::size_t> objectBuffersLength, SaverTiming timing,
-                                 emojis::Brand brand, std::shared_ptr<EmojiProvider> provider)
+                                 emojis::Brand brand, std::shared_ptr<EmojiProvider> provider,
+                                 cg::Float backingScale)
     : MetalCanvasView(frame, canvasViewType, std::move(saverCode), std::move(emojiManagers), objectBuffersLength,
                       MetalCanvasViewSettings{std::move(brand), std::nullopt}, std::move(provider),
-                      int(timing.fps())),
+                      int(timing.fps()), backingScale),
       timing12(checkedTiming(timing)) {}
 
 void EaselCanvasView::finishInit() {

@@ -19,7 +19,8 @@ public:
     // A drawFrameInterval below 1 stops the process (every n-th frame needs n ≥ 1).
     EaselCanvasView(cg::Rect frame, CanvasViewType canvasViewType, std::string saverCode,
                     emojis::EmojiManagers emojiManagers, std::optional<std::size_t> objectBuffersLength,
-                    SaverTiming timing, emojis::Brand brand, std::shared_ptr<EmojiProvider> provider);
+                    SaverTiming timing, emojis::Brand brand, std::shared_ptr<EmojiProvider> provider,
+                    cg::Float backingScale = 1);
 
     virtual void easel_nextUp(std::int64_t frameNumber, bool initial);
     virtual bool easel_shouldDraw(std::int64_t frameNumber, bool initial);

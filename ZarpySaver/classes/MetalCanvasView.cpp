@@ -14,18 +14,22 @@
 #include "metal/Metal.h"
 
 #include <cmath>
+#include <utility>
 
 namespace saver {
 
 namespace {
 
 std::shared_ptr<mtk::View> makeMetalView(cg::Rect frame, const emojis::EmojiManagers& managers,
-                                         std::optional<int> preferredFramesPerSecond) {
+                                         std::optional<int> preferredFramesPerSecond, cg::Float backingScale) {
     qm::precondition(managers.metalManager() != nullptr, "A Metal canvas needs the texture manager");
     auto device = managers.metalManager()->config().device;
     if (!device) qm::fatal("No Metal device for the canvas's view");
     auto view = mtk::View::make({0, 0, frame.size.width, frame.size.height}, device);
     view->autoresizingMask = 18;  // flexible width and height
+    // The display's scale from the start: a mode that lays itself out at creation sees
+    // its real drawable, not one of scale 1 that the window corrects later.
+    view->setBackingScaleFactor(backingScale);
     view->setDepthStencilPixelFormat(mtl::PixelFormat::depth32Float);
     view->setPaused(true);
     view->framebufferOnly = true;
@@ -59,9 +63,10 @@ MetalCanvasView::FrameTiming::~FrameTiming() = default;
 MetalCanvasView::MetalCanvasView(cg::Rect frame, CanvasViewType canvasViewType, std::string saverCode,
                                  emojis::EmojiManagers managers,
                                  std::optional<std::size_t> objectBuffersLength, MetalCanvasViewSettings settings,
-                                 std::shared_ptr<EmojiProvider> provider, std::optional<int> preferredFramesPerSecond)
+                                 std::shared_ptr<EmojiProvider> provider, std::optional<int> preferredFramesPerSecond,
+                                 cg::Float backingScale)
     : CanvasView(frame, canvasViewType, std::move(saverCode), managers,
-                 makeMetalView(frame, managers, preferredFramesPerSecond)),
+                 makeMetalView(frame, managers, preferredFramesPerSecond, backingScale)),
       mtkView(animationView()),
       commandQueue(qm::forced(mtkView->device()->makeCommandQueue(), [] { return "Unable to makeCommandQueue()"; })),
       timing_(std::make_shared<FrameTiming>()) {
@@ -100,6 +105,11 @@ void MetalCanvasView::mcv_doEncoding(mtl::CommandBuffer&, const std::shared_ptr<
                                      const std::shared_ptr<mtl::Buffer>&, std::int64_t) {}
 
 void MetalCanvasView::mcv_drawableSizeWillChange(cg::Size) {}
+
+void MetalCanvasView::mcv_brandEmojiTextureBundleDidChange(const emojis::MtlEmojiBrandTextureBundle&,
+                                                           const emojis::MtlEmojiBrandTextureBundle&) {
+    transmitter->setTextureBundle(brandEmojiTextureBundle);
+}
 
 void MetalCanvasView::draw(mtk::View& view) {
     qm::precondition(isInitFinished(), "A canvas made without makeCanvas");
@@ -267,7 +277,11 @@ bool MetalCanvasView::cv_canvasKeyPressed(CanvasKey key) {
                 if (brands[i] == current) position = i;
             qm::precondition(position < brands.size(), "The canvas's brand is not in the type manager's brands");
             const auto next = qm::moduloedIncreased(qm::Int(position), 1, qm::Int(brands.size()));
-            brandEmojiTextureBundle = emojiManagers.metalManager()->textureBundle(brands[std::size_t(next)]);
+            auto previous = std::exchange(brandEmojiTextureBundle,
+                                          emojiManagers.metalManager()->textureBundle(brands[std::size_t(next)]));
+            // What the mode hands out and shows keeps its emoji in the new brand.
+            if (previous != brandEmojiTextureBundle)
+                mcv_brandEmojiTextureBundleDidChange(*previous, *brandEmojiTextureBundle);
             return true;
         }
         case CanvasKey::nextSack:

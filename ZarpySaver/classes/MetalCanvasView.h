@@ -60,10 +60,11 @@ struct MetalCanvasViewSettings {
 
 class MetalCanvasView : public CanvasView {
 public:
+    // backingScale: the display's pixels per point, which the Metal view has from the start.
     MetalCanvasView(cg::Rect frame, CanvasViewType canvasViewType, std::string saverCode,
                     emojis::EmojiManagers emojiManagers, std::optional<std::size_t> objectBuffersLength,
                     MetalCanvasViewSettings settings, std::shared_ptr<EmojiProvider> provider,
-                    std::optional<int> preferredFramesPerSecond);
+                    std::optional<int> preferredFramesPerSecond, cg::Float backingScale = 1);
     ~MetalCanvasView() override;
 
     virtual void _uidateInfoLabel(std::int64_t frameNumber, bool initial);
@@ -72,6 +73,9 @@ public:
                                 const std::shared_ptr<mtl::RenderPassDescriptor>& renderPassDescriptor,
                                 const std::shared_ptr<mtl::Buffer>& intoObjectBuffer, std::int64_t currentFrameNumber);
     virtual void mcv_drawableSizeWillChange(cg::Size size);
+    // After "b" bound another brand's bundle: the base numbers the transmitter against the bound one; extend it (calling the base) to number your instances on screen again.
+    virtual void mcv_brandEmojiTextureBundleDidChange(const emojis::MtlEmojiBrandTextureBundle& previous,
+                                                      const emojis::MtlEmojiBrandTextureBundle& bound);
 
     std::optional<std::vector<std::string>> cv_getInfoLabelStrings() override;
     void cv_pauseCanvasAnimation() override;

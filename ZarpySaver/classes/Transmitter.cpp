@@ -88,6 +88,11 @@ void Transmitter::advanceToNextEmoji() {
     current_.reset();
 }
 
+void Transmitter::setTextureBundle(std::shared_ptr<const emojis::MtlEmojiBrandTextureBundle> brandEmojiTextureBundle) {
+    textureBundle_ = std::move(brandEmojiTextureBundle);
+    if (current_) current_->second = lookup(current_->first).value_or(missingTextureIndex);
+}
+
 void Transmitter::advanceToNextSack() {
     provider_->advanceToNextSack();
     current_.reset();

@@ -42,6 +42,8 @@ public:
     virtual void endFrame(std::int64_t frameNumber);
     virtual void advanceToNextEmoji();
     virtual void advanceToNextSack();
+    // Numbers from now on against this bundle, the emoji on offer included.
+    virtual void setTextureBundle(std::shared_ptr<const emojis::MtlEmojiBrandTextureBundle> brandEmojiTextureBundle);
 
     EmojiProvider& provider() const { return *provider_; }
     const std::shared_ptr<const emojis::MtlEmojiBrandTextureBundle>& textureBundle() const { return textureBundle_; }

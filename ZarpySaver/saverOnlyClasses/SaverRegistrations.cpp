@@ -5,6 +5,9 @@
 #include "ZarpySaver/classes/savers/duck/DuckCanvasView_Sinus_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/savers/duck/DuckCanvasView_Starfield_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/savers/duck/DuckCanvasView_Zoomer_ScreenSaverDescription.h"
+#include "ZarpySaver/classes/savers/flyingCubes/FlyingCubesCanvasView_ScreenSaverDescription.h"
+#include "ZarpySaver/classes/savers/goose/GooseCanvasView_AllEmojiParade_ScreenSaverDescription.h"
+#include "ZarpySaver/classes/savers/goose/GooseCanvasView_VerySimple_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/savers/grid/MatrixAnimator_Drama_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/savers/grid/MatrixAnimator_Grouped_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/savers/grid/MatrixAnimator_PatternsInTheRain_ScreenSaverDescription.h"
@@ -26,11 +29,14 @@ std::vector<std::shared_ptr<ScreenSaverDescription>> saverRegistrations() {
         std::make_shared<UserWordsRenderScriptCanvasView_ScreenSaverDescription>(),
         std::make_shared<BlinkvistaCommercial_ScreenSaverDescription>(),
         std::make_shared<Speckle_ScreenSaverDescription>(),
+        std::make_shared<FlyingCubesCanvasView_ScreenSaverDescription>(),
         std::make_shared<DuckCanvasView_Zoomer_ScreenSaverDescription>(),
         std::make_shared<DuckCanvasView_Drops_ScreenSaverDescription>(),
         std::make_shared<DuckCanvasView_Sinus_ScreenSaverDescription>(),
         std::make_shared<DuckCanvasView_Starfield_ScreenSaverDescription>(),
         std::make_shared<DuckCanvasView_Rollingmojis_ScreenSaverDescription>(),
+        std::make_shared<GooseCanvasView_AllEmojiParade_ScreenSaverDescription>(),
+        std::make_shared<GooseCanvasView_VerySimple_ScreenSaverDescription>(),
     };
 }
 

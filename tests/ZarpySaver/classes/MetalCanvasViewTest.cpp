@@ -43,6 +43,11 @@ public:
         commandBuffer.makeRenderCommandEncoder(*pass)->endEncoding();
     }
     void mcv_drawableSizeWillChange(cg::Size size) override { sizes.push_back(size); }
+    void mcv_brandEmojiTextureBundleDidChange(const emojis::MtlEmojiBrandTextureBundle& previous,
+                                              const emojis::MtlEmojiBrandTextureBundle& bound) override {
+        bundleChanges.emplace_back(previous.brand().name(), bound.brand().name());
+        MetalCanvasView::mcv_brandEmojiTextureBundleDidChange(previous, bound);
+    }
     void _uidateInfoLabel(std::int64_t n, bool initial) override {
         labelRefreshes.emplace_back(n, initial);
         MetalCanvasView::_uidateInfoLabel(n, initial);
@@ -52,6 +57,7 @@ public:
     std::vector<const mtl::Buffer*> encodedBuffers;
     std::vector<cg::Size> sizes;
     std::vector<std::pair<std::int64_t, bool>> labelRefreshes;
+    std::vector<std::pair<std::string, std::string>> bundleChanges;
     std::function<void(mtl::CommandBuffer&, std::int64_t)> onEncode;
     std::shared_ptr<savertest::RecordingProvider> provider;
 };
@@ -222,8 +228,12 @@ TEST_F(MetalCanvasViewTest, keysStepBrandsWithWrapAndSacks) {
         SCOPED_TRACE(step);
         EXPECT_TRUE(c->cv_canvasKeyPressed(CanvasKey::nextBrand));
         EXPECT_EQ(c->brandEmojiTextureBundle->brand(), brands[(at + step) % 3]);  // wraps after the last
+        EXPECT_EQ(c->transmitter->textureBundle(), c->brandEmojiTextureBundle);  // the feed numbers in it
     }
-    EXPECT_EQ(c->transmitter->textureBundle()->brand(), emojis::Brand("NotoEmoji"));  // the feed keeps its bundle
+    // The hook hears of every change, from the previous brand to the bound one.
+    ASSERT_EQ(c->bundleChanges.size(), 3u);
+    for (std::size_t step = 0; step < 3; ++step)
+        EXPECT_EQ(c->bundleChanges[step], std::make_pair(brands[(at + step) % 3].name(), brands[(at + step + 1) % 3].name()));
     EXPECT_TRUE(c->cv_canvasKeyPressed(CanvasKey::nextSack));
     EXPECT_EQ(c->provider->calls.back(), "next sack");
     EXPECT_FALSE(c->cv_canvasKeyPressed(CanvasKey::orientation));

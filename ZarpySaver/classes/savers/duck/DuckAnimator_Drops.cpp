@@ -41,11 +41,11 @@ void DuckAnimator_Drops::updateModelToFrame(Int frameNumber, DuckRealm& realm,
             lok_da().debug("FULL! ducks[0].count = %ld", realm.totalCount);
             return;
         }
-        insertDrop(transmitter.transmitOne().second, frameNumber, realm, canvasSettings);
+        insertDrop(transmitter.transmitOne(), frameNumber, realm, canvasSettings);
     }
 }
 
-void DuckAnimator_Drops::insertDrop(std::int16_t emojiNumber, Int currentFrameNumber, DuckRealm& realm,
+void DuckAnimator_Drops::insertDrop(const GivenEmoji& emoji, Int currentFrameNumber, DuckRealm& realm,
                                     const DuckCanvasViewSettings&) {
     const Pond& pond = realm.pond;
     const Int T = settings.t2_impact;
@@ -61,7 +61,7 @@ void DuckAnimator_Drops::insertDrop(std::int16_t emojiNumber, Int currentFrameNu
     const float landed = m / 120.0f;
     const float splashed = m / 5.0f * s;
 
-    auto drop = realm.makeInstance(emojiNumber, currentFrameNumber, life);
+    auto drop = realm.makeInstance(emoji, currentFrameNumber, life);
     drop->poscroal.position = {p.x, p.y, 0};
     drop->poscroal.scale = 1;
     drop->poscroal.rotation = 0;
@@ -80,7 +80,7 @@ void DuckAnimator_Drops::insertDrop(std::int16_t emojiNumber, Int currentFrameNu
     realm.append(std::move(drop), 0);
 
     for (Int i = 1; i < k; ++i) {
-        auto copy = realm.makeInstance(emojiNumber, currentFrameNumber, life);
+        auto copy = realm.makeInstance(emoji, currentFrameNumber, life);
         copy->poscroal.position = {p.x, p.y, 0};
         copy->poscroal.scale = landed;
         copy->poscroal.rotation = 0;

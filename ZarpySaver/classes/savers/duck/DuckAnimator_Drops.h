@@ -41,7 +41,7 @@ public:
 
     void updateModelToFrame(Int frameNumber, DuckRealm& realm, const DuckCanvasViewSettings& canvasSettings,
                             Transmitter& transmitter) override;
-    void insertDrop(std::int16_t emojiNumber, Int currentFrameNumber, DuckRealm& realm,
+    void insertDrop(const GivenEmoji& emoji, Int currentFrameNumber, DuckRealm& realm,
                     const DuckCanvasViewSettings& canvasSettings);
 
     const Settings settings;

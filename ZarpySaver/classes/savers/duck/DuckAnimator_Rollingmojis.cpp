@@ -33,11 +33,11 @@ void DuckAnimator_Rollingmojis::updateModelToFrame(Int frameNumber, DuckRealm& r
         qm::precondition(row < Int(realm.ducks.size()), "A rolling row without its bucket");
         if (!realm.ducks[std::size_t(row)].empty()) continue;
         if (settings.phased || qm::coinToss(1, 180))
-            insertRollingmoji(transmitter.transmitOne().second, frameNumber, realm, row);
+            insertRollingmoji(transmitter.transmitOne(), frameNumber, realm, row);
     }
 }
 
-void DuckAnimator_Rollingmojis::insertRollingmoji(std::int16_t emojiNumber, Int currentFrameNumber, DuckRealm& realm,
+void DuckAnimator_Rollingmojis::insertRollingmoji(const GivenEmoji& emoji, Int currentFrameNumber, DuckRealm& realm,
                                                   Int rollingRow) {
     const Pond& pond = realm.pond;
     const Int R = qm::randomClosed(settings.rollDuration.lowerBound(), settings.rollDuration.upperBound());
@@ -48,7 +48,7 @@ void DuckAnimator_Rollingmojis::insertRollingmoji(std::int16_t emojiNumber, Int 
     const float h = pond.screenSize.y / float(settings.rowCount);
     const float s = settings.emojiHeidthFactor * h;
 
-    auto duck = realm.makeInstance(emojiNumber, currentFrameNumber, life);
+    auto duck = realm.makeInstance(emoji, currentFrameNumber, life);
     duck->poscroal.position = {0, 0, 0};
     duck->poscroal.scale = s;
     duck->poscroal.rotation = 0;

@@ -37,7 +37,7 @@ public:
     void setup(DuckRealm& realm, const DuckCanvasViewSettings& canvasSettings, Transmitter& transmitter) override;
     void updateModelToFrame(Int frameNumber, DuckRealm& realm, const DuckCanvasViewSettings& canvasSettings,
                             Transmitter& transmitter) override;
-    void insertRollingmoji(std::int16_t emojiNumber, Int currentFrameNumber, DuckRealm& realm, Int rollingRow);
+    void insertRollingmoji(const GivenEmoji& emoji, Int currentFrameNumber, DuckRealm& realm, Int rollingRow);
 
     const Settings settings;
 };

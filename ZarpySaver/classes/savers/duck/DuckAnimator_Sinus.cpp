@@ -123,7 +123,7 @@ void DuckAnimator_Sinus::_insertSinusAtom(Int f, DuckRealm& realm, const DuckCan
     const Int T = settings.totalDuration;
 
     for (Int i = 0; i < n; ++i) {
-        auto electron = realm.makeInstance(transmitter.transmitOne().second, f, T);
+        auto electron = realm.makeInstance(transmitter.transmitOne(), f, T);
         electron->poscroal.position = {0, 0, 0};
         electron->poscroal.scale = 1;
         electron->poscroal.rotation = 0;

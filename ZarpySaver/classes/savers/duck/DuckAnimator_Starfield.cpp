@@ -42,7 +42,7 @@ void DuckAnimator_Starfield::setup(DuckRealm& realm, const DuckCanvasViewSetting
     this->transmitter = &transmitter;
     if (!settings.pulsar) return;
     realm.ensureBucketCount(2);
-    const std::int16_t e = transmitter.transmitCurrent().second;
+    const GivenEmoji e = transmitter.transmitCurrent();
     for (Int i = 0; i < settings.pulsarElementCount; ++i) {
         auto element = realm.makeInstance(e, 0, std::nullopt);
         element->poscroal.position = {0, 0, 0};
@@ -61,12 +61,12 @@ void DuckAnimator_Starfield::updateModelToFrame(Int frameNumber, DuckRealm& real
             lok_da().debug("FULL! ducks[0].count = %ld", realm.totalCount);
             break;
         }
-        insertStar(frameNumber, transmitter.transmitOne().second, realm);
+        insertStar(frameNumber, transmitter.transmitOne(), realm);
     }
     if (settings.pulsar) updatePulsar(frameNumber, realm);
 }
 
-void DuckAnimator_Starfield::insertStar(Int f, std::int16_t e, DuckRealm& realm) {
+void DuckAnimator_Starfield::insertStar(Int f, const GivenEmoji& e, DuckRealm& realm) {
     const Pond& pond = realm.pond;
     const Int D = settings.starDuration;
     const float s = pond.duckHeidth_medium * settings.starSizeFactor;
@@ -106,7 +106,10 @@ void DuckAnimator_Starfield::updatePulsar(Int f, DuckRealm& realm) {
     const Int k = (f % (10 * c)) / 10;
     for (Int i = 0; i < c; ++i) {
         DuckInstance& element = *elements[std::size_t(i)];
-        if (i == k) element.varyables.emojiNumber = transmitter->transmitOne().second;
+        if (i == k) {
+            const auto given = transmitter->transmitOne();
+            element.giveEmoji(given.first, given.second);
+        }
         element.poscroal.scale = qm::randomClosed(0.6f, 1.0f) * pond.duckHeidth_medium;
         const float radius = std::sqrt(qm::random0to1<float>()) * 0.05f * m;
         const float angle = randomAngle();

@@ -46,7 +46,7 @@ public:
     Transmitter* transmitter = nullptr;
 
 private:
-    void insertStar(Int frameNumber, std::int16_t emojiNumber, DuckRealm& realm);
+    void insertStar(Int frameNumber, const GivenEmoji& emoji, DuckRealm& realm);
     void updatePulsar(Int frameNumber, DuckRealm& realm);
 };
 

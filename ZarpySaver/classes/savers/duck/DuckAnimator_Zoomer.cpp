@@ -19,10 +19,10 @@ void DuckAnimator_Zoomer::updateModelToFrame(Int frameNumber, DuckRealm& realm, 
     const Int interval = spawnInterval();
     qm::precondition(interval > 0, "A zoom lasts at least 2 frames");
     if (frameNumber % interval != 0) return;
-    realm.append(_createDuck(frameNumber, transmitter.transmitOne().second, realm), 0);
+    realm.append(_createDuck(frameNumber, transmitter.transmitOne(), realm), 0);
 }
 
-std::shared_ptr<DuckInstance> DuckAnimator_Zoomer::_createDuck(Int fn, std::int16_t en, DuckRealm& realm) const {
+std::shared_ptr<DuckInstance> DuckAnimator_Zoomer::_createDuck(Int fn, const GivenEmoji& en, DuckRealm& realm) const {
     const Pond& pond = realm.pond;
     const Int Z = settings.zoomDuration;
     const auto percent = [Z](Int p) { return qm::checkedMul(Z, p) / 100; };

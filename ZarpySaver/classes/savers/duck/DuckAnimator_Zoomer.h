@@ -31,7 +31,7 @@ public:
 
     void updateModelToFrame(Int frameNumber, DuckRealm& realm, const DuckCanvasViewSettings& canvasSettings,
                             Transmitter& transmitter) override;
-    std::shared_ptr<DuckInstance> _createDuck(Int fn, std::int16_t en, DuckRealm& realm) const;
+    std::shared_ptr<DuckInstance> _createDuck(Int fn, const GivenEmoji& en, DuckRealm& realm) const;
 
     const Settings settings;
 };

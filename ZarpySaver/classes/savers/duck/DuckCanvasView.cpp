@@ -54,10 +54,10 @@ std::shared_ptr<LeggedSacksProvider> DuckCanvasView::makeProvider(const emojis::
 
 DuckCanvasView::DuckCanvasView(cg::Rect frame, CanvasViewType canvasViewType, std::string saverCode,
                                emojis::EmojiManagers emojiManagers, DuckCanvasViewSettings settings,
-                               std::shared_ptr<DuckAnimator> animator)
+                               std::shared_ptr<DuckAnimator> animator, cg::Float backingScale)
     : MetalCanvasView(frame, canvasViewType, std::move(saverCode), emojiManagers, objectBuffersLength,
                       MetalCanvasViewSettings{settings.brand, settings.transmitterSettings},
-                      makeProvider(emojiManagers, settings), std::nullopt),
+                      makeProvider(emojiManagers, settings), std::nullopt, backingScale),
       settings12(std::move(settings)),
       animator(std::move(animator)) {
     qm::precondition(this->animator != nullptr, "A duck canvas needs its animator");
@@ -207,6 +207,12 @@ void DuckCanvasView::mcv_drawableSizeWillChange(cg::Size size) {
     sceneVaryables.projectionMatrix = orthogonalProjectionMatrixFrom(sw, sh, 0.1f, 20000);
 }
 
+void DuckCanvasView::mcv_brandEmojiTextureBundleDidChange(const emojis::MtlEmojiBrandTextureBundle& previous,
+                                                          const emojis::MtlEmojiBrandTextureBundle& bound) {
+    MetalCanvasView::mcv_brandEmojiTextureBundleDidChange(previous, bound);
+    realm.renumber(previous, bound);
+}
+
 std::optional<std::vector<std::string>> DuckCanvasView::cv_getInfoLabelStrings() {
     auto lines = MetalCanvasView::cv_getInfoLabelStrings();
     if (!flag_drawRenderingData()) return lines;
@@ -235,7 +241,7 @@ std::shared_ptr<DuckCanvasView> makeDuckCanvasView(const CanvasViewDescription& 
                                                    std::shared_ptr<DuckAnimator> animator) {
     const cg::Rect frame{0, 0, description.size.width, description.size.height};
     return makeCanvas<DuckCanvasView>(frame, description.canvasViewType, code, emojiManagers, std::move(settings),
-                                      std::move(animator));
+                                      std::move(animator), description.scale);
 }
 
 }  // namespace saver

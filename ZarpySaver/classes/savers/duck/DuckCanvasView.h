@@ -9,6 +9,7 @@
 #include "ZarpySaver/classes/MetalVertex.h"
 #include "ZarpySaver/classes/savers/duck/DuckAnimator.h"
 #include "ZarpySaver/classes/savers/duck/DuckRealm.h"
+#include "ZarpySaver/classes/savers/duuse/SceneConstants.h"
 
 #include "metal/Simd.h"
 
@@ -27,12 +28,6 @@ class LeggedSacksProvider;
 class Transmitter;
 struct CanvasViewDescription;
 
-struct SceneConstants {
-    simd::float4x4 projectionMatrix = simd::float4x4::identity();
-    simd::float4x4 cameraMatrix = simd::float4x4::identity();
-};
-static_assert(sizeof(SceneConstants) == 128);
-
 class DuckCanvasView : public MetalCanvasView {
 public:
     // Room for maxDuckInstancesCount records of 80 bytes.
@@ -50,10 +45,10 @@ public:
                                                              const DuckCanvasViewSettings& settings);
 
     // The animators take their emoji from the canvas's transmitter, over the provider of
-    // makeProvider.
+    // makeProvider; backingScale is the display's pixels per point.
     DuckCanvasView(cg::Rect frame, CanvasViewType canvasViewType, std::string saverCode,
                    emojis::EmojiManagers emojiManagers, DuckCanvasViewSettings settings,
-                   std::shared_ptr<DuckAnimator> animator);
+                   std::shared_ptr<DuckAnimator> animator, cg::Float backingScale = 1);
     ~DuckCanvasView() override;
 
     bool mcv_updateModel(std::int64_t currentFrameNumber) override;
@@ -61,6 +56,8 @@ public:
                         const std::shared_ptr<mtl::RenderPassDescriptor>& renderPassDescriptor,
                         const std::shared_ptr<mtl::Buffer>& intoObjectBuffer, std::int64_t currentFrameNumber) override;
     void mcv_drawableSizeWillChange(cg::Size size) override;
+    void mcv_brandEmojiTextureBundleDidChange(const emojis::MtlEmojiBrandTextureBundle& previous,
+                                              const emojis::MtlEmojiBrandTextureBundle& bound) override;
     std::optional<std::vector<std::string>> cv_getInfoLabelStrings() override;
     bool cv_canvasKeyPressed(CanvasKey key) override;
     void finishInit() override;
@@ -90,7 +87,7 @@ private:
 };
 
 // A mode's canvas for one display: the frame (0, 0, width, height) of the description's
-// size, its canvas type, the mode's code.
+// size, its canvas type and scale, the mode's code.
 std::shared_ptr<DuckCanvasView> makeDuckCanvasView(const CanvasViewDescription& description, const std::string& code,
                                                    const emojis::EmojiManagers& emojiManagers,
                                                    DuckCanvasViewSettings settings,

@@ -1,5 +1,6 @@
 #include "ZarpySaver/classes/savers/duck/DuckInstance.h"
 
+#include "Emojis/MtlEmojiBrandTextureBundle.h"
 #include "foundation/Fatal.h"
 
 #include <cmath>
@@ -25,9 +26,30 @@ DuckInstance::DuckInstance(std::int16_t emojiNumber, Int startFrameNumber, std::
     : startFrameNumber(startFrameNumber),
       durationInFrames(durationInFrames),
       waitingActions(ActionList::allocator_type(pool)),
-      runningActions(ActionList::allocator_type(pool)) {
+      runningActions(ActionList::allocator_type(pool)),
+      givenScalars_(DuckAllocator<std::uint32_t>(pool)) {
     varyables.emojiNumber = emojiNumber;
     varyables.alpha = 0;
+}
+
+void DuckInstance::giveEmoji(const emojis::EmojiIdentifier& eid, std::int16_t emojiNumber) {
+    varyables.emojiNumber = emojiNumber;
+    givenScalars_.assign(eid.uint32s().begin(), eid.uint32s().end());
+}
+
+emojis::EmojiIdentifier DuckInstance::givenEmoji() const {
+    return emojis::EmojiIdentifier(emojis::UInt32s(givenScalars_.begin(), givenScalars_.end()));
+}
+
+void DuckInstance::renumber(const emojis::MtlEmojiBrandTextureBundle& previous,
+                            const emojis::MtlEmojiBrandTextureBundle& bound) {
+    if (!givenScalars_.empty()) {
+        varyables.emojiNumber = bound.emojiNumber(givenEmoji()).value_or(noEmojiNumber);
+        return;
+    }
+    const auto n = varyables.emojiNumber;
+    if (n < 0 || std::size_t(n) >= previous.eids().size()) return;
+    varyables.emojiNumber = bound.emojiNumber(previous.eids()[std::size_t(n)]).value_or(noEmojiNumber);
 }
 
 void DuckInstance::insertWatingAction(std::shared_ptr<DuckAction> action) {

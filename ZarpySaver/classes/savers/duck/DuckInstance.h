@@ -4,7 +4,9 @@
 
 #include "ZarpySaver/classes/savers/duck/DuckAction.h"
 #include "ZarpySaver/classes/savers/duck/DuckPool.h"
+#include "ZarpySaver/classes/savers/duuse/DuuseInstanceVaryables.h"
 
+#include "Emojis/EmojiIdentifier.h"
 #include "metal/Simd.h"
 
 #include <array>
@@ -17,22 +19,11 @@
 #include <string>
 #include <vector>
 
+namespace emojis {
+class MtlEmojiBrandTextureBundle;
+}
+
 namespace saver {
-
-// The per-instance record of the duck and goose canvases, 80 bytes.
-struct DuuseInstanceVaryables {
-    simd::float4x4 localWorldMatrix = simd::float4x4::identity();
-    // 32767: an emoji that the brand's texture bundle does not hold.
-    std::int16_t emojiNumber = 0;
-    std::uint16_t padding0_ = 0;
-    float alpha = 0;
-    std::array<std::uint8_t, 8> padding1_{};
-};
-
-static_assert(sizeof(DuuseInstanceVaryables) == 80);
-static_assert(offsetof(DuuseInstanceVaryables, emojiNumber) == 64 && offsetof(DuuseInstanceVaryables, alpha) == 68);
-
-inline constexpr std::int16_t noEmojiNumber = 0x7FFF;
 
 // The animated model of one instance, in world units.
 struct DuckPoscroal {
@@ -76,6 +67,14 @@ public:
     // Sets position.z, the record's matrix and alpha, and copies the record.
     void writeInstanceVaryable(DuuseInstanceVaryables& into, float z);
 
+    // The emoji the transmitter handed out, with its number in the bound bundle.
+    void giveEmoji(const emojis::EmojiIdentifier& eid, std::int16_t emojiNumber);
+    // The number of the given emoji in another bundle (0x7FFF where it lacks the emoji).
+    // An instance made from a bare number is numbered through the bundle it came from.
+    void renumber(const emojis::MtlEmojiBrandTextureBundle& previous, const emojis::MtlEmojiBrandTextureBundle& bound);
+    // The given emoji; empty for an instance made from a bare number.
+    emojis::EmojiIdentifier givenEmoji() const;
+
     std::string description() const;
 
     const Int startFrameNumber;
@@ -90,6 +89,9 @@ public:
 
 private:
     void sortWaitingFrom(std::size_t firstNew);
+
+    // The given emoji's scalars, from the pool, so that handing one out stays off the heap.
+    std::vector<std::uint32_t, DuckAllocator<std::uint32_t>> givenScalars_;
 };
 
 }  // namespace saver

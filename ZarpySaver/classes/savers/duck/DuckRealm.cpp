@@ -4,6 +4,7 @@
 
 #include "QuillmarkAll/grids/IntGeometry.h"
 #include "QuillmarkAll/grids/RandomDraws.h"
+#include "Emojis/MtlEmojiBrandTextureBundle.h"
 #include "foundation/Fatal.h"
 
 #include <algorithm>
@@ -47,6 +48,12 @@ void DuckRealm::append(std::shared_ptr<DuckInstance> instance, Int bucket) {
     qm::precondition(instance != nullptr, "append without an instance");
     ducks[std::size_t(bucket)].push_back(std::move(instance));
     totalCount = qm::checkedAdd(totalCount, Int(1));
+}
+
+void DuckRealm::renumber(const emojis::MtlEmojiBrandTextureBundle& previous,
+                         const emojis::MtlEmojiBrandTextureBundle& bound) {
+    for (auto& bucket : ducks)
+        for (auto& instance : bucket) instance->renumber(previous, bound);
 }
 
 void DuckRealm::animateAndRemove(Int frameNumber) {

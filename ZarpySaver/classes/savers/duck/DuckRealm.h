@@ -32,6 +32,9 @@ struct Pond {
     simd::float2 positionCircleAreaRandom_outer() const;
 };
 
+// An emoji as the transmitter hands it out: its identifier and its number in the bound bundle.
+using GivenEmoji = std::pair<emojis::EmojiIdentifier, std::int16_t>;
+
 class DuckRealm {
 public:
     static constexpr Int maxDuckInstancesCount = 10000;
@@ -58,6 +61,15 @@ public:
                                                std::optional<Int> durationInFrames) const {
         return makePooled<DuckInstance>(pool_, emojiNumber, startFrameNumber, durationInFrames, pool_);
     }
+    // An instance of an emoji as the transmitter hands it out (identifier, number).
+    std::shared_ptr<DuckInstance> makeInstance(const GivenEmoji& emoji,
+                                               Int startFrameNumber, std::optional<Int> durationInFrames) const {
+        auto instance = makeInstance(emoji.second, startFrameNumber, durationInFrames);
+        instance->giveEmoji(emoji.first, emoji.second);
+        return instance;
+    }
+    // Every instance numbered again in another brand's bundle.
+    void renumber(const emojis::MtlEmojiBrandTextureBundle& previous, const emojis::MtlEmojiBrandTextureBundle& bound);
     template <typename Action, typename... A>
     std::shared_ptr<Action> makeAction(A&&... arguments) const {
         return makePooled<Action>(pool_, std::forward<A>(arguments)...);

@@ -72,7 +72,7 @@ MatrixAnimatorCanvasView::MatrixAnimatorCanvasView(cg::Rect frame, cg::Float sca
                           sizeof(PerEmojiQuad),
                       (qm::precondition(matrixAnimator_ != nullptr, "MatrixAnimatorCanvasView needs an animator"),
                        matrixAnimator_->timing()),
-                      brand, nullptr),
+                      brand, nullptr, scale),
       tileMatrixDescription(tileMatrixDescriptionFor(frame, scale, canvasViewType, emojiHeidth)),
       matrix(tileMatrixDescription.matrixSize()),
       matrixAnimator(std::move(matrixAnimator_)) {

@@ -31,9 +31,9 @@ SaverTiming SpeckleCanvasView::timingFor(EmojisPerSecond emojisPerSecond) {
 
 SpeckleCanvasView::SpeckleCanvasView(cg::Rect frame, CanvasViewType canvasViewType, std::string saverCode,
                                      emojis::EmojiManagers emojiManagers, Settings settings,
-                                     std::shared_ptr<EmojiProvider> provider)
+                                     std::shared_ptr<EmojiProvider> provider, cg::Float backingScale)
     : EaselCanvasView(frame, canvasViewType, std::move(saverCode), std::move(emojiManagers), std::nullopt,
-                      timingFor(settings.emojisPerSecond), settings.brand, provider),
+                      timingFor(settings.emojisPerSecond), settings.brand, provider, backingScale),
       settings12(std::move(settings)),
       provider(std::move(provider)) {
     qm::precondition(mtkView != nullptr && mtkView->device() != nullptr, "No Metal view or device for Speckle");

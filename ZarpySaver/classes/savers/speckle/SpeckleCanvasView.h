@@ -32,7 +32,7 @@ public:
     // 60 frames of e / 60 specks. A rate that gives no whole frame rate stops the process.
     SpeckleCanvasView(cg::Rect frame, CanvasViewType canvasViewType, std::string saverCode,
                       emojis::EmojiManagers emojiManagers, Settings settings,
-                      std::shared_ptr<EmojiProvider> provider);
+                      std::shared_ptr<EmojiProvider> provider, cg::Float backingScale = 1);
 
     // The canvas timing of an emojis-per-second value.
     static SaverTiming timingFor(EmojisPerSecond emojisPerSecond);

@@ -112,7 +112,7 @@ std::shared_ptr<CanvasView> Speckle_ScreenSaverDescription::viewFactory(const Ca
 
     return makeCanvas<SpeckleCanvasView>(cg::Rect{0, 0, description.size.width, description.size.height},
                                          description.canvasViewType, code, emojiManagers, std::move(settings),
-                                         std::move(provider));
+                                         std::move(provider), description.scale);
 }
 
 }  // namespace saver

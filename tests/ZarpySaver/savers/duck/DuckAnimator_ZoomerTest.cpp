@@ -66,9 +66,9 @@ TEST(DuckZoomerTest, timingTable) {
 TEST(DuckZoomerTest, startsCircleTheCentreOnceIn600Frames) {
     DuckAnimator_Zoomer animator(zoom(500));
     ModeRun run(animator);
-    const auto first = animator._createDuck(0, 1, run.realm);
-    const auto quarter = animator._createDuck(150, 1, run.realm);
-    const auto opposite = animator._createDuck(300, 1, run.realm);
+    const auto first = animator._createDuck(0, {{}, 1}, run.realm);
+    const auto quarter = animator._createDuck(150, {{}, 1}, run.realm);
+    const auto opposite = animator._createDuck(300, {{}, 1}, run.realm);
     const float r = 270 * 0.125f;
     EXPECT_NEAR(first->poscroal.position.y, r, 1e-4f);
     EXPECT_NEAR(quarter->poscroal.position.x, r, 1e-3f);

@@ -25,10 +25,12 @@ constexpr int side = 64;
 // Images held in memory, one per identifier.
 class HeldImages final : public emojis::AssetSource {
 public:
-    explicit HeldImages(std::vector<std::pair<emojis::EmojiIdentifier, cg::ImagePtr>> images) : images_(std::move(images)) {}
+    explicit HeldImages(std::vector<std::pair<emojis::EmojiIdentifier, cg::ImagePtr>> images,
+                        std::string code = "Twemoji_160")
+        : images_(std::move(images)), code_(std::move(code)) {}
 
     std::string info() const override { return "test images"; }
-    std::string code() const override { return "Twemoji_160"; }
+    std::string code() const override { return code_; }
     bool isStoredAsIndividualFiles() const override { return false; }
     std::vector<emojis::EmojiIdentifier> eids() const override {
         std::vector<emojis::EmojiIdentifier> out;
@@ -55,6 +57,7 @@ public:
 
 private:
     std::vector<std::pair<emojis::EmojiIdentifier, cg::ImagePtr>> images_;
+    std::string code_;
 };
 
 // Premultiplied RGBA: a disc of the colour on transparency, or a flat square of it.
@@ -101,6 +104,13 @@ std::vector<std::pair<emojis::EmojiIdentifier, cg::ImagePtr>> images(Slices slic
 
 }  // namespace
 
+emojis::AnyAssetSource heldImagesSource(std::vector<std::pair<emojis::EmojiIdentifier, cg::ImagePtr>> images,
+                                        std::string code) {
+    return emojis::AnyAssetSource(std::make_shared<HeldImages>(std::move(images), std::move(code)));
+}
+
+cg::ImagePtr flatImage(cg::PixelRGBA colour) { return colourImage(colour, false); }
+
 cg::PixelRGBA flatColour(int emojiNumber) {
     static const std::array<cg::PixelRGBA, 6> colours{{
         {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}, {255, 0, 255, 255}, {0, 255, 255, 255},
@@ -113,7 +123,7 @@ DuckManagers makeDuckManagers(Slices slices, int count) {
     auto library = device->makeLibrary(bvtest::sourceDir() / "resources/bundle/shaders");
     const emojis::Brand brand("Twemoji");
     const auto held = images(slices, count);
-    const emojis::AnyAssetSource source(std::make_shared<HeldImages>(held));
+    const emojis::AnyAssetSource source(std::make_shared<HeldImages>(held, "Twemoji_160"));
 
     std::vector<emojis::EmojiIdentifier> eids;
     std::vector<emojis::Emoji> emojiList;
@@ -128,6 +138,54 @@ DuckManagers makeDuckManagers(Slices slices, int count) {
     auto textures = std::make_shared<emojis::MetalManager>(
         device, library, emojis::MetalManager::EmojisConfiguration{0, "", eids},
         std::map<emojis::Brand, emojis::AnyAssetSource>{{brand, source}}, false, emojis::MetalManager::saverCachesSubDir);
+    static const bvtest::TempDir noBagFiles;
+    auto bags = std::make_shared<emojis::EmojiBagManager>(
+        noBagFiles.path(), std::vector<emojis::EmojiBagDto>{emojis::EmojiBagDto(
+                               emojis::EmojiBagCode("testbag"), emojiList, std::nullopt,
+                               emojis::EmojiBagSkinToneHandling::nune, true)});
+    auto sacks = std::make_shared<emojis::SacksManager>(bags->all_userFacing(), types->types_brandRepresentatives(),
+                                                        std::unordered_set<emojis::EmojiIdentifier>(eids.begin(), eids.end()));
+    return {emojis::EmojiManagers(nullptr, types, textures, bags, nullptr, nullptr, sacks), count};
+}
+
+DuckManagers makeThreeBrandDuckManagers(int count) {
+    auto device = savertest::gpuDevice();
+    auto library = device->makeLibrary(bvtest::sourceDir() / "resources/bundle/shaders");
+    const auto held = images(Slices::flatColours, count);
+    struct Held {
+        emojis::Brand brand;
+        std::function<bool(int)> keeps;
+    };
+    const Held brands[] = {{emojis::Brand("Twemoji"), [](int) { return true; }},
+                           {emojis::Brand("NotoEmoji"), [](int i) { return i % 2 == 1; }},
+                           {emojis::Brand("OpenMoji"), [](int i) { return i % 3 != 0; }}};
+    std::vector<emojis::EmojiTypeProvider> providers;
+    std::vector<emojis::Brand> brandList;
+    std::map<emojis::Brand, emojis::AnyAssetSource> sources;
+    for (const auto& b : brands) {
+        std::vector<std::pair<emojis::EmojiIdentifier, cg::ImagePtr>> kept;
+        for (int i = 0; i < count; ++i)
+            if (b.keeps(i)) kept.push_back(held[std::size_t(i)]);
+        const std::string code = b.brand.name() + "_160";
+        const emojis::AnyAssetSource source(std::make_shared<HeldImages>(std::move(kept), code));
+        providers.push_back(emojis::EmojiTypeProvider::existingEmojiType(
+            emojis::EmojiType(emojis::EmojiType::Code::fromString(code), source)));
+        brandList.push_back(b.brand);
+        sources.emplace(b.brand, source);
+    }
+    std::vector<emojis::EmojiIdentifier> eids;
+    std::vector<emojis::Emoji> emojiList;
+    for (const auto& [eid, image] : held) {
+        eids.push_back(eid);
+        emojiList.emplace_back(eid);
+    }
+    auto types = std::make_shared<emojis::TypeManager>(providers, brandList, brandList[0]);
+    auto textures = std::make_shared<emojis::MetalManager>(device, library,
+                                                           emojis::MetalManager::EmojisConfiguration{0, "", eids},
+                                                           sources, false, emojis::MetalManager::saverCachesSubDir);
+    // The other two over their own eids, so that their numbers differ from Twemoji's.
+    for (std::size_t b = 1; b < brandList.size(); ++b)
+        textures->textureBundle(sources.at(brandList[b]), brandList[b], false);
     static const bvtest::TempDir noBagFiles;
     auto bags = std::make_shared<emojis::EmojiBagManager>(
         noBagFiles.path(), std::vector<emojis::EmojiBagDto>{emojis::EmojiBagDto(

@@ -7,6 +7,7 @@
 #include "ZarpySaver/classes/savers/duck/DuckCanvasView.h"
 
 #include "Emojis/EmojiManagers.h"
+#include "Emojis/assetSources/AssetSource.h"
 #include "coregraphics/Image.h"
 
 #include <array>
@@ -19,6 +20,12 @@ enum class Slices { emojiArt, flatColours };
 // The colour of a flat emoji by its number (RGBA, opaque).
 cg::PixelRGBA flatColour(int emojiNumber);
 
+// Images held in memory as the asset source of the type code (e.g. "Twemoji_160").
+emojis::AnyAssetSource heldImagesSource(std::vector<std::pair<emojis::EmojiIdentifier, cg::ImagePtr>> images,
+                                        std::string code);
+// A square of one colour, 64 × 64.
+cg::ImagePtr flatImage(cg::PixelRGBA colour);
+
 struct DuckManagers {
     emojis::EmojiManagers managers;
     int emojiCount;
@@ -26,6 +33,11 @@ struct DuckManagers {
 
 // count images; with flat colours, emoji number k is flatColour(k).
 DuckManagers makeDuckManagers(Slices slices, int count = 24);
+
+// The same, with the brands Twemoji (every image, in the catalogue's order), NotoEmoji
+// (the odd ones) and OpenMoji (those not divisible by three) in this order, the last two
+// over their own eids: one emoji has another number in every brand, and some lack it.
+DuckManagers makeThreeBrandDuckManagers(int count = 24);
 
 // A duck canvas of the drawable size in pixels (backing scale 1) whose feed hands out
 // a new emoji for every instance.
