@@ -46,7 +46,7 @@ TEST(CanvasBackingScaleTest, everyMetalModeHasTheDisplaysPixelsBeforeItsFirstFra
             EXPECT_EQ(duck->realm.pond.screenSize.y, 1080);
         }
     }
-    EXPECT_GE(metalModes, 7);  // the grid mode, Speckle and the five duck modes
+    EXPECT_GE(metalModes, 17);  // the grid, render-script, duck, goose and cube modes and Speckle
     savertest::clearSaverStore();
 }
 

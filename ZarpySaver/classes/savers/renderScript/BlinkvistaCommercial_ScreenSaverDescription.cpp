@@ -58,7 +58,8 @@ std::shared_ptr<CanvasView> BlinkvistaCommercial_ScreenSaverDescription::viewFac
     if (auto name = ssld.brandName()) brand = emojiManagers.tm()->brand(*name);
     return makeCanvas<RenderScriptCanvasView>(cg::Rect{0, 0, description.size.width, description.size.height},
                                               description.canvasViewType, code, emojiManagers, ssld, std::move(script),
-                                              std::move(context), brand.value_or(emojiManagers.tm()->brand_goodDefault()));
+                                              std::move(context), brand.value_or(emojiManagers.tm()->brand_goodDefault()),
+                                              description.scale);
 }
 
 }  // namespace saver

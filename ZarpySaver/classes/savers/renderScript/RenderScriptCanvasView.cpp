@@ -45,9 +45,10 @@ bool RenderScriptCommandList::hasNextVuelta() const {
 RenderScriptCanvasView::RenderScriptCanvasView(cg::Rect frame, CanvasViewType canvasViewType, std::string saverCode,
                                                emojis::EmojiManagers emojiManagers, const SaverSettingsLinesData&,
                                                std::shared_ptr<RenderScriptCanvasView_Script> renderScript_,
-                                               emojis::EmojiRendererContext rendererContext, emojis::Brand brand)
+                                               emojis::EmojiRendererContext rendererContext, emojis::Brand brand,
+                                               cg::Float backingScale)
     : EaselCanvasView(frame, canvasViewType, std::move(saverCode), emojiManagers, std::nullopt, SaverTiming::sixtyFps,
-                      std::move(brand), nullptr),
+                      std::move(brand), nullptr, backingScale),
       renderScript(std::move(renderScript_)),
       emojiRendererContext_(std::move(rendererContext)) {
     if (!renderScript) qm::fatal("RenderScriptCanvasView needs a script");

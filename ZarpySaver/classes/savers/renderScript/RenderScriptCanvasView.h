@@ -79,7 +79,8 @@ public:
     RenderScriptCanvasView(cg::Rect frame, CanvasViewType canvasViewType, std::string saverCode,
                            emojis::EmojiManagers emojiManagers, const SaverSettingsLinesData& saverSettingsLinesData,
                            std::shared_ptr<RenderScriptCanvasView_Script> renderScript,
-                           emojis::EmojiRendererContext rendererContext, emojis::Brand brand);
+                           emojis::EmojiRendererContext rendererContext, emojis::Brand brand,
+                           cg::Float backingScale = 1);
 
     // The renderer; valid only while a render pass is under way (inside easel_draw).
     const emojis::EmojiRendererContext& emojiRendererContext() const override { return emojiRendererContext_; }

@@ -93,7 +93,7 @@ std::shared_ptr<CanvasView> UserWordsRenderScriptCanvasView_ScreenSaverDescripti
                                          emojis::EmojiRotation::left);
     return makeCanvas<RenderScriptCanvasView>(cg::Rect{0, 0, description.size.width, description.size.height},
                                               description.canvasViewType, code, emojiManagers, ssld, std::move(script),
-                                              std::move(context), c.brand);
+                                              std::move(context), c.brand, description.scale);
 }
 
 }  // namespace saver
