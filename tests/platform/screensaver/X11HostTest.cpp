@@ -5,17 +5,20 @@
 #include "PrivateXServer.h"
 
 #include "appkit/Window.h"
+#include "foundation/OSLog.h"
 #include "screensaver/Host.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <cstdlib>
 #include <optional>
 
 // Last: Xlib's macros (None, Bool) would clash with the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -164,6 +167,90 @@ TEST_F(X11HostTest, losingTheGivenWindowEndsTheRun) {
     };
     ASSERT_EQ(hack.run(), 0);
     EXPECT_LT(hack.frameNumber(), 600);
+}
+
+// -root means the virtual root, as XScreenSaver hacks read it: the window in
+// XSCREENSAVER_WINDOW (the daemon's window over the whole screen), else a child of the
+// root that carries __SWM_VROOT, else the root itself.
+TEST_F(X11HostTest, rootIsTheVirtualRoot) {
+    const int screen = DefaultScreen(x_);
+    const Window root = DefaultRootWindow(x_);
+    XWindowAttributes rootSize{};
+    ASSERT_TRUE(XGetWindowAttributes(x_, root, &rootSize));
+    const auto cover = [&] {
+        Window w = XCreateSimpleWindow(x_, root, 0, 0, unsigned(rootSize.width), unsigned(rootSize.height), 0,
+                                       BlackPixel(x_, screen), BlackPixel(x_, screen));
+        XMapRaised(x_, w);
+        XSync(x_, False);
+        return w;
+    };
+    enum class Where { environment, swmVroot, root };
+    for (Where where : {Where::environment, Where::swmVroot, Where::root}) {
+        SCOPED_TRACE(int(where));
+        Window expected = root;
+        std::map<std::string, std::string> environment;
+        Window made = 0;
+        if (where == Where::environment) {
+            made = expected = cover();
+            environment["XSCREENSAVER_WINDOW"] = fmt::format("{:#x}", made);
+        } else if (where == Where::swmVroot) {
+            made = expected = cover();
+            const Atom vroot = XInternAtom(x_, "__SWM_VROOT", False);
+            XChangeProperty(x_, made, vroot, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&made), 1);
+            XSync(x_, False);
+        }
+        auto o = ss::parseHostOptions({"-root", "--frames", "40"}, environment);
+        o.principalClass = "X11Class";
+        ss::Host hack(o);
+        std::optional<Rgb> seen;
+        hack.frameObserver = [&](ss::Host& h, long frame) {
+            if (frame == 0) {
+                ASSERT_EQ(h.windows().size(), 1u);
+                EXPECT_EQ(h.windows()[0]->nativeWindow, expected);
+                EXPECT_EQ(h.views()[0]->frame(), (cg::Rect{0, 0, double(rootSize.width), double(rootSize.height)}));
+            }
+            if (frame == 30) seen = centre(expected);
+        };
+        ASSERT_EQ(hack.run(), 0);
+        // The picture is read back from the window the user sees: the view's colour, not
+        // the black of a window nobody draws into.
+        ASSERT_TRUE(seen.has_value());
+        EXPECT_NE(*seen, (Rgb{0, 0, 0}));
+        if (made) {
+            XDestroyWindow(x_, made);
+            XSync(x_, False);
+        }
+    }
+}
+
+// XScreenSaver destroys its window at every deactivation, while the hack still draws:
+// the host ends without an X error line.
+TEST_F(X11HostTest, theDaemonDestroyingItsWindowEndsTheRunQuietly) {
+    const int screen = DefaultScreen(x_);
+    // The daemon destroys the window and stops the hack (SIGTERM): the host may close
+    // before it has heard that the window is gone, or hear it first.
+    for (bool stoppedAtOnce : {true, false}) {
+        SCOPED_TRACE(stoppedAtOnce ? "stopped at once" : "window gone first");
+        Window given = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 160, 120, 0, BlackPixel(x_, screen),
+                                           BlackPixel(x_, screen));
+        XMapRaised(x_, given);
+        XSync(x_, False);
+        auto o = ss::parseHostOptions({"-root", "--frames", "600"}, {{"XSCREENSAVER_WINDOW", fmt::format("{:#x}", given)}});
+        o.principalClass = "X11Class";
+        ss::Host hack(o);
+        oslog::Capture log;
+        hack.frameObserver = [&](ss::Host& h, long frame) {
+            if (frame == 10) {
+                XDestroyWindow(x_, given);
+                XSync(x_, False);
+                if (stoppedAtOnce) h.stop();
+            }
+        };
+        ASSERT_EQ(hack.run(), 0);
+        EXPECT_LT(hack.frameNumber(), 600);
+        if (!stoppedAtOnce) EXPECT_TRUE(log.contains("went away"));
+        EXPECT_FALSE(log.contains("X error")) << "an X error line at the end";
+    }
 }
 
 TEST_F(X11HostTest, aWindowIdThatIsNoWindowFails) {
