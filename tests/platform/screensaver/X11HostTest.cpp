@@ -4,6 +4,7 @@
 #include "JournalSaverView.h"
 #include "PrivateXServer.h"
 
+#include "appkit/TextField.h"
 #include "appkit/Window.h"
 #include "foundation/OSLog.h"
 #include "screensaver/Host.h"
@@ -250,6 +251,61 @@ TEST_F(X11HostTest, theDaemonDestroyingItsWindowEndsTheRunQuietly) {
         EXPECT_LT(hack.frameNumber(), 600);
         if (!stoppedAtOnce) EXPECT_TRUE(log.contains("went away"));
         EXPECT_FALSE(log.contains("X error")) << "an X error line at the end";
+    }
+}
+
+// A text field on the Metal view is part of what the X server shows, in the host's own
+// windows and in the window XScreenSaver gives.
+TEST_F(X11HostTest, textFieldsOverTheMetalViewAreInTheWindow) {
+    const int screen = DefaultScreen(x_);
+    for (bool given : {false, true}) {
+        SCOPED_TRACE(given ? "XScreenSaver window" : "own window");
+        Window window = 0;
+        std::vector<std::string> arguments{"--frames", "40"};
+        std::map<std::string, std::string> environment;
+        if (given) {
+            window = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 240, 160, 0, BlackPixel(x_, screen),
+                                         BlackPixel(x_, screen));
+            XMapRaised(x_, window);
+            XSync(x_, False);
+            environment["XSCREENSAVER_WINDOW"] = fmt::format("{:#x}", window);
+        } else {
+            arguments.insert(arguments.begin(), "--window");
+        }
+        auto o = ss::parseHostOptions(arguments, environment);
+        o.principalClass = "X11Class";
+        ss::Host host(o);
+        std::optional<Rgb> corner, middle;
+        host.frameObserver = [&](ss::Host& h, long frame) {
+            auto* saver = dynamic_cast<sstest::JournalSaverView*>(h.views()[0].get());
+            ASSERT_NE(saver, nullptr);
+            const auto& metal = saver->metalView();
+            ASSERT_NE(metal, nullptr);
+            const unsigned long native = *h.windows()[0]->nativeWindow;
+            if (frame == 0) {
+                auto field = ns::TextField::make();
+                field->setLayerBackgroundColor(cg::Color::fromHex("F3C04E"));
+                field->setStringValue("AVG CPU 1.000");
+                const cg::Size size = field->fittingSize();
+                field->setFrame({metal->frame().size.width - size.width, 0, size.width, size.height});
+                metal->addSubview(field);
+            }
+            if (frame == 30) {
+                XWindowAttributes a{};
+                ASSERT_TRUE(XGetWindowAttributes(x_, Window(native), &a));
+                corner = pixel(native, a.width - 1, a.height - 1);
+                middle = centre(native);
+            }
+        };
+        ASSERT_EQ(host.run(), 0);
+        ASSERT_TRUE(corner.has_value());
+        EXPECT_EQ(*corner, (Rgb{0xF3, 0xC0, 0x4E}));
+        ASSERT_TRUE(middle.has_value());
+        EXPECT_NE(*middle, (Rgb{0xF3, 0xC0, 0x4E}));
+        if (window) {
+            XDestroyWindow(x_, window);
+            XSync(x_, False);
+        }
     }
 }
 
