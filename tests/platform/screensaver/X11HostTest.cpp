@@ -249,7 +249,9 @@ TEST_F(X11HostTest, theDaemonDestroyingItsWindowEndsTheRunQuietly) {
         };
         ASSERT_EQ(hack.run(), 0);
         EXPECT_LT(hack.frameNumber(), 600);
-        if (!stoppedAtOnce) EXPECT_TRUE(log.contains("went away"));
+        if (!stoppedAtOnce) {
+            EXPECT_TRUE(log.contains("went away"));
+        }
         EXPECT_FALSE(log.contains("X error")) << "an X error line at the end";
     }
 }
