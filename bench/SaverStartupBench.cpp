@@ -8,6 +8,11 @@
 // process_to_first_frame_s is the time from the start of this process to the first
 // frame it presented.
 //
+// keycapBundle: the drawn-keycap bundle (blue, 160) that the grid mode builds at its
+// start, drawn afresh with an empty cache (argument 0) or loaded from the disk cache
+// (1); the difference is the start-up the cache saves. Its space keycap once kept the
+// brand out of the cache, so every start drew all of its slices.
+//
 // speckleFrame: the main thread's CPU time per Speckle frame at 1920 x 1080 (thread CPU
 // clock around draw(in:): the specks' records, the easel pass and the copy) for the
 // default of 12 emoji a second (one speck a frame), Random's 2400 (40 specks) and the
@@ -20,6 +25,7 @@
 #include "Emojis/EmojiBagManager.h"
 #include "Emojis/EmojiSack.h"
 #include "Emojis/MetalManager.h"
+#include "Emojis/QuilCode/QuilCodeAssetsSource.h"
 #include "Emojis/TypeManager.h"
 #include "QuillmarkAll/foundation/UserDefaults+Quillmark.h"
 
@@ -133,6 +139,39 @@ void startUpToFirstFrame(benchmark::State& state) {
 }
 
 BENCHMARK(startUpToFirstFrame)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void keycapBundle(benchmark::State& state) {
+    folders();
+    const bool warm = state.range(0) == 1;
+    auto device = mtl::createSystemDefaultDevice();
+    if (!device) {
+        state.SkipWithError("no GPU");
+        return;
+    }
+    const emojis::AnyAssetSource source(std::make_shared<emojis::QuilCodeAssetsSource>(160, "blue"));
+    const auto make = [&] {
+        emojis::MetalManager manager(device, nullptr, emojis::MetalManager::EmojisConfiguration{82, "NOAPPLE", {}},
+                                     {{emojis::Brand::QuilCodeBlue(), source}}, true, "bench-keycaps");
+        return manager.textureBundle(source, emojis::Brand::QuilCodeBlue(), false);
+    };
+    const auto folder = folders().root / "cache" / "bench-keycaps";
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    if (warm) make();
+    for (auto _ : state) {
+        if (!warm) std::filesystem::remove_all(folder, ignored);
+        const double start = seconds(CLOCK_MONOTONIC);
+        auto bundle = make();
+        state.SetIterationTime(seconds(CLOCK_MONOTONIC) - start);
+        if (!bundle || bundle->metalTextures().empty()) {
+            state.SkipWithError("no keycap textures");
+            return;
+        }
+        state.counters["slices"] = double(bundle->totalEmojisCount());
+    }
+}
+
+BENCHMARK(keycapBundle)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void speckleFrame(benchmark::State& state) {
     folders();

@@ -1,5 +1,7 @@
 #include "ZarpySaver/classes/CanvasView.h"
 
+#include "ZarpySaver/classes/CanvasPlainView.h"
+
 #include "QuillmarkAll/foundation/QuillmarkLocalization.h"
 #include "QuillmarkAll/grids/NumberTexts.h"
 #include "QuillmarkAll/text/Optional+Quillmark.h"
@@ -76,7 +78,22 @@ CanvasView::CanvasView(cg::Rect frame, CanvasViewType type, std::string code,
                        emojis::EmojiManagers managers, std::shared_ptr<mtk::View> animationView)
     : saverCode(std::move(code)), emojiManagers(std::move(managers)), canvasViewType(type),
       // One tick of machAbsoluteTime is a nanosecond: a time base of 1/1.
-      mach_factor(1.0 / 1.0 * 0.000001), frame_(frame), animationView_(std::move(animationView)) {}
+      mach_factor(1.0 / 1.0 * 0.000001), frame_(frame), animationView_(std::move(animationView)) {
+    auto field = ns::TextField::make();
+    field->translatesAutoresizingMaskIntoConstraints = false;
+    field->isBezeled = false;
+    field->isEditable = false;
+    field->drawsBackground = false;
+    field->isSelectable = true;
+    field->setLayerBackgroundColor(InfoLabel::layerBackgroundColor());
+    field->setFont(ct::Font::monospacedDigitSystemFont(InfoLabel::fontSize));
+    field->setTextColor(InfoLabel::textColor());
+    field->setHidden(true);
+    // Pinned to the bottom and right: the left and top margins take the size changes.
+    field->autoresizingMask = ns::AutoresizingMask::minXMargin | ns::AutoresizingMask::maxYMargin;
+    infoLabelField_ = std::move(field);
+    if (animationView_) animationView_->addSubview(infoLabelField_);
+}
 
 CanvasView::~CanvasView() { _sslog("deinit", ""); }
 
@@ -151,6 +168,23 @@ void CanvasView::triggerInfoLabelUpdate(double time, const std::optional<std::ve
         if (!label.text.empty()) label.text.clear();
         label.hidden = true;
     }
+    showInfoLabel();
+}
+
+void CanvasView::showInfoLabel() {
+    const auto& label = infoLabel();
+    auto& field = *infoLabelField_;
+    if (field.superview() == nullptr) {
+        if (auto* plain = dynamic_cast<const CanvasPlainView*>(this))
+            if (auto view = plain->plainAnimationView()) view->addSubview(infoLabelField_);
+    }
+    const cg::Rect f = field.frame();
+    if (label.text != field.stringValue() || f.origin.x + f.size.width != frame_.size.width) {
+        field.setStringValue(label.text);
+        const cg::Size size = field.fittingSize(frame_.size.width);
+        field.setFrame({frame_.size.width - size.width, 0, size.width, size.height});
+    }
+    field.setHidden(label.hidden);
 }
 
 std::optional<std::string> CanvasView::getUpdateInfoText(double time) {

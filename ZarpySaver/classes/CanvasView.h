@@ -11,6 +11,7 @@
 #include "Emojis/EmojiManagers.h"
 #include "QuillmarkAll/os/MiscPlain.h"
 
+#include "appkit/TextField.h"
 #include "foundation/OSLog.h"
 #include "coregraphics/Color.h"
 #include "coregraphics/Geometry.h"
@@ -60,8 +61,9 @@ public:
     virtual void canvasFrameChanged(cg::Rect frame) = 0;
 };
 
-// The info label: a read-only, selectable text field without bezel or background
-// drawing, on a layer of colour F3C04E, pinned to the canvas's bottom and right edges.
+// The info label's text and visibility. On screen it is a read-only, selectable text
+// field without bezel or background drawing, on a layer of colour F3C04E, pinned to the
+// canvas's bottom and right edges (infoLabelField).
 struct InfoLabel {
     std::string text;
     bool hidden = true;
@@ -102,6 +104,9 @@ public:
     virtual void setDelegate(std::shared_ptr<CanvasViewDelegate> delegate) { delegate_ = std::move(delegate); }
     virtual const InfoLabel& infoLabel() const { return infoLabel_; }
     virtual InfoLabel& infoLabel() { return infoLabel_; }
+    // The label on screen: a subview of the animation view, showing infoLabel(). It is
+    // laid out again only when its text changes.
+    const std::shared_ptr<ns::TextField>& infoLabelField() const { return infoLabelField_; }
     virtual bool flag_drawRenderingData() const { return flag_drawRenderingData_; }
     virtual void setFlag_drawRenderingData(bool on) { flag_drawRenderingData_ = on; }
     virtual bool flag_drawVersionInfo() const { return flag_drawVersionInfo_; }
@@ -133,8 +138,13 @@ public:
 private:
     cg::Rect frame_;
     std::shared_ptr<mtk::View> animationView_;
+    // The label field over the animation view: shows the text and pins the field to the
+    // lower right corner, growing leftwards and upwards.
+    void showInfoLabel();
+
     std::shared_ptr<CanvasViewDelegate> delegate_;
     InfoLabel infoLabel_;
+    std::shared_ptr<ns::TextField> infoLabelField_;
     bool flag_drawRenderingData_ = false;
     bool flag_drawVersionInfo_ = false;
     bool flag_isUpdateCheckEnabled_ = true;

@@ -7,6 +7,9 @@
 #include "foundation/OSLog.h"
 #include "text/CaseMapping.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace saver {
 
 namespace {
@@ -30,6 +33,25 @@ std::shared_ptr<ss::ScreenSaverDefaults> openStore(const std::string& moduleName
     return store;
 }
 
+// The top-level interval gets the check its settings line gets: a value the pop-up does
+// not offer (1 to 59 ticks would make a timer of no seconds) is read as the default.
+std::optional<SaverSettings::Int> storedEffectChangeInterval(const ss::ScreenSaverDefaults& defaults) {
+    const auto stored = defaults.object(effectChangeIntervalKey);
+    if (!stored) return std::nullopt;
+    // Whole numbers only (36000.0 is one; 3600.5 and YES are not).
+    const bool whole = stored->kind() == ns::PropertyValue::Kind::integer ||
+                       (stored->kind() == ns::PropertyValue::Kind::real && stored->doubleValue() &&
+                        std::trunc(*stored->doubleValue()) == *stored->doubleValue());
+    const auto ticks = whole ? stored->integerValue() : std::nullopt;
+    if (ticks) {
+        for (const auto& [offered, title] : SaverSettings::offeredEffectChangeIntervals())
+            if (offered == *ticks) return ticks;
+    }
+    logger().error("☢️ The stored %{public}s %{public}s is not an interval the settings offer; using %ld",
+                   effectChangeIntervalKey, stored->description(), SaverSettings::defaultEffectChangeInterval);
+    return SaverSettings::defaultEffectChangeInterval;
+}
+
 }  // namespace
 
 std::optional<SaverSettings::MultipleDisplayMode> SaverSettings::multipleDisplayModeFrom(Int rawValue) {
@@ -44,7 +66,29 @@ SaverSettings::SaverSettings(const std::string& moduleName) : defaults_(openStor
     multipleDisplayMode_ = mode ? multipleDisplayModeFrom(*mode).value_or(MultipleDisplayMode::onlyMain)
                                 : MultipleDisplayMode::onlyMain;
     selectedCodesForRandomSaver_ = qm::qmStringArrayForKey(*defaults_, selectedCodesForRandomSaverKey);
-    effectChangeInterval_ = qm::qmIntForKey(*defaults_, effectChangeIntervalKey);
+    effectChangeInterval_ = storedEffectChangeInterval(*defaults_);
+}
+
+std::vector<std::pair<SaverSettings::Int, const char*>> SaverSettings::offeredEffectChangeIntervals() {
+    std::vector<std::pair<Int, const char*>> intervals{
+        {0, "Never"},
+        {3600, "Every minute"},
+        {18000, "Every five minutes"},
+        {defaultEffectChangeInterval, "Every ten minutes"},
+        {72000, "Every twenty minutes"},
+        {216000, "Every hour"},
+        {648000, "Every three hours"},
+    };
+    if (qm::environmentCaseInsensitive_bool("corvexhome").value_or(false))
+        intervals.insert(intervals.begin() + 1, {180, "Every three seconds"});
+    return intervals;
+}
+
+SaverSettings::Int SaverSettings::shortestEffectChangeInterval() {
+    Int shortest = defaultEffectChangeInterval;
+    for (const auto& [ticks, title] : offeredEffectChangeIntervals())
+        if (ticks > 0) shortest = std::min(shortest, ticks);
+    return shortest;
 }
 
 bool SaverSettings::randomSaverSelected() const {

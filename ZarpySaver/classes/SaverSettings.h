@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace saver {
@@ -52,6 +53,14 @@ public:
     virtual void setSelectedCodesForRandomSaver(std::optional<std::vector<std::string>> codes);
     virtual std::optional<Int> effectChangeInterval() const { return effectChangeInterval_; }
     virtual void setEffectChangeInterval(std::optional<Int> interval);
+
+    // The change intervals (ticks of 1/60 s) that the interval pop-up offers: 0 ("Never"),
+    // 180 when the switch "corvexhome" is on, and 3600 to 648000; the default is 36000.
+    // A stored interval outside them is read as the default, with a log line.
+    static std::vector<std::pair<Int, const char*>> offeredEffectChangeIntervals();
+    static constexpr Int defaultEffectChangeInterval = 36000;
+    // The shortest positive offered interval: the change timer never fires sooner.
+    static Int shortestEffectChangeInterval();
 
     // Back to "Random", onlyMain, no codes, no interval, and every key of the store removed.
     virtual void reset();

@@ -1,5 +1,7 @@
 #include "ZarpySaver/classes/ScreenSaverDescription_Random.h"
 
+#include "ZarpySaver/classes/SaverSettings.h"
+
 #include "ZarpySaver/classes/settingsVollers/CommonSaverSettingsLineTypes.h"
 
 #include "Emojis/TypeManager.h"
@@ -66,18 +68,11 @@ std::vector<SettingsLine> ScreenSaverDescription_Random::settingsLines(const emo
     });
 
     lines.emplace_back("Global", "effectChangeInterval", SettingsLineType::popUpButton_IntBacked, [](SettingsLine& l) {
-        const std::pair<Int, const char*> intervals[] = {
-            {0, "Never"},          {3600, "Every minute"},          {18000, "Every five minutes"},
-            {36000, "Every ten minutes"}, {72000, "Every twenty minutes"}, {216000, "Every hour"},
-            {648000, "Every three hours"},
-        };
-        for (const auto& [value, title] : intervals)
-            l.popUpButton_IntBacked_values.push_back({value, localized(title, "TimerIntervalEnum"), false});
-        if (qm::environmentCaseInsensitive_bool("corvexhome").value_or(false))
-            l.popUpButton_IntBacked_values.insert(
-                l.popUpButton_IntBacked_values.begin() + 1,
-                {180, "$CORVEX$ - " + localized("Every three seconds", "TimerIntervalEnum"), false});
-        l.popUpButton_IntBacked_defaultValue = 36000;
+        // The same list the stored top-level interval is checked against.
+        for (const auto& [value, title] : SaverSettings::offeredEffectChangeIntervals())
+            l.popUpButton_IntBacked_values.push_back(
+                {value, (value == 180 ? "$CORVEX$ - " : "") + localized(title, "TimerIntervalEnum"), false});
+        l.popUpButton_IntBacked_defaultValue = SaverSettings::defaultEffectChangeInterval;
     });
 
     lines.emplace_back("Global", "multipleDisplayMode", SettingsLineType::popUpButton_IntBacked, [](SettingsLine& l) {

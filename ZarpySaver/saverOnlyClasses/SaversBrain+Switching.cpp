@@ -183,7 +183,11 @@ void SaversBrain::ensureChangeEffectTimer() {
     _changeEffectTimer.reset();
     const auto ticks = saverSettings->effectChangeInterval();
     if (effectiveRepertoryCode() != ZarpySaverDef::DefaultScreenSaverCode || !ticks || *ticks <= 0) return;
-    const double seconds = double(*ticks / 60);
+    // Never sooner than the shortest interval the settings offer, whatever was set: a
+    // timer of no seconds would rebuild every display's canvas without pause.
+    const Int whole = std::max(*ticks, SaverSettings::shortestEffectChangeInterval()) / 60;
+    const double seconds = double(whole);
+    logger().info("Change timer: next modes in %ld seconds", whole);
     _changeEffectTimer = ns::Timer::scheduledTimer(seconds, false, [self = shared_from_this()](ns::Timer&) {
         self->publishAllNewCanvasViews();
         self->ensureChangeEffectTimer();

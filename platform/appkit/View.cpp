@@ -184,6 +184,8 @@ void View::viewDidMoveToSuperview() {}
 void View::viewDidChangeBackingProperties() {}
 void View::draw(cg::Rect) {}
 
+cg::ImagePtr View::contentImage(double) const { return nullptr; }
+
 std::shared_ptr<Responder> View::nextResponder() const {
     if (auto parent = superview()) return parent;
     if (auto w = window(); w && w->contentView().get() == this) return w;

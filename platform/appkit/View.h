@@ -5,13 +5,14 @@
 // responder chain (superview, then window). Views are held by std::shared_ptr; the
 // superview and window links are weak.
 // Not covered: drawing and display invalidation (draw(_:) is never called by the
-// platform), layers, flipped and scaled bounds, coordinate conversion, constraints,
-// tracking areas, mouse events other than the left click, which goes to the deepest
-// visible view under it.
+// platform; text fields give their picture to the GPU view they sit on), layers, flipped
+// and scaled bounds, coordinate conversion, constraints, tracking areas, mouse events
+// other than the left click, which goes to the deepest visible view under it.
 #pragma once
 
 #include "appkit/Responder.h"
 #include "coregraphics/Geometry.h"
+#include "coregraphics/Image.h"
 
 #include <memory>
 #include <string>
@@ -87,6 +88,9 @@ public:
 
     // NSView's draw(_:); nothing calls it here (the GPU views present themselves).
     virtual void draw(cg::Rect dirtyRect);
+    // The picture of the view's own content at the scale, for the views that the GPU
+    // view below them shows over its drawable (text fields); none for other views.
+    virtual cg::ImagePtr contentImage(double scale) const;
 
     // The superview; for a window's content view, the window.
     std::shared_ptr<Responder> nextResponder() const override;

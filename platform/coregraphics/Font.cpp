@@ -37,6 +37,11 @@ Font::Font(std::string family, cg::Float size, FontWeight weight)
 Font Font::systemFont(cg::Float size, FontWeight weight) { return Font("sans-serif", size, weight); }
 Font Font::boldSystemFont(cg::Float size) { return Font("sans-serif", size, FontWeight::bold); }
 Font Font::monospacedSystemFont(cg::Float size, FontWeight weight) { return Font("monospace", size, weight); }
+Font Font::monospacedDigitSystemFont(cg::Float size, FontWeight weight) {
+    Font font("sans-serif", size, weight);
+    font.features_ = "tnum=1";
+    return font;
+}
 Font Font::withFamily(const std::string& family, cg::Float size, FontWeight weight) {
     return Font(family, size, weight);
 }

@@ -26,6 +26,8 @@ public:
     static Font boldSystemFont(cg::Float size);
     // NSFont.monospacedSystemFont(ofSize:weight:).
     static Font monospacedSystemFont(cg::Float size, FontWeight weight = FontWeight::regular);
+    // NSFont.monospacedDigitSystemFont(ofSize:weight:): the system font with tabular digits.
+    static Font monospacedDigitSystemFont(cg::Float size, FontWeight weight = FontWeight::regular);
     // A face by family name and weight, as fontconfig matches it ("Liberation Sans", bold).
     static Font withFamily(const std::string& family, cg::Float size, FontWeight weight = FontWeight::regular);
     // The colour-emoji face, Noto Color Emoji.
@@ -44,6 +46,8 @@ public:
     cg::Float lineHeight() const { return ascender() - descender(); }
 
     const PangoFontDescription* pangoDescription() const { return description_.get(); }
+    // OpenType features the layout switches on ("tnum=1"), empty for none.
+    const std::string& fontFeatures() const { return features_; }
 
 private:
     Font(std::string family, cg::Float size, FontWeight weight);
@@ -52,6 +56,7 @@ private:
     cg::Float size_;
     FontWeight weight_;
     std::shared_ptr<const PangoFontDescription> description_;
+    std::string features_;
 };
 
 }  // namespace ct

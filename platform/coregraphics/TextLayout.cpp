@@ -60,6 +60,12 @@ cg::GObjectHandle<PangoLayout> make(PangoContext* context, std::string_view text
         pango_layout_set_text(l, repaired.data(), int(repaired.size()));
     }
     pango_layout_set_font_description(l, attributes.font.pangoDescription());
+    if (const auto& features = attributes.font.fontFeatures(); !features.empty()) {
+        PangoAttrList* list = pango_attr_list_new();
+        pango_attr_list_insert(list, pango_attr_font_features_new(features.c_str()));
+        pango_layout_set_attributes(l, list);
+        pango_attr_list_unref(list);
+    }
 
     const ParagraphStyle& p = attributes.paragraph;
     pango_layout_set_alignment(l, pangoAlignment(p.alignment));

@@ -1,8 +1,10 @@
 #include "foundation/DataFiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -37,12 +39,31 @@ std::string temporaryName(const fs::path& file) {
 }  // namespace
 
 std::vector<std::uint8_t> readData(const fs::path& file) {
-    std::error_code ec;
-    if (fs::is_directory(file, ec)) throw FileError("read", file, std::make_error_code(std::errc::is_a_directory));
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw FileError("read", file, lastError());
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw FileError("read", file, std::make_error_code(std::errc::io_error));
+    // Regular files only: a pipe or a device in a file's place must not block the reader.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw FileError("read", file, lastError());
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const auto error = S_ISDIR(info.st_mode) ? std::make_error_code(std::errc::is_a_directory)
+                                                 : std::make_error_code(std::errc::invalid_argument);
+        ::close(fd);
+        throw FileError("read", file, error);
+    }
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(std::size_t(std::max<off_t>(info.st_size, 0)));
+    std::uint8_t chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const auto error = lastError();
+            ::close(fd);
+            throw FileError("read", file, error);
+        }
+        if (n == 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    ::close(fd);
     return bytes;
 }
 

@@ -205,6 +205,8 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments, const ns
     if (o.preview && chosen == Backend::xscreensaver)
         throw HostOptionsError(fmt::format("--preview cannot be combined with {}", backendChoices.front()));
 
+    if (auto it = environment.find("XSCREENSAVER_WINDOW"); it != environment.end() && !it->second.empty())
+        o.xscreensaverWindow = parseWindowId(it->second);
     if (chosen) o.backend = *chosen;
     else if (!o.displays.empty() || o.preview) o.backend = Backend::headless;
     else if (auto it = environment.find("XSCREENSAVER_WINDOW"); it != environment.end() && !it->second.empty()) {
@@ -238,7 +240,9 @@ hack, a DISPLAY gives one window per monitor, and otherwise it runs headless):
   --scale S              backing scale of X11 windows (default 1)
   --window-id ID         draw into an existing X11 window (hex 0x... or decimal), as an
                          XScreenSaver hack does; also -window-id
-  --root                 draw into the root window; also -root
+  --root                 draw into the virtual root, as XScreenSaver hacks do: the window
+                         in XSCREENSAVER_WINDOW when set, else the child of the root
+                         window that carries __SWM_VROOT, else the root window; also -root
 
 How long it runs (without either, until it is stopped, the window is closed, or in
 windowed mode a key that nothing takes ends it, as a screen saver ends):

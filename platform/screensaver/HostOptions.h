@@ -59,7 +59,12 @@ struct HostOptions {
     // The backing scale of X11 windows.
     double scale = 1;
     std::optional<unsigned long> windowId;
+    // The virtual root, as every XScreenSaver hack reads it: the window of
+    // xscreensaverWindow when set, else a child of the root carrying __SWM_VROOT, else
+    // the root window.
     bool root = false;
+    // XSCREENSAVER_WINDOW of the environment, when it names a window.
+    std::optional<unsigned long> xscreensaverWindow;
     bool help = false;
     bool version = false;
     bool printSettings = false;

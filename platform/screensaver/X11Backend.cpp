@@ -1,9 +1,12 @@
 // X11 displays. Windowed: one window per monitor that XRandR reports (the whole screen
 // when it reports none), covering the monitor or half its size in its middle, and a
 // preview window when asked. XScreenSaver: the window it names in XSCREENSAVER_WINDOW
-// (or --window-id, or the root window), which the host only draws into. Key presses
+// (or --window-id, or with --root the virtual root: that window, else the child of the
+// root carrying __SWM_VROOT, else the root), which the host only draws into. Key presses
 // become key events with AppKit's characters; closing a window or losing the
-// XScreenSaver window ends the run. X errors are logged instead of ending the process.
+// XScreenSaver window ends the run, quietly: the errors of requests still on their way
+// to a given window that is gone are not logged. Other X errors are logged instead of
+// ending the process.
 #include "screensaver/DisplayBackend.h"
 
 #include "foundation/OSLog.h"
@@ -31,7 +34,17 @@ const oslog::Logger& logger() {
     return l;
 }
 
+// The windows handed to the host (XScreenSaver's): when the daemon destroys one, requests
+// already sent to it fail, and that is the ordinary end of a hack, not an error.
+std::set<unsigned long>& givenWindows() {
+    static std::set<unsigned long> windows;
+    return windows;
+}
+
 int logXError(::Display* display, XErrorEvent* event) {
+    if ((event->error_code == BadWindow || event->error_code == BadDrawable) &&
+        givenWindows().count(static_cast<unsigned long>(event->resourceid)))
+        return 0;
     char text[128] = {};
     XGetErrorText(display, event->error_code, text, sizeof text);
     logger().error("☢️ X error: %{public}s (request %d, resource 0x%lx)", text, int(event->request_code),
@@ -155,7 +168,7 @@ public:
 
 private:
     std::vector<DisplaySlot> openGiven() {
-        const Window window = options_.root ? DefaultRootWindow(display_) : Window(*options_.windowId);
+        const Window window = options_.root ? virtualRoot() : Window(*options_.windowId);
         XWindowAttributes attributes{};
         if (!XGetWindowAttributes(display_, window, &attributes)) {
             logger().error("☢️ No X window 0x%lx to draw into", static_cast<unsigned long>(window));
@@ -163,10 +176,38 @@ private:
         }
         XSelectInput(display_, window, StructureNotifyMask | KeyPressMask | KeyReleaseMask);
         slotWindows_.push_back(window);
+        givenWindows().insert(static_cast<unsigned long>(window));
         logger().info("Drawing into X window 0x%lx of %d x %d", static_cast<unsigned long>(window), attributes.width,
                       attributes.height);
         return {{"display-0", {0, 0, double(attributes.width), double(attributes.height)}, options_.scale, false, 0,
                  static_cast<unsigned long>(window)}};
+    }
+
+    // As vroot.h has every hack find it: XSCREENSAVER_WINDOW, else a child of the root
+    // whose __SWM_VROOT names the virtual root (virtual desktops), else the root.
+    Window virtualRoot() {
+        const Window root = DefaultRootWindow(display_);
+        if (const auto& given = options_.xscreensaverWindow) return Window(*given);
+        const Atom vroot = XInternAtom(display_, "__SWM_VROOT", False);
+        Window rootReturn = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        Window found = root;
+        if (XQueryTree(display_, root, &rootReturn, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count && found == root; ++i) {
+                Atom type = 0;
+                int format = 0;
+                unsigned long items = 0, after = 0;
+                unsigned char* data = nullptr;
+                if (XGetWindowProperty(display_, children[i], vroot, 0, 1, False, XA_WINDOW, &type, &format, &items,
+                                       &after, &data) == Success &&
+                    type == XA_WINDOW && format == 32 && items == 1 && data)
+                    found = *reinterpret_cast<Window*>(data);
+                if (data) XFree(data);
+            }
+            if (children) XFree(children);
+        }
+        return found;
     }
 
     std::vector<Monitor> monitors() {

@@ -136,15 +136,32 @@ TEST(EmojiBagManagerTest, brokenFilesAreReportedAndSkipped) {
 }
 
 TEST(EmojiBagManagerTest, anUnreadableFileIsLoggedAndTheRestLoad) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    bvtest::TempDir dir;
-    writeBag(dir, "good.json", "good", "🐶");
-    writeBag(dir, "locked.json", "locked", "🔒");
-    ::chmod((dir / "locked.json").c_str(), 0);
-    oslog::Capture capture;
-    const EmojiBagManager bm(dir.path());
-    EXPECT_EQ(codes(bm.all()), (std::vector<std::string>{"good"}));
-    EXPECT_TRUE(capture.contains("Could not load data from: " + (dir / "locked.json").string()));
+    // A pipe or a link that leads back to itself cannot be read by anyone, root included
+    // (CI runs as root); a file without read permission only by others.
+    enum class Locked { pipe, linkLoop, noPermission };
+    for (Locked locked : {Locked::pipe, Locked::linkLoop, Locked::noPermission}) {
+        SCOPED_TRACE(int(locked));
+        if (locked == Locked::noPermission && ::geteuid() == 0) continue;
+        bvtest::TempDir dir;
+        writeBag(dir, "good.json", "good", "🐶");
+        const auto path = dir / "locked.json";
+        switch (locked) {
+            case Locked::pipe:
+                ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+                break;
+            case Locked::linkLoop:
+                std::filesystem::create_symlink(path.filename(), path);
+                break;
+            case Locked::noPermission:
+                writeBag(dir, "locked.json", "locked", "🔒");
+                ::chmod(path.c_str(), 0);
+                break;
+        }
+        oslog::Capture capture;
+        const EmojiBagManager bm(dir.path());
+        EXPECT_EQ(codes(bm.all()), (std::vector<std::string>{"good"}));
+        EXPECT_TRUE(capture.contains("Could not load data from: " + path.string()));
+    }
 }
 
 TEST(EmojiBagManagerTest, aDanglingLinkIsLoggedAndSkipped) {

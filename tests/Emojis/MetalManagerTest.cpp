@@ -10,6 +10,8 @@
 #include "foundation/OSLog.h"
 #include "tests/support/TestSupport.h"
 
+#include "foundation/DataFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,7 +29,7 @@ const std::vector<EmojiIdentifier> catalogue = {
     EmojiIdentifier({0x1F600}), EmojiIdentifier({0x1F44D, 0x1F3FD}), EmojiIdentifier({0x2764, 0xFE0F}),
     EmojiIdentifier({0x1F1E9, 0x1F1EA}), EmojiIdentifier({0x1F4A9}), EmojiIdentifier({0x23, 0xFE0F, 0x20E3}),
 };
-const std::string neededVersion = "Blinkvista-V82-Count6-AppleNOAPPLE";
+const std::string neededVersion = "Blinkvista-V82-Count6-AppleNOAPPLE-Eids2";
 
 fs::path cachesRoot() {
     return ns::FileManager::defaultManager().urls(ns::SearchPathDirectory::caches, ns::SearchPathDomainMask::user).front();
@@ -232,10 +234,38 @@ TEST_F(MetalManagerTest, sourceEidsAreSortedWhenTheFlagIsOff) {
     EXPECT_TRUE(bundle->eids_missing().empty());
 }
 
-// Such eids would come back as other eids from the space-separated list.
-TEST_F(MetalManagerTest, eidsThatDoNotSurviveTheListAreNeverCached) {
-    const std::vector<EmojiIdentifier> bad = {EmojiIdentifier({0x20, 0x20E3}), EmojiIdentifier({0x31, 0x0A}),
-                                              EmojiIdentifier({0x110000}), EmojiIdentifier({0xD83D}), EmojiIdentifier()};
+// Eids with a separator in them (the space keycap) or that begin with the escape mark
+// are written in their escaped form and come back as themselves from a later process.
+TEST_F(MetalManagerTest, eidsWithSeparatorsAreCachedInTheirEscapedForm) {
+    const std::vector<EmojiIdentifier> odd = {EmojiIdentifier({0x20, 0x20E3}), EmojiIdentifier({0x31, 0x0A}),
+                                              EmojiIdentifier({0x5C, 0x1F600}), EmojiIdentifier({0x5C}),
+                                              EmojiIdentifier({0x1F600, 0x20})};
+    for (const auto& eid : odd) {
+        SCOPED_TRACE(eid.description());
+        EXPECT_TRUE(MetalManager::isCacheableEid(eid));
+        fs::remove_all(cacheDir());
+        const std::vector<EmojiIdentifier> eids = {catalogue[0], eid, catalogue[1]};
+        const AnyAssetSource source(bvtest::FakeAssetSource("f", eids));
+        oslog::Capture log;
+        auto first = manager(true, eids, source)->textureBundle(fake);
+        EXPECT_FALSE(log.contains("Not caching textures"));
+        EXPECT_TRUE(log.contains("🍤 Generating cached textures for Fake"));
+        ASSERT_TRUE(fs::exists(cacheDir() / "sFake_textures.txt"));
+
+        oslog::Capture later;
+        auto second = manager(true, eids, source)->textureBundle(fake);
+        EXPECT_TRUE(later.contains("🍤 Loading cached textures for Fake"));
+        EXPECT_FALSE(later.contains("unusable"));
+        EXPECT_EQ(second->eids(), eids);
+        EXPECT_EQ(second->emojiNumber(eid), std::optional<std::int16_t>(1));
+        EXPECT_EQ(texturetest::sliceImage(*second->metalTextures()[0], 1)->pixel(80, 80),
+                  bvtest::FakeAssetSource::colourFor(eid));
+    }
+}
+
+// Values that are no scalars have no written form at all.
+TEST_F(MetalManagerTest, eidsThatCannotBeWrittenAreNeverCached) {
+    const std::vector<EmojiIdentifier> bad = {EmojiIdentifier({0x110000}), EmojiIdentifier({0xD83D}), EmojiIdentifier()};
     for (const auto& eid : bad) {
         SCOPED_TRACE(eid.description());
         EXPECT_FALSE(MetalManager::isCacheableEid(eid));
@@ -249,6 +279,22 @@ TEST_F(MetalManagerTest, eidsThatDoNotSurviveTheListAreNeverCached) {
         EXPECT_EQ(namesIn(cacheDir()), std::set<std::string>{"cache_version.txt"});
     }
     EXPECT_TRUE(MetalManager::isCacheableEid(catalogue[5]));
+}
+
+// A folder of the earlier version, whose lines knew no escaped tokens, is emptied and
+// rebuilt rather than read.
+TEST_F(MetalManagerTest, aCacheOfTheEarlierLineFormIsRebuilt) {
+    const std::vector<EmojiIdentifier> eids = {catalogue[0], catalogue[1]};
+    const AnyAssetSource source(bvtest::FakeAssetSource("f", eids));
+    manager(true, eids, source)->textureBundle(fake);
+    const auto versionFile = cacheDir() / "cache_version.txt";
+    auto version = ns::readString(versionFile);
+    ASSERT_TRUE(version.ends_with("-Eids2")) << version;
+    ns::writeString(version.substr(0, version.size() - 6), versionFile);
+    oslog::Capture log;
+    manager(true, eids, source)->textureBundle(fake);
+    EXPECT_TRUE(log.contains("currentVersion != neededVersion"));
+    EXPECT_TRUE(log.contains("🍤 Generating cached textures for Fake"));
 }
 
 TEST_F(MetalManagerTest, slicesThatDoNotMatchTheirListAreRebuilt) {
@@ -374,7 +420,7 @@ TEST_F(MetalManagerTest, startUpChainCachesInTheSaversCachesFolder) {
 
 TEST(MetalManagerTextTest, versionStringAndEidLines) {
     MetalManager::EmojisConfiguration config{82, "2024-01-02_03-04-05", catalogue};
-    EXPECT_EQ(MetalManager::versionString(config), "Blinkvista-V82-Count6-Apple2024-01-02_03-04-05");
+    EXPECT_EQ(MetalManager::versionString(config), "Blinkvista-V82-Count6-Apple2024-01-02_03-04-05-Eids2");
 
     EXPECT_EQ(MetalManager::eidLines({}, {}), "\n");
     EXPECT_EQ(MetalManager::eidLines({catalogue[0], catalogue[1]}, {catalogue[1]}), "😀 👍🏽\n👍🏽");
@@ -389,6 +435,13 @@ TEST(MetalManagerTextTest, versionStringAndEidLines) {
     auto [eids, missing] = MetalManager::parseEidLines(MetalManager::eidLines(catalogue, {catalogue[4]}));
     EXPECT_EQ(eids, catalogue);
     EXPECT_EQ(missing, std::vector<EmojiIdentifier>{catalogue[4]});
+
+    // The escaped form, and what the reader makes of escaped tokens that are no eids.
+    const EmojiIdentifier space({0x20, 0x20E3}), mark({0x5C, 0x31});
+    EXPECT_EQ(MetalManager::eidLines({catalogue[0], space, mark}, {space}), "😀 \\20-20e3 \\5c-31\n\\20-20e3");
+    auto [escaped, escapedMissing] = MetalManager::parseEidLines("\\20-20e3 \\zz \\ 1\u20e3\n\\20-20e3");
+    EXPECT_EQ(escaped, (std::vector<EmojiIdentifier>{space, EmojiIdentifier(), EmojiIdentifier(), EmojiIdentifier({0x31, 0x20E3})}));
+    EXPECT_EQ(escapedMissing, std::vector<EmojiIdentifier>{space});
 }
 
 TEST(MetalManagerTextTest, cacheFileNames) {

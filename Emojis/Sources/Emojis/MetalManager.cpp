@@ -54,11 +54,35 @@ std::vector<std::string> tokens(std::string_view line) {
     return out;
 }
 
+// An eid's token on its line: its text, or, when the text holds a separator (space,
+// line feed) or begins with the escape mark itself, the mark followed by its
+// hexadecimal form (20-20e3). A plain token never begins with the mark, so the reader
+// cannot take one form for the other.
+constexpr char escapeMark = '\\';
+
+bool needsEscapedToken(const EmojiIdentifier& eid) {
+    const auto& v = eid.uint32s();
+    return v.front() == std::uint32_t(escapeMark) ||
+           std::any_of(v.begin(), v.end(), [](std::uint32_t s) { return s == 0x20 || s == 0x0A; });
+}
+
+std::string token(const EmojiIdentifier& eid) {
+    if (needsEscapedToken(eid)) return escapeMark + eid.hex();
+    return eid.string();
+}
+
+// An escaped token that does not read as hexadecimal scalars gives an empty eid, which
+// matches no listed eid, so the cache is rebuilt.
+EmojiIdentifier eidFromToken(std::string_view t) {
+    if (t.front() != escapeMark) return EmojiIdentifier::fromString(t);
+    return EmojiIdentifier::fromHexString(t.substr(1)).value_or(EmojiIdentifier());
+}
+
 std::string joined(const std::vector<EmojiIdentifier>& eids) {
     std::string out;
     for (std::size_t i = 0; i < eids.size(); ++i) {
         if (i) out += ' ';
-        out += eids[i].string();
+        out += token(eids[i]);
     }
     return out;
 }
@@ -130,8 +154,9 @@ std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::textureBundle(const Br
 }
 
 std::string MetalManager::versionString(const EmojisConfiguration& c) {
+    // "-Eids2": the eid lines may hold escaped tokens; folders of the earlier lines are rebuilt.
     return "Blinkvista-V" + std::to_string(c.assetsVersions) + "-Count" + std::to_string(c.eids.size()) + "-Apple" +
-           c.appleFontVersion;
+           c.appleFontVersion + "-Eids2";
 }
 
 std::string MetalManager::eidLines(const std::vector<EmojiIdentifier>& eids,
@@ -150,16 +175,15 @@ std::pair<std::vector<EmojiIdentifier>, std::vector<EmojiIdentifier>> MetalManag
         line2 = line2.substr(0, std::min(line2.find('\n'), line2.size()));
     }
     std::pair<std::vector<EmojiIdentifier>, std::vector<EmojiIdentifier>> out;
-    for (const auto& t : tokens(line1)) out.first.push_back(EmojiIdentifier::fromString(t));
-    for (const auto& t : tokens(line2)) out.second.push_back(EmojiIdentifier::fromString(t));
+    for (const auto& t : tokens(line1)) out.first.push_back(eidFromToken(t));
+    for (const auto& t : tokens(line2)) out.second.push_back(eidFromToken(t));
     return out;
 }
 
 bool MetalManager::isCacheableEid(const EmojiIdentifier& eid) {
     if (eid.isEmpty()) return false;
-    return std::none_of(eid.uint32s().begin(), eid.uint32s().end(), [](std::uint32_t v) {
-        return v == 0x20 || v == 0x0A || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF);
-    });
+    return std::none_of(eid.uint32s().begin(), eid.uint32s().end(),
+                        [](std::uint32_t v) { return v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF); });
 }
 
 bool MetalManager::isCacheFileName(const std::string& name) {

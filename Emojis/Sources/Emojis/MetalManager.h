@@ -7,9 +7,10 @@
 // The cache folder holds "cache_version.txt", and per brand "s<brand>_textures.txt"
 // (the eids and the missing eids, one line each, separated by spaces) and
 // "s<brand>_texture<k>.bin" (the raw slices of texture k). Only these files are ever
-// removed. Brands whose eids cannot be written on a space-separated line (an eid holding
-// a space or a line feed, a value that is no Unicode scalar, or no scalar at all) are
-// built without caching; cached files that do not match their eid list are rebuilt.
+// removed. An eid holding a space or a line feed is written as a backslash and its
+// hexadecimal form (\20-20e3), as is one whose text begins with a backslash. Brands with
+// an eid that cannot be written at all (a value that is no Unicode scalar, or no scalar)
+// are built without caching; cached files that do not match their eid list are rebuilt.
 #pragma once
 
 #include "Emojis/Brand.h"
@@ -81,12 +82,13 @@ public:
     const EmojisConfiguration& emojisConfiguration() const { return emojisConfiguration_; }
     const std::filesystem::path& cacheDirUrl() const { return cacheDirUrl_; }
 
-    // "Blinkvista-V" + assets version + "-Count" + catalogue eids + "-Apple" + font version.
+    // "Blinkvista-V" + assets version + "-Count" + catalogue eids + "-Apple" + font version
+    // + "-Eids2" (the form of the eid lines).
     static std::string versionString(const EmojisConfiguration& configuration);
     // The two eid lines of a brand's text file, and their reading (empty tokens skipped).
     static std::string eidLines(const std::vector<EmojiIdentifier>& eids, const std::vector<EmojiIdentifier>& missing);
     static std::pair<std::vector<EmojiIdentifier>, std::vector<EmojiIdentifier>> parseEidLines(const std::string& text);
-    // Whether the eid reads back as itself from a space-separated line.
+    // Whether the eid can be written to its line and read back as itself.
     static bool isCacheableEid(const EmojiIdentifier& eid);
     // Whether a file name is one of the cache's own files.
     static bool isCacheFileName(const std::string& name);

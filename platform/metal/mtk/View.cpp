@@ -94,8 +94,16 @@ private:
 
 class ViewDrawable;
 
+// A subview's picture on the GPU, placed with its top left corner at (x, y) pixels of
+// the drawable (rows from the top).
+struct Overlay {
+    std::shared_ptr<mtl::Texture> texture;
+    long x = 0, y = 0;
+};
+
 struct ViewShared {
     std::mutex mutex;
+    std::vector<Overlay> overlays;
     std::condition_variable changed;
     std::vector<std::shared_ptr<ViewDrawable>> pool;
     int inFlight = 0;
@@ -129,6 +137,7 @@ public:
         if (auto s = shared_.lock()) {
             std::lock_guard lock(s->mutex);
             surface = s->surface;
+            for (const auto& o : s->overlays) copyOver(o);
         }
         if (surface) surface->show(*texture_);
     }
@@ -139,6 +148,18 @@ public:
     State state = State::available;
 
 private:
+    // The overlay's pixels into the drawable, clipped to it (both are bgra8 textures).
+    void copyOver(const Overlay& o) {
+        const long dw = long(texture_->width()), dh = long(texture_->height());
+        const long ow = long(o.texture->width()), oh = long(o.texture->height());
+        const long sx = std::max(0L, -o.x), sy = std::max(0L, -o.y);
+        const long dx = std::max(0L, o.x), dy = std::max(0L, o.y);
+        const long w = std::min(ow - sx, dw - dx), h = std::min(oh - sy, dh - dy);
+        if (w <= 0 || h <= 0) return;
+        glCopyImageSubData(o.texture->glName(), GL_TEXTURE_2D, 0, GLint(sx), GLint(sy), 0, texture_->glName(),
+                           GL_TEXTURE_2D, 0, GLint(dx), GLint(dy), 0, GLsizei(w), GLsizei(h), 1);
+    }
+
     void release() {
         auto s = shared_.lock();
         if (!s) return;
@@ -338,8 +359,56 @@ std::shared_ptr<mtl::RenderPassDescriptor> View::currentRenderPassDescriptor() {
     return currentPass_;
 }
 
+void View::refreshOverlays() {
+    const double scale = backingScale_;
+    const double height = drawableSize_.height;
+    const auto place = [&](const ns::View& v, long& x, long& y) {
+        const cg::Rect f = v.frame();
+        x = std::lround(f.origin.x * scale);
+        y = std::lround(height - (f.origin.y + f.size.height) * scale);
+    };
+    // The common case, every frame: nothing changed, nothing is allocated.
+    bool same = true;
+    std::size_t k = 0;
+    for (const auto& s : subviews()) {
+        if (s->isHidden()) continue;
+        auto image = s->contentImage(scale);
+        if (!image) continue;
+        long x = 0, y = 0;
+        place(*s, x, y);
+        if (k >= overlaySources_.size() || overlaySources_[k].view != s.get() || overlaySources_[k].image != image ||
+            overlaySources_[k].x != x || overlaySources_[k].y != y)
+            same = false;
+        ++k;
+    }
+    if (same && k == overlaySources_.size()) return;
+
+    overlaySources_.clear();
+    std::vector<detail::Overlay> overlays;
+    for (const auto& s : subviews()) {
+        if (s->isHidden()) continue;
+        auto image = s->contentImage(scale);
+        if (!image) continue;
+        OverlaySource source{s.get(), image, 0, 0};
+        place(*s, source.x, source.y);
+        auto d = mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::bgra8Unorm, std::size_t(image->width()),
+                                                            std::size_t(image->height()), false);
+        auto texture = device_->makeTexture(d);
+        if (!texture) continue;
+        std::vector<std::uint8_t> bgra(image->bytes().begin(), image->bytes().end());
+        for (std::size_t i = 0; i + 3 < bgra.size(); i += 4) std::swap(bgra[i], bgra[i + 2]);
+        texture->replaceRegion(mtl::Region::make2D(0, 0, d.width, d.height), 0, bgra.data(), d.width * 4);
+        overlays.push_back({std::move(texture), source.x, source.y});
+        overlaySources_.push_back(std::move(source));
+    }
+    ++overlayUploads_;
+    std::lock_guard lock(shared_->mutex);
+    shared_->overlays.swap(overlays);
+}
+
 void View::draw() {
     auto keepAlive = shared_from_this();
+    refreshOverlays();
     if (auto d = delegate_.lock()) d->drawInMTKView(*this);
     if (current_) {
         auto* drawable = static_cast<detail::ViewDrawable*>(current_.get());

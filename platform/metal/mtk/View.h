@@ -7,6 +7,9 @@
 // view is attached to (an EGL window surface), and the last presented one can be read
 // back for headless frames and screenshots. As an NSView it takes its backing scale
 // from the window it moves into and attaches to that window's X11 window, if any.
+// Its visible subviews that have a picture of their own (text fields) are shown over
+// each presented drawable, so in the window and in the read-back image alike; their
+// pictures go to the GPU only when they change.
 // Not covered: multisampling, setNeedsDisplay drawing, presentsWithTransaction,
 // colour spaces.
 #pragma once
@@ -16,9 +19,11 @@
 #include "coregraphics/Image.h"
 #include "metal/Types.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace ns {
 class Timer;
@@ -108,6 +113,8 @@ public:
     cg::ImagePtr presentedImage() const;
     // How many drawables have been presented and not yet completed (at most three).
     int drawablesInFlight() const;
+    // How often the pictures of the subviews were sent to the GPU.
+    std::int64_t overlayUploads() const { return overlayUploads_; }
 
 protected:
     // Starts or stops the frame timer after the view is owned by a shared_ptr.
@@ -116,6 +123,17 @@ protected:
 private:
     void updateDrawableSize();
     void rebuildPool();
+    // Main thread, at the start of each frame: the subviews' pictures and places, sent to
+    // the GPU when one of them changed.
+    void refreshOverlays();
+
+    struct OverlaySource {
+        const ns::View* view = nullptr;
+        cg::ImagePtr image;
+        long x = 0, y = 0;
+    };
+    std::vector<OverlaySource> overlaySources_;
+    std::int64_t overlayUploads_ = 0;
 
     std::shared_ptr<mtl::Device> device_;
     double backingScale_ = 1.0;

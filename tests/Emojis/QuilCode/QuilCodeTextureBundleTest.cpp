@@ -54,10 +54,14 @@ TEST_F(QuilCodeTextureBundleTest, theKeycapBundleComesBackAlikeInALaterProcess) 
     const auto first = bundle();
     EXPECT_EQ(first->eids(), keys.eids());
     EXPECT_TRUE(first->eids_missing().empty());
-    // The space key's eid holds a space, which the cache's eid lines cannot: it is built anew.
-    EXPECT_TRUE(log.contains("☢️ Not caching textures for \"QuilCodeBlue\""));
+    // The space key's eid holds a space: written in its escaped form, the brand is cached.
+    EXPECT_FALSE(log.contains("Not caching textures"));
+    EXPECT_TRUE(log.contains("🍤 Generating cached textures for QuilCodeBlue"));
 
+    oslog::Capture later;
     const auto second = bundle();
+    EXPECT_TRUE(later.contains("🍤 Loading cached textures for QuilCodeBlue"));
+    EXPECT_FALSE(later.contains("🍤 Generating"));
     EXPECT_EQ(second->eids(), first->eids());
     const auto a = slices(*first);
     const auto b = slices(*second);

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -64,11 +70,24 @@ TEST(DispatchQuillmarkTest, delayedOrManualCallFirstEventWins) {
 }
 
 TEST(DispatchQuillmarkTest, sleepsOutsideTheirRangeReturn) {
-    qm::qsleepSeconds(-5);
-    qm::qsleepSeconds(std::nan(""));
-    qm::qsleepSeconds(0.0000005);
-    qm::qsleep(0);
-    SUCCEED();
+    // A negative, NaN, sub-microsecond or zero sleep does not sleep; a conversion gone
+    // wrong would sleep for hours (a huge unsigned count), so the test waits on another
+    // thread and fails instead of hanging.
+    const std::function<void()> sleeps[] = {
+        [] { qm::qsleepSeconds(-5); },
+        [] { qm::qsleepSeconds(std::nan("")); },
+        [] { qm::qsleepSeconds(-std::numeric_limits<double>::infinity()); },
+        [] { qm::qsleepSeconds(0.0000005); },
+        [] { qm::qsleep(0); },
+    };
+    for (std::size_t i = 0; i < std::size(sleeps); ++i) {
+        SCOPED_TRACE(i);
+        auto done = std::async(std::launch::async, sleeps[i]);
+        if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ADD_FAILURE() << "the sleep did not return";
+            std::quick_exit(1);  // the thread cannot be joined
+        }
+    }
 }
 
 }  // namespace

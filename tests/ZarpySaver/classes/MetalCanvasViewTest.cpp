@@ -206,6 +206,64 @@ TEST_F(MetalCanvasViewTest, renderingDataShowsTheMeasurementsAfterD) {
     EXPECT_TRUE(c->infoLabel().hidden);
 }
 
+// The label is a text field over the Metal view, pinned to the lower right corner: it
+// shows the label's text in the frames, grows leftwards with its text, hides when empty,
+// and is laid out again only when its text changes.
+TEST_F(MetalCanvasViewTest, theInfoLabelIsOnScreenInTheLowerRightCorner) {
+    auto c = canvas({0, 0, 1280, 180});
+    const auto& field = c->infoLabelField();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->superview(), c->mtkView);
+    EXPECT_TRUE(field->isHidden());
+    EXPECT_FALSE(field->isEditable);
+    EXPECT_FALSE(field->isBezeled);
+    EXPECT_FALSE(field->drawsBackground);
+    EXPECT_TRUE(field->isSelectable);
+    EXPECT_EQ(field->font().fontFeatures(), "tnum=1");
+    EXPECT_EQ(field->font().pointSize(), 20);
+
+    EXPECT_TRUE(c->cv_canvasKeyPressed(CanvasKey::renderingData));
+    for (int i = 0; i < 2; ++i) c->mtkView->draw();
+    drain(*c);
+    EXPECT_FALSE(field->isHidden());
+    EXPECT_EQ(field->stringValue(), c->infoLabel().text);
+    EXPECT_NE(field->stringValue().find("AVG CPU "), std::string::npos);
+    const cg::Rect f = field->frame();
+    EXPECT_EQ(f.origin.x + f.size.width, 1280);
+    EXPECT_EQ(f.origin.y, 0);
+    const auto image = c->mtkView->presentedImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixel(1279, 179), (cg::PixelRGBA{0xF3, 0xC0, 0x4E, 255}));
+    EXPECT_EQ(image->pixel(0, 0), (cg::PixelRGBA{0, 0, 0, 255}));
+
+    // Longer text: the right edge stays, the field grows leftwards, and beyond the
+    // canvas's width upwards.
+    c->triggerInfoLabelUpdate(1, std::vector<std::string>{"a much longer line than the frame number"});
+    EXPECT_LT(field->frame().origin.x, f.origin.x);
+    EXPECT_EQ(field->frame().origin.x + field->frame().size.width, 1280);
+    c->triggerInfoLabelUpdate(1, std::vector<std::string>(12, "a much longer line than the frame number"));
+    EXPECT_LE(field->frame().size.width, 1280);
+    EXPECT_GT(field->frame().size.height, 1.5 * f.size.height);
+    EXPECT_EQ(field->frame().origin.y, 0);
+
+    // The same text again costs no layout.
+    c->setFlag_drawRenderingData(false);
+    c->setFlag_drawVersionInfo(true);
+    c->triggerInfoLabelUpdate(2, std::nullopt);
+    field->contentImage(1);
+    const auto layouts = field->layoutCount();
+    for (int i = 0; i < 3; ++i) {
+        c->triggerInfoLabelUpdate(3 + i, std::nullopt);
+        field->contentImage(1);
+    }
+    EXPECT_EQ(field->layoutCount(), layouts);
+
+    c->setFlag_drawVersionInfo(false);
+    c->triggerInfoLabelUpdate(9, std::nullopt);
+    EXPECT_TRUE(field->isHidden());
+    EXPECT_EQ(field->stringValue(), "");
+}
+
 TEST_F(MetalCanvasViewTest, resetAveragesStartsTheMeansAgain) {
     auto c = canvas();
     for (int i = 0; i < 3; ++i) c->mtkView->draw();

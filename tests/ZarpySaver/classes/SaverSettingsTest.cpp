@@ -112,12 +112,42 @@ TEST_F(SaverSettingsTest, loadsTheStoredTopLevelKeys) {
 
     // Values of the wrong kind read as absent.
     store().set(PropertyValue(5), "repertoryCode");
-    store().set(PropertyValue("often"), "effectChangeInterval");
     store().set(PropertyValue("no"), "updateCheck");
     const auto wrong = reopened();
     EXPECT_EQ(wrong->repertoryCode(), "Random");
-    EXPECT_FALSE(wrong->effectChangeInterval().has_value());
     EXPECT_TRUE(wrong->isUpdateCheckEnabled());
+}
+
+TEST_F(SaverSettingsTest, aStoredIntervalThePopUpDoesNotOfferIsReadAsTheDefault) {
+    struct Case {
+        PropertyValue stored;
+        std::int64_t read;
+        bool logged;
+    };
+    const Case cases[] = {
+        {PropertyValue(0), 0, false},
+        {PropertyValue(3600), 3600, false},
+        {PropertyValue(648000), 648000, false},
+        {PropertyValue(36000.0), 36000, false},
+        {PropertyValue(1), 36000, true},
+        {PropertyValue(59), 36000, true},
+        {PropertyValue(-5), 36000, true},
+        {PropertyValue(180), 36000, true},  // offered only behind the switch "corvexhome"
+        {PropertyValue("often"), 36000, true},
+        {PropertyValue(true), 36000, true},
+        {PropertyValue(3600.5), 36000, true},
+        {PropertyValue(std::int64_t(9000000000000000000)), 36000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.description());
+        store().set(c.stored, "effectChangeInterval");
+        oslog::Capture log;
+        const auto loaded = reopened();
+        EXPECT_EQ(loaded->effectChangeInterval(), c.read);
+        EXPECT_EQ(log.contains("☢️ The stored effectChangeInterval"), c.logged);
+    }
+    store().removeObject("effectChangeInterval");
+    EXPECT_FALSE(reopened()->effectChangeInterval().has_value());  // not stored: no timed switching
 }
 
 TEST_F(SaverSettingsTest, settersStoreAtOnceAndAbsentRemoves) {

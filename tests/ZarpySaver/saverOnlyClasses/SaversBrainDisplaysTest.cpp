@@ -213,8 +213,12 @@ TEST_F(SaversBrainDisplaysTest, theChangeTimerRunsOnlyForRandomWithAStoredInterv
         std::optional<Int> interval;
         std::optional<double> seconds;
     };
-    const Case cases[] = {{"Random", 36000, 600}, {"Random", 90, 1}, {"Random", 0, std::nullopt},
-                          {"Random", std::nullopt, std::nullopt}, {"Speckle", 36000, std::nullopt}};
+    // A stored interval the pop-up does not offer is read as ten minutes: 1 to 59 ticks
+    // once gave a timer of no seconds that rebuilt the canvases without pause.
+    const Case cases[] = {{"Random", 36000, 600},        {"Random", 3600, 60},
+                          {"Random", 1, 600},            {"Random", 59, 600},
+                          {"Random", 0, std::nullopt},   {"Random", std::nullopt, std::nullopt},
+                          {"Speckle", 36000, std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code + " " + (c.interval ? std::to_string(*c.interval) : "none"));
         store(c.code, Mode::onlyMain, std::vector<std::string>{"Blank"}, c.interval);
@@ -228,17 +232,27 @@ TEST_F(SaversBrainDisplaysTest, theChangeTimerRunsOnlyForRandomWithAStoredInterv
         EXPECT_FALSE(brain_->_changeEffectTimer->repeats());
         brain_->_changeEffectTimer->invalidate();
     }
+    // Set in the running process, the timer still waits the shortest offered minute.
+    for (Int ticks : {1, 59, 90}) {
+        SCOPED_TRACE(ticks);
+        store("Random", Mode::onlyMain, std::vector<std::string>{"Blank"}, 3600);
+        brain_->saverSettings->setEffectChangeInterval(ticks);
+        brain_->ensureChangeEffectTimer();
+        ASSERT_NE(brain_->_changeEffectTimer, nullptr);
+        EXPECT_EQ(brain_->_changeEffectTimer->timeInterval(), 60);
+        brain_->_changeEffectTimer->invalidate();
+    }
 }
 
 TEST_F(SaversBrainDisplaysTest, theChangeTimerInstallsNewCanvasesAndArmsAgain) {
-    store("Random", Mode::onlyMain, std::vector<std::string>{"Blank"}, 120);
+    store("Random", Mode::onlyMain, std::vector<std::string>{"Blank"}, 3600);
     dispatch::ManualClock clock;
     auto displays = savertest::makeDisplays(brain_, {main});
     auto first = displays[0].view->canvasView();
     brain_->ensureChangeEffectTimer();
     auto timer = brain_->_changeEffectTimer;
     ASSERT_NE(timer, nullptr);
-    clock.advance(1.9);
+    clock.advance(59.9);
     EXPECT_EQ(displays[0].view->canvasView(), first);
     clock.advance(0.2);
     EXPECT_NE(displays[0].view->canvasView(), first);

@@ -246,9 +246,30 @@ TEST(TimerTest, realClockTimerFires) {
 }
 
 TEST(RunLoopTest, stopEndsRun) {
-    Queue::main().asyncAfter(0.01, [] { ns::RunLoop::main().stop(); });
-    ns::RunLoop::main().run();
-    SUCCEED();
+    // From the main loop itself and from another thread; run() returns after the stop
+    // and not before, and what was queued after the stop waits for the next run.
+    for (bool fromOtherThread : {false, true}) {
+        SCOPED_TRACE(fromOtherThread ? "other thread" : "main loop");
+        std::atomic<bool> stopped{false};
+        bool ranAfterStop = false;
+        std::thread stopper;
+        Queue::main().asyncAfter(0.01, [&] {
+            const auto stop = [&] {
+                stopped = true;
+                ns::RunLoop::main().stop();
+            };
+            if (fromOtherThread)
+                stopper = std::thread(stop);
+            else
+                stop();
+        });
+        ns::RunLoop::main().run();
+        if (stopper.joinable()) stopper.join();
+        EXPECT_TRUE(stopped);
+        Queue::main().async([&] { ranAfterStop = true; });
+        EXPECT_FALSE(ranAfterStop);
+        EXPECT_TRUE(ns::RunLoop::main().runUntil([&] { return ranAfterStop; }));
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "metal/mtk/View.h"
 
+#include "appkit/TextField.h"
+
 #include "foundation/Clock.h"
 
 #include <X11/Xlib.h>
@@ -81,6 +83,49 @@ TEST_F(ViewTest, presentedFramesReadBackAsOpaqueImages) {
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width(), 8);
     EXPECT_EQ(image->pixel(7, 5), (cg::PixelRGBA{255, 128, 0, 255}));
+}
+
+// A visible text field on the view is shown over every presented drawable, at its place
+// and the view's scale, pixel for pixel its own picture; a hidden one is not, and an
+// unchanged one goes to the GPU once.
+TEST_F(ViewTest, textFieldsOnTheViewAreShownOverItsDrawable) {
+    auto recorder = std::make_shared<Recorder>();
+    auto view = mtk::View::make({0, 0, 160, 90}, device_);
+    view->setPaused(true);
+    view->setDelegate(recorder);
+    recorder->onDraw = [&](mtk::View& v) { clearAndPresent(v, {0, 0, 1, 1}); };
+    auto field = ns::TextField::make();
+    field->setLayerBackgroundColor(cg::Color::fromHex("F3C04E"));
+    field->setTextColor({0.5, 0.1, 0.1, 1});
+    field->setStringValue("#42");
+    const cg::Size size = field->fittingSize();
+    field->setFrame({160 - size.width, 0, size.width, size.height});  // the lower right corner
+    view->addSubview(field);
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        view->setBackingScaleFactor(scale);
+        view->draw();
+        view->draw();
+        const auto image = view->presentedImage();
+        ASSERT_NE(image, nullptr);
+        const auto picture = field->contentImage(scale);
+        ASSERT_NE(picture, nullptr);
+        const int x0 = image->width() - picture->width(), y0 = image->height() - picture->height();
+        for (int y = 0; y < picture->height(); ++y)
+            for (int x = 0; x < picture->width(); ++x)
+                ASSERT_EQ(image->pixel(x0 + x, y0 + y), picture->pixel(x, y)) << x << ", " << y;
+        EXPECT_EQ(image->pixel(x0 - 1, image->height() - 1), (cg::PixelRGBA{0, 0, 255, 255}));
+        EXPECT_EQ(image->pixel(image->width() - 1, y0 - 1), (cg::PixelRGBA{0, 0, 255, 255}));
+    }
+    const auto uploads = view->overlayUploads();
+    for (int i = 0; i < 5; ++i) view->draw();
+    EXPECT_EQ(view->overlayUploads(), uploads);
+
+    field->setHidden(true);
+    view->draw();
+    view->draw();
+    const auto image = view->presentedImage();
+    EXPECT_EQ(image->pixel(image->width() - 1, image->height() - 1), (cg::PixelRGBA{0, 0, 255, 255}));
 }
 
 TEST_F(ViewTest, atMostThreeDrawablesAreInFlight) {

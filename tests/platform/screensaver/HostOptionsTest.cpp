@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <string>
 #include <vector>
 
@@ -38,6 +40,29 @@ TEST(HostOptionsTest, choosesTheBackend) {
         EXPECT_EQ(o.backend, c.backend);
         EXPECT_EQ(o.windowId, c.windowId);
     }
+}
+
+// -root keeps XScreenSaver's window for the virtual root; a value that names no window
+// leaves the root to the __SWM_VROOT search.
+TEST(HostOptionsTest, rootKeepsTheWindowOfTheEnvironment) {
+    struct Case {
+        std::map<std::string, std::string> env;
+        std::optional<unsigned long> window;
+    };
+    const Case cases[] = {{{{"XSCREENSAVER_WINDOW", "0x50d"}}, 0x50d},
+                          {{{"XSCREENSAVER_WINDOW", "44040199"}}, 44040199},
+                          {{{"XSCREENSAVER_WINDOW", "a window"}}, std::nullopt},
+                          {{{"XSCREENSAVER_WINDOW", ""}}, std::nullopt},
+                          {{}, std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.env));
+        const auto o = ss::parseHostOptions({"-root"}, c.env);
+        EXPECT_EQ(o.backend, ss::Backend::xscreensaver);
+        EXPECT_TRUE(o.root);
+        EXPECT_EQ(o.windowId, std::nullopt);
+        EXPECT_EQ(o.xscreensaverWindow, c.window);
+    }
+    EXPECT_NE(ss::hostUsage("blinkvista").find("__SWM_VROOT"), std::string::npos);
 }
 
 TEST(HostOptionsTest, readsEveryOption) {

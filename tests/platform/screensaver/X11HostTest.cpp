@@ -4,18 +4,22 @@
 #include "JournalSaverView.h"
 #include "PrivateXServer.h"
 
+#include "appkit/TextField.h"
 #include "appkit/Window.h"
+#include "foundation/OSLog.h"
 #include "screensaver/Host.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <cstdlib>
 #include <optional>
 
 // Last: Xlib's macros (None, Bool) would clash with the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -164,6 +168,147 @@ TEST_F(X11HostTest, losingTheGivenWindowEndsTheRun) {
     };
     ASSERT_EQ(hack.run(), 0);
     EXPECT_LT(hack.frameNumber(), 600);
+}
+
+// -root means the virtual root, as XScreenSaver hacks read it: the window in
+// XSCREENSAVER_WINDOW (the daemon's window over the whole screen), else a child of the
+// root that carries __SWM_VROOT, else the root itself.
+TEST_F(X11HostTest, rootIsTheVirtualRoot) {
+    const int screen = DefaultScreen(x_);
+    const Window root = DefaultRootWindow(x_);
+    XWindowAttributes rootSize{};
+    ASSERT_TRUE(XGetWindowAttributes(x_, root, &rootSize));
+    const auto cover = [&] {
+        Window w = XCreateSimpleWindow(x_, root, 0, 0, unsigned(rootSize.width), unsigned(rootSize.height), 0,
+                                       BlackPixel(x_, screen), BlackPixel(x_, screen));
+        XMapRaised(x_, w);
+        XSync(x_, False);
+        return w;
+    };
+    enum class Where { environment, swmVroot, root };
+    for (Where where : {Where::environment, Where::swmVroot, Where::root}) {
+        SCOPED_TRACE(int(where));
+        Window expected = root;
+        std::map<std::string, std::string> environment;
+        Window made = 0;
+        if (where == Where::environment) {
+            made = expected = cover();
+            environment["XSCREENSAVER_WINDOW"] = fmt::format("{:#x}", made);
+        } else if (where == Where::swmVroot) {
+            made = expected = cover();
+            const Atom vroot = XInternAtom(x_, "__SWM_VROOT", False);
+            XChangeProperty(x_, made, vroot, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&made), 1);
+            XSync(x_, False);
+        }
+        auto o = ss::parseHostOptions({"-root", "--frames", "40"}, environment);
+        o.principalClass = "X11Class";
+        ss::Host hack(o);
+        std::optional<Rgb> seen;
+        hack.frameObserver = [&](ss::Host& h, long frame) {
+            if (frame == 0) {
+                ASSERT_EQ(h.windows().size(), 1u);
+                EXPECT_EQ(h.windows()[0]->nativeWindow, expected);
+                EXPECT_EQ(h.views()[0]->frame(), (cg::Rect{0, 0, double(rootSize.width), double(rootSize.height)}));
+            }
+            if (frame == 30) seen = centre(expected);
+        };
+        ASSERT_EQ(hack.run(), 0);
+        // The picture is read back from the window the user sees: the view's colour, not
+        // the black of a window nobody draws into.
+        ASSERT_TRUE(seen.has_value());
+        EXPECT_NE(*seen, (Rgb{0, 0, 0}));
+        if (made) {
+            XDestroyWindow(x_, made);
+            XSync(x_, False);
+        }
+    }
+}
+
+// XScreenSaver destroys its window at every deactivation, while the hack still draws:
+// the host ends without an X error line.
+TEST_F(X11HostTest, theDaemonDestroyingItsWindowEndsTheRunQuietly) {
+    const int screen = DefaultScreen(x_);
+    // The daemon destroys the window and stops the hack (SIGTERM): the host may close
+    // before it has heard that the window is gone, or hear it first.
+    for (bool stoppedAtOnce : {true, false}) {
+        SCOPED_TRACE(stoppedAtOnce ? "stopped at once" : "window gone first");
+        Window given = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 160, 120, 0, BlackPixel(x_, screen),
+                                           BlackPixel(x_, screen));
+        XMapRaised(x_, given);
+        XSync(x_, False);
+        auto o = ss::parseHostOptions({"-root", "--frames", "600"}, {{"XSCREENSAVER_WINDOW", fmt::format("{:#x}", given)}});
+        o.principalClass = "X11Class";
+        ss::Host hack(o);
+        oslog::Capture log;
+        hack.frameObserver = [&](ss::Host& h, long frame) {
+            if (frame == 10) {
+                XDestroyWindow(x_, given);
+                XSync(x_, False);
+                if (stoppedAtOnce) h.stop();
+            }
+        };
+        ASSERT_EQ(hack.run(), 0);
+        EXPECT_LT(hack.frameNumber(), 600);
+        if (!stoppedAtOnce) {
+            EXPECT_TRUE(log.contains("went away"));
+        }
+        EXPECT_FALSE(log.contains("X error")) << "an X error line at the end";
+    }
+}
+
+// A text field on the Metal view is part of what the X server shows, in the host's own
+// windows and in the window XScreenSaver gives.
+TEST_F(X11HostTest, textFieldsOverTheMetalViewAreInTheWindow) {
+    const int screen = DefaultScreen(x_);
+    for (bool given : {false, true}) {
+        SCOPED_TRACE(given ? "XScreenSaver window" : "own window");
+        Window window = 0;
+        std::vector<std::string> arguments{"--frames", "40"};
+        std::map<std::string, std::string> environment;
+        if (given) {
+            window = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 240, 160, 0, BlackPixel(x_, screen),
+                                         BlackPixel(x_, screen));
+            XMapRaised(x_, window);
+            XSync(x_, False);
+            environment["XSCREENSAVER_WINDOW"] = fmt::format("{:#x}", window);
+        } else {
+            arguments.insert(arguments.begin(), "--window");
+        }
+        auto o = ss::parseHostOptions(arguments, environment);
+        o.principalClass = "X11Class";
+        ss::Host host(o);
+        std::optional<Rgb> corner, middle;
+        host.frameObserver = [&](ss::Host& h, long frame) {
+            auto* saver = dynamic_cast<sstest::JournalSaverView*>(h.views()[0].get());
+            ASSERT_NE(saver, nullptr);
+            const auto& metal = saver->metalView();
+            ASSERT_NE(metal, nullptr);
+            const unsigned long native = *h.windows()[0]->nativeWindow;
+            if (frame == 0) {
+                auto field = ns::TextField::make();
+                field->setLayerBackgroundColor(cg::Color::fromHex("F3C04E"));
+                field->setStringValue("AVG CPU 1.000");
+                const cg::Size size = field->fittingSize();
+                field->setFrame({metal->frame().size.width - size.width, 0, size.width, size.height});
+                metal->addSubview(field);
+            }
+            if (frame == 30) {
+                XWindowAttributes a{};
+                ASSERT_TRUE(XGetWindowAttributes(x_, Window(native), &a));
+                corner = pixel(native, a.width - 1, a.height - 1);
+                middle = centre(native);
+            }
+        };
+        ASSERT_EQ(host.run(), 0);
+        ASSERT_TRUE(corner.has_value());
+        EXPECT_EQ(*corner, (Rgb{0xF3, 0xC0, 0x4E}));
+        ASSERT_TRUE(middle.has_value());
+        EXPECT_NE(*middle, (Rgb{0xF3, 0xC0, 0x4E}));
+        if (window) {
+            XDestroyWindow(x_, window);
+            XSync(x_, False);
+        }
+    }
 }
 
 TEST_F(X11HostTest, aWindowIdThatIsNoWindowFails) {

@@ -1,5 +1,7 @@
 #include "QuillmarkAll/foundation/QuilCodable.h"
 
+#include "foundation/DataFiles.h"
+
 #include "foundation/Fatal.h"
 #include "foundation/FileManager.h"
 #include "text/Utf8.h"
@@ -99,18 +101,7 @@ void requireUtf8ForDecoding(std::string_view text) {
     if (!text::isValidUtf8(text)) throw QuilDecodableLrror::couldNotCreateDataFromString(std::string(text));
 }
 
-ns::Data quilReadFile(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) throw ns::FileError("read", file, std::make_error_code(std::errc::is_a_directory));
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        const int err = errno ? errno : ENOENT;
-        throw ns::FileError("read", file, std::error_code(err, std::generic_category()));
-    }
-    ns::Data bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw ns::FileError("read", file, std::make_error_code(std::errc::io_error));
-    return bytes;
-}
+ns::Data quilReadFile(const std::filesystem::path& file) { return ns::readData(file); }
 
 namespace detail {
 

@@ -98,8 +98,9 @@ TEST(DuckBrandKeyTest, everyModeKeepsItsEmojiThroughTheBrandsAndBack) {
             const auto bound = canvas->brandEmojiTextureBundle;
             EXPECT_EQ(press == 3, bound == home);  // Twemoji, NotoEmoji, OpenMoji, Twemoji
             EXPECT_EQ(canvas->transmitter->textureBundle(), bound);
-            if (const auto& current = canvas->transmitter->current())
+            if (const auto& current = canvas->transmitter->current()) {
                 EXPECT_EQ(current->second, numberIn(*bound, current->first));
+            }
 
             // The frame after the key: what was there is numbered in the bound bundle,
             // what came since was handed out numbered in it.

@@ -1,7 +1,7 @@
 // The duck canvas on the GPU: the model step once per frame number, the pond and the
 // projection from the drawable, the records and draw order, batched draws giving the
 // same picture as one draw per instance, the info label and the keys, and each duck
-// mode's frames (written to /tmp as PNG for a look).
+// mode's frames (written as PNG to the test's temporary folder).
 #include "ZarpySaver/classes/savers/duck/DuckCanvasView.h"
 
 #include "ZarpySaver/classes/savers/duck/DuckAnimator_Drops.h"
@@ -12,6 +12,7 @@
 
 #include "tests/ZarpySaver/savers/duck/DuckCanvasTestSupport.h"
 #include "tests/ZarpySaver/support/SaverGpu.h"
+#include "tests/support/TestSupport.h"
 
 #include "QuillmarkAll/CoreGraphics/CGImage+Quillmark.h"
 #include "ZarpySaver/classes/metal/MatrixMaths.h"
@@ -228,7 +229,7 @@ TEST_F(DuckCanvasViewTest, cameraTurnsByTheAnimatorsRotation) {
 }
 
 // Each mode on a 640 × 360 drawable: the model brought to a frame where the picture is
-// full, a few frames drawn, the last one written to /tmp.
+// full, a few frames drawn, the last one written as PNG.
 TEST_F(DuckCanvasViewTest, everyModeDrawsItsPicture) {
     struct Case {
         const char* name;
@@ -256,6 +257,7 @@ TEST_F(DuckCanvasViewTest, everyModeDrawsItsPicture) {
          },
          400},
     };
+    const bvtest::TempDir pictures;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         qm::ScopedRandomSource seeded(5);
@@ -269,7 +271,7 @@ TEST_F(DuckCanvasViewTest, everyModeDrawsItsPicture) {
         EXPECT_EQ(image->width(), 640);
         EXPECT_GT(canvas->realm.totalCount, 0);
         EXPECT_GT(litPixels(*image), std::size_t(640 * 360 / 50)) << "a blank frame";
-        qm::writeAsPng(image, std::filesystem::path("/tmp") / (std::string("duck-") + c.name + ".png"));
+        qm::writeAsPng(image, pictures.path() / (std::string("duck-") + c.name + ".png"));
     }
 }
 

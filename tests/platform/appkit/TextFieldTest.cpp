@@ -1,0 +1,84 @@
+// The text field as a label: its picture (background, then the text laid out by pango)
+// at the view's scale, made again only after a change, and the size its text needs.
+#include "appkit/TextField.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ns::TextField& label(const std::shared_ptr<ns::TextField>& f) {
+    f->setFont(ct::Font::monospacedDigitSystemFont(20));
+    f->setTextColor({0.5, 0.1, 0.1, 1});
+    f->setLayerBackgroundColor(cg::Color::fromHex("F3C04E"));
+    return *f;
+}
+
+bool isBackground(cg::PixelRGBA p) { return p.r == 0xF3 && p.g == 0xC0 && p.b == 0x4E && p.a == 255; }
+
+TEST(TextFieldTest, thePictureIsTheBackgroundWithTheTextOnIt) {
+    auto field = ns::TextField::make();
+    label(field).setStringValue("AVG CPU 0.125|#15");
+    const cg::Size size = field->fittingSize();
+    EXPECT_GT(size.width, 100);
+    EXPECT_GE(size.height, 20);
+    field->setFrame({0, 0, size.width, size.height});
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        auto image = field->contentImage(scale);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->width(), int(size.width * scale));
+        EXPECT_EQ(image->height(), int(size.height * scale));
+        EXPECT_TRUE(isBackground(image->pixel(0, image->height() - 1)));
+        std::size_t text = 0;
+        for (int y = 0; y < image->height(); ++y)
+            for (int x = 0; x < image->width(); ++x) {
+                const auto p = image->pixel(x, y);
+                if (p.r < 0xA0 && p.g < 0x60) ++text;  // the dark red of the glyphs
+            }
+        EXPECT_GT(text, std::size_t(50 * scale * scale));
+    }
+}
+
+TEST(TextFieldTest, isLaidOutAgainOnlyAfterAChange) {
+    auto field = ns::TextField::make({0, 0, 200, 30});
+    label(field).setStringValue("DUCKCOUNT 3[3]");
+    auto first = field->contentImage(1);
+    EXPECT_EQ(field->layoutCount(), 1);
+    field->setStringValue("DUCKCOUNT 3[3]");
+    field->setFrame({10, 0, 200, 30});  // moving is no change of the picture
+    EXPECT_EQ(field->contentImage(1), first);
+    EXPECT_EQ(field->layoutCount(), 1);
+
+    struct Change {
+        const char* name;
+        std::function<void(ns::TextField&)> apply;
+    };
+    const Change changes[] = {
+        {"text", [](ns::TextField& f) { f.setStringValue("DUCKCOUNT 4[4]"); }},
+        {"size", [](ns::TextField& f) { f.setFrameSize({220, 30}); }},
+        {"colour", [](ns::TextField& f) { f.setTextColor(cg::Color::black()); }},
+        {"background", [](ns::TextField& f) { f.setLayerBackgroundColor(std::nullopt); }},
+        {"font", [](ns::TextField& f) { f.setFont(ct::Font::systemFont(12)); }},
+    };
+    std::int64_t layouts = 1;
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.apply(*field);
+        EXPECT_NE(field->contentImage(1), nullptr);
+        EXPECT_EQ(field->layoutCount(), ++layouts);
+    }
+    field->contentImage(2);
+    EXPECT_EQ(field->layoutCount(), ++layouts);  // another scale
+}
+
+TEST(TextFieldTest, wrapsInAWidthAndGrowsUpwards) {
+    auto field = ns::TextField::make();
+    label(field).setStringValue("one two three four five six seven eight nine ten");
+    const cg::Size oneLine = field->fittingSize();
+    const cg::Size narrow = field->fittingSize(oneLine.width / 3);
+    EXPECT_LE(narrow.width, oneLine.width / 3 + 1);
+    EXPECT_GE(narrow.height, 2.5 * oneLine.height);
+    EXPECT_EQ(ns::TextField::make({0, 0, 0, 0})->contentImage(1), nullptr);  // an empty frame has no picture
+}
+
+}  // namespace
