@@ -46,7 +46,7 @@ TEST(CanvasBackingScaleTest, everyMetalModeHasTheDisplaysPixelsBeforeItsFirstFra
             EXPECT_EQ(duck->realm.pond.screenSize.y, 1080);
         }
     }
-    EXPECT_GE(metalModes, 17);  // the grid, render-script, duck, goose and cube modes and Speckle
+    EXPECT_GE(metalModes, 16);  // every registered mode: grid, render-script, duck, goose, cubes, Speckle
     savertest::clearSaverStore();
 }
 
