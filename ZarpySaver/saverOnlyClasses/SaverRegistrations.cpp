@@ -5,7 +5,10 @@
 #include "ZarpySaver/classes/savers/duck/DuckCanvasView_Sinus_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/savers/duck/DuckCanvasView_Starfield_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/savers/duck/DuckCanvasView_Zoomer_ScreenSaverDescription.h"
+#include "ZarpySaver/classes/savers/grid/MatrixAnimator_Drama_ScreenSaverDescription.h"
+#include "ZarpySaver/classes/savers/grid/MatrixAnimator_Grouped_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/savers/grid/MatrixAnimator_PatternsInTheRain_ScreenSaverDescription.h"
+#include "ZarpySaver/classes/savers/grid/MatrixAnimator_SlowFlip_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/savers/renderScript/BlinkvistaCommercial_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/savers/renderScript/UserWordsRenderScriptCanvasView_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/savers/speckle/Speckle_ScreenSaverDescription.h"
@@ -16,6 +19,10 @@ std::vector<std::shared_ptr<ScreenSaverDescription>> saverRegistrations() {
     // In the order of the registry; modes that are not part of the saver yet are left out.
     return {
         std::make_shared<MatrixAnimator_PatternsInTheRain_ScreenSaverDescription>(),
+        std::make_shared<MatrixAnimator_Drama_ScreenSaverDescription>(),
+        std::make_shared<MatrixAnimator_SlowFlip_ScreenSaverDescription>(),
+        std::make_shared<MatrixAnimator_UnicodeSubcategories_ScreenSaverDescription>(),
+        std::make_shared<MatrixAnimator_Alphabet_ScreenSaverDescription>(),
         std::make_shared<UserWordsRenderScriptCanvasView_ScreenSaverDescription>(),
         std::make_shared<BlinkvistaCommercial_ScreenSaverDescription>(),
         std::make_shared<Speckle_ScreenSaverDescription>(),

@@ -69,7 +69,12 @@ const EmojiIdentifier& EmojiIdentifier::goodFallback() {
     return bouquet;
 }
 
-nlohmann::json EmojiIdentifier::toJson() const { return nlohmann::json{{"uint32s", uint32s_}}; }
+const UInt32s& EmojiIdentifier::noScalars() {
+    static const UInt32s none;
+    return none;
+}
+
+nlohmann::json EmojiIdentifier::toJson() const { return nlohmann::json{{"uint32s", uint32s()}}; }
 
 EmojiIdentifier EmojiIdentifier::fromJson(const nlohmann::json& json) {
     return EmojiIdentifier(detail::requireUInt32Array(detail::requireKey(json, "uint32s")));

@@ -7,6 +7,7 @@
 #include <compare>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,7 +40,8 @@ std::string scalarsHexBracketed(const UInt32s& values);  // [1F600 FE0F]
 class EmojiIdentifier {
 public:
     EmojiIdentifier() = default;
-    explicit EmojiIdentifier(UInt32s uint32s) : uint32s_(std::move(uint32s)) {}
+    explicit EmojiIdentifier(UInt32s uint32s)
+        : uint32s_(uint32s.empty() ? nullptr : std::make_shared<const UInt32s>(std::move(uint32s))) {}
 
     // The scalar values of the text, unchanged (selectors, joiners and modifiers stay).
     static EmojiIdentifier fromString(std::string_view text);
@@ -50,19 +52,21 @@ public:
     // The bouquet, drawn when an image source lacks the emoji it was asked for.
     static const EmojiIdentifier& goodFallback();
 
-    const UInt32s& uint32s() const { return uint32s_; }
-    bool isEmpty() const { return uint32s_.empty(); }
+    const UInt32s& uint32s() const { return uint32s_ ? *uint32s_ : noScalars(); }
+    bool isEmpty() const { return uint32s().empty(); }
 
-    std::string string() const { return scalarsString(uint32s_); }
-    std::string hex() const { return scalarsHex(uint32s_); }
+    std::string string() const { return scalarsString(uint32s()); }
+    std::string hex() const { return scalarsHex(uint32s()); }
     std::string filename() const { return hex(); }
-    std::string hex_bracketed() const { return scalarsHexBracketed(uint32s_); }
+    std::string hex_bracketed() const { return scalarsHexBracketed(uint32s()); }
     std::string description() const { return "EID" + hex_bracketed(); }
     std::string desc() const { return string() + " " + hex_bracketed(); }
 
-    friend bool operator==(const EmojiIdentifier&, const EmojiIdentifier&) = default;
+    friend bool operator==(const EmojiIdentifier& a, const EmojiIdentifier& b) {
+        return a.uint32s_ == b.uint32s_ || a.uint32s() == b.uint32s();
+    }
     friend std::strong_ordering operator<=>(const EmojiIdentifier& a, const EmojiIdentifier& b) {
-        return a.uint32s_ <=> b.uint32s_;
+        return a.uint32s() <=> b.uint32s();
     }
 
     nlohmann::json toJson() const;
@@ -70,7 +74,12 @@ public:
     static EmojiIdentifier fromJson(const nlohmann::json& json);
 
 private:
-    UInt32s uint32s_;
+    static const UInt32s& noScalars();
+
+    // The scalars never change once made, so copies share them: copying an identifier
+    // (into a board cell, out of a sack) takes nothing from the heap, which keeps the
+    // modes' frames free of allocations.
+    std::shared_ptr<const UInt32s> uint32s_;
 };
 
 // A scalar list kept exactly as it was found (image files whose names are not normalised).

@@ -1,20 +1,9 @@
 #include "tests/ZarpySaver/support/HeapCounter.h"
 
-#include <cstdlib>
-#include <new>
+#include "tests/ZarpySaver/support/HeapCounting.h"
 
-namespace {
-
-thread_local bool countingHere = false;
-thread_local long heapAllocations = 0;
-
-void* counted(std::size_t size) noexcept {
-    if (countingHere) ++heapAllocations;
-    return std::malloc(size ? size : 1);
-}
-
-}  // namespace
-
+// The replaced operator new and delete live in HeapCounting.cpp; one program can have
+// only one replacement.
 namespace savertest {
 
 void startCountingHeapAllocations() {
@@ -28,28 +17,3 @@ long stopCountingHeapAllocations() {
 }
 
 }  // namespace savertest
-
-// GCC takes a replaced operator delete that calls free for a mismatch.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Every plain form of new and delete, so that each pair meets here (the aligned forms
-// stay the library's own, pair by pair).
-void* operator new(std::size_t size) {
-    if (void* p = counted(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = counted(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-
-#pragma GCC diagnostic pop

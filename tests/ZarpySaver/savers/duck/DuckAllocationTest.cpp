@@ -9,7 +9,7 @@
 #include "ZarpySaver/classes/savers/duck/DuckAnimator_Zoomer.h"
 
 #include "tests/ZarpySaver/savers/duck/DuckTestSupport.h"
-#include "tests/ZarpySaver/support/HeapCounter.h"
+#include "tests/ZarpySaver/support/HeapCounting.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,11 @@ namespace {
 
 using ducktest::ModeRun;
 
+using savertest::countingHere;
+using savertest::heapAllocations;
+
 long allocationsOver(ModeRun& run, Int from, Int to) {
-    savertest::startCountingHeapAllocations();
-    run.frames(from, to);
-    return savertest::stopCountingHeapAllocations();
+    return savertest::allocationsDuring([&] { run.frames(from, to); });
 }
 
 TEST(DuckAllocationTest, framesAfterWarmingUpTakeNothingFromTheHeap) {
