@@ -9,6 +9,7 @@
 #include "ZarpySaver/classes/savers/duck/DuckAnimator_Zoomer.h"
 
 #include "tests/ZarpySaver/savers/duck/DuckTestSupport.h"
+#include "tests/ZarpySaver/support/HeapCounter.h"
 #include "tests/ZarpySaver/support/HeapCounting.h"
 
 #include <gtest/gtest.h>
