@@ -42,8 +42,9 @@ Attributes attributes(cg::Float fontSize) {
 
 std::shared_ptr<cg::Context> makeDocument(const std::shared_ptr<std::vector<std::uint8_t>>& buffer) {
     const auto& entries = EmojiPdfFactory::documentEntries();
-    // Sheets are made to be printed; copying is not refused either.
-    const cg::Context::PdfInfo info{EmojiPdfFactory::documentTitle, entries.author, entries.subject, true, true};
+    // Sheets are made to be printed. Copying is asked to be refused, which an
+    // unencrypted document cannot do; the context says so once.
+    const cg::Context::PdfInfo info{EmojiPdfFactory::documentTitle, entries.author, entries.subject, true, false};
     return cg::Context::makePdf(buffer, {{0, 0}, EmojiPdfFactory::pageSize}, info);
 }
 

@@ -1,6 +1,9 @@
 #include "coregraphics/Context.h"
 #include "coregraphics/TextFrame.h"
+#include "foundation/OSLog.h"
 #include "tests/support/PdfReading.h"
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,29 @@ TEST(PdfContextTest, refusesMediaBoxesWithoutArea) {
     auto buffer = std::make_shared<std::vector<std::uint8_t>>();
     EXPECT_EQ(cg::Context::makePdf(buffer, {0, 0, 0, 842}, {}), nullptr);
     EXPECT_EQ(cg::Context::makePdf(nullptr, {0, 0, 595, 842}, {}), nullptr);
+}
+
+// Makes three documents that ask to refuse copying and exits 0 when exactly one line
+// said so (and none about printing).
+[[noreturn]] void makeDocumentsRefusingCopies() {
+    oslog::Capture capture;
+    for (int i = 0; i < 3; ++i) {
+        auto buffer = std::make_shared<std::vector<std::uint8_t>>();
+        auto pdf = a4(buffer, {"T", "A", "S", true, false});
+        pdf->closePDF();
+    }
+    int copying = 0, printing = 0;
+    for (const auto& r : capture.records()) {
+        copying += r.message.find("cannot refuse copying") != std::string::npos;
+        printing += r.message.find("cannot refuse printing") != std::string::npos;
+    }
+    std::exit(copying == 1 && printing == 0 ? 0 : 1);
+}
+
+// In a fresh process, so that no earlier document has said it already.
+TEST(PdfContextDeathTest, aRefusedCopyIsLoggedOnceAsNotApplied) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(makeDocumentsRefusingCopies(), testing::ExitedWithCode(0), "");
 }
 
 TEST(TextFrameTest, keepsTheLinesThatFitFromTheTopOfTheBox) {
