@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace cg {
 
@@ -87,9 +88,14 @@ void Context::resetState() {
 namespace {
 
 cairo_status_t appendToConsumer(void* closure, const unsigned char* data, unsigned int length) {
-    auto* buffer = static_cast<std::vector<std::uint8_t>*>(closure);
-    buffer->insert(buffer->end(), data, data + length);
-    return CAIRO_STATUS_SUCCESS;
+    // No exception may cross back into cairo.
+    try {
+        auto* buffer = static_cast<std::vector<std::uint8_t>*>(closure);
+        buffer->insert(buffer->end(), data, data + length);
+        return CAIRO_STATUS_SUCCESS;
+    } catch (...) {
+        return CAIRO_STATUS_WRITE_ERROR;
+    }
 }
 
 void logPermissionNotApplied(const char* what) {
@@ -118,9 +124,13 @@ std::shared_ptr<Context> Context::makePdf(std::shared_ptr<std::vector<std::uint8
                        cairo_status_to_string(cairo_surface_status(surface.get())));
         return nullptr;
     }
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, info.title.c_str());
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_AUTHOR, info.author.c_str());
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_SUBJECT, info.subject.c_str());
+    // Entries left empty are not written, as Core Graphics leaves out absent keys.
+    const std::pair<cairo_pdf_metadata_t, const std::string*> entries[] = {
+        {CAIRO_PDF_METADATA_TITLE, &info.title},
+        {CAIRO_PDF_METADATA_AUTHOR, &info.author},
+        {CAIRO_PDF_METADATA_SUBJECT, &info.subject}};
+    for (const auto& [key, value] : entries)
+        if (!value->empty()) cairo_pdf_surface_set_metadata(surface.get(), key, value->c_str());
     if (!info.allowsPrinting) logPermissionNotApplied("printing");
     if (!info.allowsCopying) logPermissionNotApplied("copying");
     Cairo cr(cairo_create(surface.get()));

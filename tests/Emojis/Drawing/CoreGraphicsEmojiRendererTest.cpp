@@ -1,5 +1,7 @@
 #include "Emojis/Drawing/CoreGraphicsEmojiRenderer.h"
 
+#include "Emojis/Drawing/ByteArrayImage.h"
+
 #include "Emojis/Drawing/DrawingCommands.h"
 #include "Emojis/EmojiImageCacher.h"
 #include "Emojis/UniversalPlaceholder.h"
