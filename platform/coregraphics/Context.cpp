@@ -3,9 +3,13 @@
 #include "coregraphics/PixelConversion.h"
 #include "foundation/OSLog.h"
 
+#include <cairo-pdf.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace cg {
 
@@ -65,13 +69,98 @@ std::shared_ptr<Context> Context::makeBitmap(int width, int height) {
 
 Context::Context(int width, int height, CairoSurface surface, Cairo cr)
     : width_(width), height_(height), surface_(std::move(surface)), cr_(std::move(cr)) {
-    states_.emplace_back();
+    resetState();
+}
+
+void Context::resetState() {
+    while (states_.size() > 1) restoreGState();
+    states_.assign(1, State{});
     // Core Graphics' y-up space on cairo's y-down pixels.
     cairo_matrix_t flip;
-    cairo_matrix_init(&flip, 1, 0, 0, -1, 0, height);
+    cairo_matrix_init(&flip, 1, 0, 0, -1, 0, height_);
     cairo_set_matrix(cr_.get(), &flip);
+    cairo_reset_clip(cr_.get());
+    cairo_new_path(cr_.get());
     cairo_set_line_width(cr_.get(), 1);
     cairo_set_miter_limit(cr_.get(), 10);
+}
+
+namespace {
+
+cairo_status_t appendToConsumer(void* closure, const unsigned char* data, unsigned int length) {
+    // No exception may cross back into cairo.
+    try {
+        auto* buffer = static_cast<std::vector<std::uint8_t>*>(closure);
+        buffer->insert(buffer->end(), data, data + length);
+        return CAIRO_STATUS_SUCCESS;
+    } catch (...) {
+        return CAIRO_STATUS_WRITE_ERROR;
+    }
+}
+
+void logPermissionNotApplied(const char* what) {
+    // Once per process and kind: documents are made often and the reason never changes.
+    static bool printing = false, copying = false;
+    bool& said = std::string_view(what) == "printing" ? printing : copying;
+    if (said) return;
+    said = true;
+    logger().log("A PDF document cannot refuse %{public}s: its permissions would need encryption, which is not "
+                 "written; the request is not applied",
+                 what);
+}
+
+}  // namespace
+
+std::shared_ptr<Context> Context::makePdf(std::shared_ptr<std::vector<std::uint8_t>> consumer, const Rect& mediaBox,
+                                          const PdfInfo& info) {
+    const Float w = mediaBox.size.width, h = mediaBox.size.height;
+    if (!consumer || !finite(mediaBox) || w < 1 || h < 1 || w > Image::maxDimension || h > Image::maxDimension) {
+        logger().error("☢️ Cannot make a PDF context of %f × %f points", w, h);
+        return nullptr;
+    }
+    CairoSurface surface(cairo_pdf_surface_create_for_stream(appendToConsumer, consumer.get(), w, h));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        logger().error("☢️ Cannot make a PDF context: %{public}s",
+                       cairo_status_to_string(cairo_surface_status(surface.get())));
+        return nullptr;
+    }
+    // Entries left empty are not written, as Core Graphics leaves out absent keys.
+    const std::pair<cairo_pdf_metadata_t, const std::string*> entries[] = {
+        {CAIRO_PDF_METADATA_TITLE, &info.title},
+        {CAIRO_PDF_METADATA_AUTHOR, &info.author},
+        {CAIRO_PDF_METADATA_SUBJECT, &info.subject}};
+    for (const auto& [key, value] : entries)
+        if (!value->empty()) cairo_pdf_surface_set_metadata(surface.get(), key, value->c_str());
+    if (!info.allowsPrinting) logPermissionNotApplied("printing");
+    if (!info.allowsCopying) logPermissionNotApplied("copying");
+    Cairo cr(cairo_create(surface.get()));
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+        logger().error("☢️ Cannot draw into a PDF context");
+        return nullptr;
+    }
+    auto context = std::shared_ptr<Context>(new Context(int(std::lround(w)), int(std::lround(h)), std::move(surface), std::move(cr)));
+    context->pdfConsumer_ = std::move(consumer);
+    return context;
+}
+
+void Context::beginPDFPage() {
+    if (!isPdf() || closed_) return;
+    if (pageOpen_) endPDFPage();
+    resetState();
+    pageOpen_ = true;
+}
+
+void Context::endPDFPage() {
+    if (!isPdf() || closed_ || !pageOpen_) return;
+    cairo_show_page(cr_.get());
+    pageOpen_ = false;
+}
+
+void Context::closePDF() {
+    if (!isPdf() || closed_) return;
+    endPDFPage();
+    cairo_surface_finish(surface_.get());
+    closed_ = true;
 }
 
 void Context::saveGState() {
@@ -304,6 +393,7 @@ void Context::draw(const Image& image, const Rect& rect) {
 }
 
 ImagePtr Context::makeImage() {
+    if (isPdf()) return nullptr;
     flush();
     const std::uint8_t* data = cairo_image_surface_get_data(surface_.get());
     const int stride = cairo_image_surface_get_stride(surface_.get());

@@ -5,8 +5,16 @@
 // style, global alpha, blend mode, interpolation quality, clip), path filling,
 // stroking and clipping, rectangles and ellipses, image drawing scaled into a
 // rectangle, and taking the bitmap as an image. Blend modes: normal (source-over),
-// copy, clear and source-atop. Not covered: PDF and layer contexts, shadows,
-// gradients, patterns, dashes, text drawing (see ct::), other blend modes.
+// copy, clear and source-atop. Not covered: layer contexts, shadows, gradients,
+// patterns, dashes, text drawing (see ct::), other blend modes.
+//
+// Also the PDF kind (CGPDFContextCreate over a data consumer), on cairo's PDF surface:
+// the document is appended to a growing buffer, pages are begun and ended, the user
+// space of each page is y-up in points over the media box, images are embedded and
+// text drawn through ct:: stays real text. The title, author and subject are written.
+// cairo writes no permission entries (they need encryption), so documents are
+// unencrypted: printing and copying are always allowed, and a request to refuse them
+// is logged once as not applied.
 #pragma once
 
 #include "coregraphics/Color.h"
@@ -16,7 +24,9 @@
 #include "coregraphics/Path.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace cg {
@@ -34,12 +44,34 @@ public:
     // A transparent bitmap of the size; none when a side is not within 1 … Image::maxDimension.
     static std::shared_ptr<Context> makeBitmap(int width, int height);
 
+    // The document entries of a PDF context (kCGPDFContextTitle and the others).
+    struct PdfInfo {
+        std::string title;
+        std::string author;
+        std::string subject;
+        bool allowsPrinting = true;
+        bool allowsCopying = true;
+    };
+    // A PDF document of pages of the media box's size, written into the buffer as it is
+    // drawn; none when the box is not within 1 … Image::maxDimension points a side or
+    // cairo cannot make the surface.
+    static std::shared_ptr<Context> makePdf(std::shared_ptr<std::vector<std::uint8_t>> consumer, const Rect& mediaBox,
+                                            const PdfInfo& info);
+
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
     int width() const { return width_; }
     int height() const { return height_; }
     std::size_t bytesPerRow() const { return std::size_t(width_) * 4; }
+
+    bool isPdf() const { return pdfConsumer_ != nullptr; }
+    // CGPDFContextBeginPage: a fresh graphics state on a new page. CGPDFContextEndPage.
+    // CGPDFContextClose: ends an open page and writes the rest of the document; later
+    // drawing is ignored. All three do nothing for a bitmap context.
+    void beginPDFPage();
+    void endPDFPage();
+    void closePDF();
 
     void saveGState();
     // Restoring without a matching save does nothing.
@@ -93,6 +125,7 @@ public:
     void draw(const Image& image, const Rect& rect);
 
     // CGBitmapContextCreateImage: a copy of the bitmap; later drawing does not change it.
+    // None for a PDF context.
     ImagePtr makeImage();
     void flush();
 
@@ -118,9 +151,14 @@ private:
     void applyOperator();
     void setSource(const Color& color);
     void replayPath(const Path& path);
+    void resetState();
 
     int width_;
     int height_;
+    // Declared before the surface, which may still write into it while it is destroyed.
+    std::shared_ptr<std::vector<std::uint8_t>> pdfConsumer_;
+    bool pageOpen_ = false;
+    bool closed_ = false;
     CairoSurface surface_;
     Cairo cr_;
     std::vector<State> states_;

@@ -2,7 +2,12 @@
 
 #include "QuillmarkAll/grids/MatrixSize.h"
 #include "QuillmarkAll/grids/RandomDraws.h"
+#include "Emojis/EmojiHelper.h"
 #include "foundation/Fatal.h"
+#include "text/CaseMapping.h"
+#include "text/Characters.h"
+
+#include <algorithm>
 
 namespace emojis {
 
@@ -154,6 +159,149 @@ void DrawingCommand::draw(EmojiRenderer& er) {
 
 void DrawingCommand::drawCompletely(EmojiRenderer& er) {
     while (!isFinished()) draw(er);
+}
+
+}  // namespace emojis
+
+namespace emojis {
+
+namespace {
+
+qm::MatrixSize boardSize(const EmojiRenderer& er) { return er.emojiRendererContext().tileMatrixDescription.matrixSize(); }
+
+// A uniform place for a span of `extent` on a side of `side` tiles; 0 when it does not fit.
+qm::Int randomPlace(qm::Int side, qm::Int extent) { return side > extent ? qm::randomClosed<qm::Int>(0, side - extent) : 0; }
+
+}  // namespace
+
+void RandomPixelDrawingCommand::draw(EmojiRenderer& er) {
+    if (currentVuelta_ >= numberOfVueltas_) qm::fatal("current vuelta ");
+    const auto size = boardSize(er);
+    if (!emojis_.empty() && size.width > 0 && size.height > 0) {
+        for (qm::Int k = 0; k < emojisPerVuelta_; ++k) {
+            const Emoji& emoji = emojis_[std::size_t(qm::randomBelow(emojis_.size()))];
+            er.drawPixelCb(emoji, size.randomCoordinate());
+        }
+    }
+    ++currentVuelta_;
+}
+
+TextInEmojisDrawingCommand::TextInEmojisDrawingCommand(std::string_view text)
+    : emojis_(EmojiHelper::translateToRegionalIndicatorEmojisString(text)) {}
+
+void TextInEmojisDrawingCommand::draw(EmojiRenderer& er) {
+    if (didRender_) qm::fatal("already rendered");
+    if (!emojis_.empty()) {
+        auto walk = boardSize(er).coordinateIterator_spiral(false);
+        std::size_t i = 0;
+        while (auto at = walk.next()) {
+            er.drawPixelCb(emojis_[i], *at);
+            i = (i + 1) % emojis_.size();
+        }
+    }
+    didRender_ = true;
+}
+
+BitmapDrawingCommand::BitmapDrawingCommand(const qm::Matrix<bool>& bitmap, DrawingEmojiProvider emojiProvider,
+                                           qm::Int pixelsPerVuelta, qm::MatrixCoordinate offsetCoordinate,
+                                           qm::Int vueltas, bool randomizeRotation)
+    : emojiProvider_(std::move(emojiProvider)),
+      offsetCoordinate_(offsetCoordinate),
+      pixelsPerVuelta_(pixelsPerVuelta),
+      randomizeRotation_(randomizeRotation),
+      vueltas_(vueltas) {
+    if (!emojiProvider_) qm::fatal("A bitmap command needs an emoji provider");
+    auto cells = bitmap.makeSetCoordinateIterator();
+    while (auto c = cells.next()) coordinateArray_.push_back(*c);
+    qm::shuffle(coordinateArray_);
+}
+
+void BitmapDrawingCommand::draw(EmojiRenderer& er) {
+    const qm::Int c = qm::Int(coordinateArray_.size());
+    const qm::Int all = total();
+    if (currentPixelDrawnCount_ < 0 || currentPixelDrawnCount_ >= all) qm::fatal("currentBitmapIndex out of bounds");
+    for (qm::Int k = 0; k < pixelsPerVuelta_ && currentPixelDrawnCount_ < all; ++k) {
+        const auto& entry = coordinateArray_[std::size_t(currentPixelDrawnCount_ % c)];
+        const qm::MatrixCoordinate at(entry.x + offsetCoordinate_.x, entry.y + offsetCoordinate_.y);
+        if (randomizeRotation_) {
+            const auto rotation = randomImageRotation();
+            er.drawPixelCb(emojiProvider_(), at, rotation);
+        } else {
+            er.drawPixelCb(emojiProvider_(), at);
+        }
+        ++currentPixelDrawnCount_;
+    }
+}
+
+TextDrawingCommand::TextDrawingCommand(std::string_view text, std::vector<Emoji> emojis, BitmapFont font,
+                                       std::optional<qm::MatrixCoordinate> fixedOffsetCoordinate)
+    : textLength_(qm::Int(text::characterCount(text))),
+      emojis_(std::move(emojis)),
+      renderTask_(TextRenderTask::from(text::uppercased(text), font)),
+      font_(std::move(font)),
+      fixedOffsetCoordinate_(fixedOffsetCoordinate) {}
+
+void TextDrawingCommand::reset() {
+    currentLetterIndex_ = 0;
+    offsetCoordinate_.reset();
+}
+
+void TextDrawingCommand::draw(EmojiRenderer& er) {
+    if (currentLetterIndex_ < 0 || currentLetterIndex_ >= textLength_) qm::fatal("currentLetterIndex out of bounds");
+    if (!offsetCoordinate_) {
+        if (fixedOffsetCoordinate_) {
+            offsetCoordinate_ = fixedOffsetCoordinate_;
+        } else {
+            // A text larger than the board starts at its edge; the renderer receives the
+            // tiles beyond it and leaves them.
+            const auto size = boardSize(er);
+            const qm::Int x = randomPlace(size.width, renderTask_.size().width);
+            const qm::Int y = randomPlace(size.height, renderTask_.size().height);
+            offsetCoordinate_ = qm::MatrixCoordinate(x, y);
+        }
+    }
+    const auto index = std::size_t(currentLetterIndex_++);
+    // The layout leaves out letters the font cannot show at all.
+    if (emojis_.empty() || index >= renderTask_.renderInfos().size()) return;
+    const auto& info = renderTask_.renderInfos()[index];
+    const auto* bitmap = font_[info.letter];
+    if (!bitmap) return;
+    const qm::MatrixCoordinate at(offsetCoordinate_->x + info.coordinate.x, offsetCoordinate_->y + info.coordinate.y);
+    er.draw(*bitmap, at, emojis_[0], emojis_.size() > 1 ? &emojis_[1] : nullptr);
+}
+
+RandomRectDrawingCommand::RandomRectDrawingCommand(qm::Int count, std::vector<Emoji> emojis, qm::MatrixSize minSize,
+                                                   qm::MatrixSize maxSize, bool filled)
+    : counter_(count),
+      currentCounter_(count),
+      emojis_(std::move(emojis)),
+      maxSize_(maxSize),
+      minSize_(minSize),
+      filled_(filled) {
+    if (maxSize.width < minSize.width || maxSize.height < minSize.height)
+        qm::fatal("A random rectangle command needs maxSize " + maxSize.description() + " at least minSize " +
+                  minSize.description());
+}
+
+void RandomRectDrawingCommand::draw(EmojiRenderer& er) {
+    // At 0 the command is finished, like every other command drawn past its end.
+    if (currentCounter_ <= 0) qm::fatal("restCounter negative");
+    const auto board = boardSize(er);
+    if (!emojis_.empty() && board.width > 0 && board.height > 0) {
+        const Emoji& emoji = emojis_[std::size_t(currentCounter_ % qm::Int(emojis_.size()))];
+        const qm::Int w0 = qm::randomClosed(minSize_.width, maxSize_.width);
+        const qm::Int h0 = qm::randomClosed(minSize_.height, maxSize_.height);
+        const qm::Int w = std::clamp<qm::Int>(w0, 1, board.width);
+        const qm::Int h = std::clamp<qm::Int>(h0, 1, board.height);
+        const qm::Int x = qm::randomClosed<qm::Int>(0, board.width - w);
+        const qm::Int y = qm::randomClosed<qm::Int>(0, board.height - h);
+        const qm::MatrixRect rect(x, x + w - 1, y, y + h - 1);
+        if (filled_)
+            er.fill(rect, emoji, true);
+        else
+            er.draw(rect, emoji, true);
+    }
+    --currentCounter_;
 }
 
 }  // namespace emojis

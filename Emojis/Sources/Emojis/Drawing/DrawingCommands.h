@@ -5,10 +5,13 @@
 #pragma once
 
 #include "Emojis/Drawing/EmojiRenderer.h"
+#include "Emojis/Drawing/TextRenderTask.h"
+#include "QuillmarkAll/grids/MatrixSize.h"
 #include "QuillmarkAll/grids/CoordinateIteratorType.h"
 
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -122,6 +125,105 @@ private:
     std::function<void(EmojiRenderer&)> command_;
 };
 
+// Sprinkles emojisPerVuelta emoji on random tiles (repeats allowed) each step, for
+// numberOfVueltas steps. Without emoji or tiles it paints nothing and still finishes.
+class RandomPixelDrawingCommand {
+public:
+    RandomPixelDrawingCommand(std::vector<Emoji> emojis, qm::Int numberOfVueltas, qm::Int emojisPerVuelta)
+        : emojisPerVuelta_(emojisPerVuelta), numberOfVueltas_(numberOfVueltas), emojis_(std::move(emojis)) {}
+    void reset() { currentVuelta_ = 0; }
+    bool isFinished() const { return currentVuelta_ >= numberOfVueltas_; }
+    void draw(EmojiRenderer& er);
+    qm::Int currentVuelta() const { return currentVuelta_; }
+
+private:
+    qm::Int emojisPerVuelta_;
+    qm::Int numberOfVueltas_;
+    qm::Int currentVuelta_ = 0;
+    std::vector<Emoji> emojis_;
+};
+
+// The text as regional indicators, repeated along the clockwise spiral over the whole
+// board in one step.
+class TextInEmojisDrawingCommand {
+public:
+    explicit TextInEmojisDrawingCommand(std::string_view text);
+    void reset() { didRender_ = false; }
+    bool isFinished() const { return didRender_; }
+    void draw(EmojiRenderer& er);
+    const std::vector<Emoji>& emojis() const { return emojis_; }
+
+private:
+    bool didRender_ = false;
+    std::vector<Emoji> emojis_;
+};
+
+// The cells of a bitmap that hold a value (true or false alike), shuffled, painted as a
+// coordinates command does. A bitmap without such cells is finished from the start.
+class BitmapDrawingCommand {
+public:
+    BitmapDrawingCommand(const qm::Matrix<bool>& bitmap, DrawingEmojiProvider emojiProvider, qm::Int pixelsPerVuelta,
+                         qm::MatrixCoordinate offsetCoordinate, qm::Int vueltas, bool randomizeRotation);
+    void reset() { currentPixelDrawnCount_ = 0; }
+    bool isFinished() const { return currentPixelDrawnCount_ == total(); }
+    void draw(EmojiRenderer& er);
+    const std::vector<qm::MatrixCoordinate>& coordinateArray() const { return coordinateArray_; }
+
+private:
+    qm::Int total() const { return vueltas_ * qm::Int(coordinateArray_.size()); }
+
+    qm::Int currentPixelDrawnCount_ = 0;
+    DrawingEmojiProvider emojiProvider_;
+    qm::MatrixCoordinate offsetCoordinate_;
+    std::vector<qm::MatrixCoordinate> coordinateArray_;
+    qm::Int pixelsPerVuelta_;
+    bool randomizeRotation_;
+    qm::Int vueltas_;
+};
+
+// Letters a text in a bitmap font, one letter per step, at a fixed or a random place.
+// Emoji 0 paints the lit cells, emoji 1 (when given) the unlit ones; without emoji the
+// letters are counted but nothing is painted.
+class TextDrawingCommand {
+public:
+    TextDrawingCommand(std::string_view text, std::vector<Emoji> emojis, BitmapFont font,
+                       std::optional<qm::MatrixCoordinate> fixedOffsetCoordinate);
+    void reset();
+    bool isFinished() const { return currentLetterIndex_ == textLength_; }
+    void draw(EmojiRenderer& er);
+    const TextRenderTask& renderTask() const { return renderTask_; }
+    const std::optional<qm::MatrixCoordinate>& offsetCoordinate() const { return offsetCoordinate_; }
+
+private:
+    qm::Int textLength_;
+    qm::Int currentLetterIndex_ = 0;
+    std::vector<Emoji> emojis_;
+    TextRenderTask renderTask_;
+    BitmapFont font_;
+    std::optional<qm::MatrixCoordinate> offsetCoordinate_;
+    std::optional<qm::MatrixCoordinate> fixedOffsetCoordinate_;
+};
+
+// `count` rectangles of random size and place, one per step, wholly on the board (sizes
+// are kept within 1 … the board's size). A maxSize below minSize stops the process.
+class RandomRectDrawingCommand {
+public:
+    RandomRectDrawingCommand(qm::Int count, std::vector<Emoji> emojis, qm::MatrixSize minSize, qm::MatrixSize maxSize,
+                             bool filled);
+    void reset() { currentCounter_ = counter_; }
+    bool isFinished() const { return currentCounter_ <= 0; }
+    void draw(EmojiRenderer& er);
+    qm::Int currentCounter() const { return currentCounter_; }
+
+private:
+    qm::Int counter_;
+    qm::Int currentCounter_;
+    std::vector<Emoji> emojis_;
+    qm::MatrixSize maxSize_;
+    qm::MatrixSize minSize_;
+    bool filled_;
+};
+
 class DrawingCommand;
 
 // Runs every contained command to its end in one step.
@@ -142,7 +244,9 @@ private:
 class DrawingCommand {
 public:
     using Variant = std::variant<FillDrawingCommand, CoordinatesArrayDrawingCommand, SleepDrawingCommand,
-                                 ScriptDrawingCommand, CombinedDrawingCommand>;
+                                 ScriptDrawingCommand, CombinedDrawingCommand, RandomPixelDrawingCommand,
+                                 TextInEmojisDrawingCommand, BitmapDrawingCommand, TextDrawingCommand,
+                                 RandomRectDrawingCommand>;
 
     template <typename Command>
         requires std::is_constructible_v<Variant, Command&&>

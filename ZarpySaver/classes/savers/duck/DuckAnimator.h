@@ -9,6 +9,7 @@
 
 #include "Emojis/Brand.h"
 #include "Emojis/EmojiBag.h"
+#include "QuillmarkAll/os/FloatingPoint+Quillmark.h"
 #include "foundation/OSLog.h"
 
 #include <optional>
@@ -61,7 +62,7 @@ private:
 const oslog::Logger& lok_da();
 
 // Degrees in radians, value × π ÷ 180.
-inline float asRadians(float degrees) { return degrees * 3.14159274f / 180.0f; }
+inline float asRadians(float degrees) { return qm::asRadians(degrees); }
 
 // A closed range of Float; the upper end below the lower stops the process.
 struct ClosedFloatRange {
