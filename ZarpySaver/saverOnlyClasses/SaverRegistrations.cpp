@@ -7,12 +7,14 @@
 #include "ZarpySaver/classes/savers/duck/DuckCanvasView_Zoomer_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/savers/grid/MatrixAnimator_PatternsInTheRain_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/savers/speckle/Speckle_ScreenSaverDescription.h"
+#include "ZarpySaver/sharedClasses/BucketPartyView_ScreenSaverDescription.h"
 
 namespace saver {
 
 std::vector<std::shared_ptr<ScreenSaverDescription>> saverRegistrations() {
     // In the order of the registry; modes that are not part of the saver yet are left out.
     return {
+        std::make_shared<BucketPartyView_ScreenSaverDescription>(),
         std::make_shared<MatrixAnimator_PatternsInTheRain_ScreenSaverDescription>(),
         std::make_shared<Speckle_ScreenSaverDescription>(),
         std::make_shared<DuckCanvasView_Zoomer_ScreenSaverDescription>(),
