@@ -91,6 +91,7 @@ public:
     const std::shared_ptr<sk::LabelNode>& debugLabelNode() const { return debugLabelNode_; }
     Int updateCounter() const { return updateCounter_; }
     CanvasViewType canvasViewType() const { return canvasViewType_; }
+    const std::shared_ptr<SpriteKitEmojiTextureCacher>& textureCacher() const { return textureCacher_; }
 
 private:
     void populate();
