@@ -388,4 +388,18 @@ TEST_F(BucketPartyViewTest, replacedScenesAreFreedWithTheirNodesBodiesAndWorld) 
     EXPECT_TRUE(body.expired());
 }
 
+TEST_F(BucketPartyViewTest, aClickInTheViewDropsTheTitle) {
+    auto view = makeView();
+    view->unpauseMe();
+    runFor(0.01);
+    auto scene = view->partyScene();
+    ASSERT_NE(scene, nullptr);
+    auto title = scene->childNode("topLabelNode");
+    ASSERT_NE(title, nullptr);
+    view->skView()->mouseDown(ns::Event::mouseEvent(ns::EventType::leftMouseDown, {200, 150}));
+    EXPECT_FALSE(title->name.has_value());
+    runFor(5.1);
+    EXPECT_LT(title->position().y, 300 - 60 - 140);
+}
+
 }  // namespace
