@@ -34,7 +34,9 @@ sk::TexturePtr SpriteKitEmojiTextureCacher::texture(const emojis::EmojiIdentifie
     if (auto cached = cache_.object(k)) return *cached;
     cg::ImagePtr image = az.cgImage(eid);
     if (!image || image->width() == 0 || image->height() == 0) {
-        logger().error("☢️ %{public}s reports an image for %{public}s but delivers none", az.code(), eid.filename());
+        // Once per emoji: the party asks again at every add.
+        if (undelivered_.insert(k).second)
+            logger().error("☢️ %{public}s reports an image for %{public}s but delivers none", az.code(), eid.filename());
         return nullptr;
     }
     auto made = sk::Texture::make(image);

@@ -10,6 +10,7 @@
 #include "spritekit/Texture.h"
 
 #include <string>
+#include <unordered_set>
 
 namespace saver {
 
@@ -38,6 +39,7 @@ public:
 private:
     ns::Cache<std::string, sk::TexturePtr> cache_;
     sk::TexturePtr transparent_;
+    std::unordered_set<std::string> undelivered_;
 };
 
 }  // namespace saver
