@@ -15,12 +15,14 @@
 #include "ZarpySaver/classes/savers/renderScript/BlinkvistaCommercial_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/savers/renderScript/UserWordsRenderScriptCanvasView_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/savers/speckle/Speckle_ScreenSaverDescription.h"
+#include "ZarpySaver/sharedClasses/BucketPartyView_ScreenSaverDescription.h"
 
 namespace saver {
 
 std::vector<std::shared_ptr<ScreenSaverDescription>> saverRegistrations() {
     // In the order of the registry; modes that are not part of the saver yet are left out.
     return {
+        std::make_shared<BucketPartyView_ScreenSaverDescription>(),
         std::make_shared<MatrixAnimator_PatternsInTheRain_ScreenSaverDescription>(),
         std::make_shared<MatrixAnimator_Drama_ScreenSaverDescription>(),
         std::make_shared<MatrixAnimator_SlowFlip_ScreenSaverDescription>(),

@@ -75,9 +75,15 @@ void Node::eraseChild(const Node& child) {
 void Node::setSceneInSubtree(const std::shared_ptr<Scene>& scene) {
     if (scene_.lock() == scene) return;
     // Leaving first, so that a body leaves its old world before it joins another.
-    if (scene_.lock()) didChangeScene(nullptr);
+    if (auto old = scene_.lock()) {
+        didChangeScene(nullptr);
+        old->nodeLeft();
+    }
     scene_ = scene;
-    if (scene) didChangeScene(scene.get());
+    if (scene) {
+        didChangeScene(scene.get());
+        scene->nodeJoined();
+    }
     for (auto& child : children_) child->setSceneInSubtree(scene);
 }
 

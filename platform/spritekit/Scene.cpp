@@ -40,6 +40,12 @@ void Scene::evaluateActions(double seconds) {
     running_.clear();
 }
 
+void Scene::nodeJoined() {
+    ++treeNodes_;
+    // The scene itself is gathered too.
+    if (running_.capacity() < treeNodes_ + 1) running_.reserve(2 * (treeNodes_ + 1));
+}
+
 long Scene::nodeCount() const {
     long count = 0;
     auto walk = [&](auto& self, const Node& node) -> void {

@@ -50,12 +50,17 @@ public:
     // Nodes in the tree below the scene.
     long nodeCount() const;
     void setView(const std::shared_ptr<View>& view) { view_ = view; }
+    // Nodes tell their scene when they join and leave it, so that the frame loop's list
+    // grows in the frame that adds them rather than in a later one.
+    void nodeJoined();
+    void nodeLeft() { --treeNodes_; }
 
 private:
     cg::Size size_;
     std::shared_ptr<PhysicsWorld> physicsWorld_;
     std::weak_ptr<View> view_;
     std::vector<std::shared_ptr<Node>> running_;
+    std::size_t treeNodes_ = 0;
 };
 
 using ScenePtr = std::shared_ptr<Scene>;

@@ -96,6 +96,7 @@ TEST(RepertoryTest, registersTheSaversModesInTheRegistryOrder) {
     r.concludeRegistration();
     const auto codes = codesOf(r);
     ASSERT_GE(codes.size(), 3u);
+    EXPECT_EQ(codes.front(), "BucketParty");
     EXPECT_EQ(codes[codes.size() - 2], "Blank");
     EXPECT_EQ(codes.back(), "Random");
     EXPECT_NE(std::find(codes.begin(), codes.end(), "Speckle"), codes.end());

@@ -1,12 +1,15 @@
-// The string tables the registry, Random and Speckle read: every language's table is
-// sound and holds every key they ask for.
+// The string tables the registry, Random, Speckle and the physics party read: every
+// language's table is sound and holds every key they ask for.
 #include "ZarpySaver/classes/savers/speckle/SizeDistribution.h"
+#include "ZarpySaver/sharedClasses/BucketPartyView.h"
 
 #include "tests/support/TestSupport.h"
 
 #include "foundation/StringsTable.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace saver {
 namespace {
@@ -37,6 +40,24 @@ TEST(SaverStringTablesTest, everyLanguageNamesEveryModeIntervalDisplayModeAndSiz
         const auto general = table(language, "Localizable");
         for (const auto& mix : SizeDistribution::theGoodSdValues())
             EXPECT_TRUE(general.count("Speckle_SizeDistributionStruct_" + mix.code())) << mix.code();
+    }
+}
+
+TEST(SaverStringTablesTest, everyLanguageTitlesThePartysChoicesEveryBundledBagAndTheAllSack) {
+    std::vector<std::string> bagCodes{"all-sack"};
+    for (const auto& entry :
+         std::filesystem::directory_iterator(bvtest::sourceDir() / "resources/bundle/Emojis_Emojis.bundle/jsons/bags"))
+        if (entry.path().extension() == ".json") bagCodes.push_back(entry.path().stem().string());
+    ASSERT_GT(bagCodes.size(), 50u);
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        const auto styles = table(language, "BucketParty_RainStyle");
+        for (auto s : UiSettings::allRainStyles) EXPECT_TRUE(styles.count(std::string(UiSettings::rawValue(s))));
+        const auto configurations = table(language, "BucketParty_PlatformConfiguration");
+        for (auto c : UiSettings::allPlatformConfigurations)
+            EXPECT_TRUE(configurations.count(std::string(UiSettings::rawValue(c))));
+        const auto general = table(language, "Localizable");
+        for (const auto& code : bagCodes) EXPECT_TRUE(general.count("Bag_" + code)) << code;
     }
 }
 

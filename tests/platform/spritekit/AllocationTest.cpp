@@ -89,6 +89,48 @@ TEST(AllocationTest, framesOfASettledSceneTakeNothingFromTheHeap) {
     EXPECT_EQ(scene->physicsWorld()->bodyCount(), 201);
 }
 
+TEST(AllocationTest, theFrameAfterNodesJoinTakesNothingFromTheHeap) {
+    auto device = gputest::device();
+    ASSERT_NE(device, nullptr);
+    auto view = sk::View::make({0, 0, 400, 300}, device);
+    auto scene = sk::Scene::make({400, 300});
+    view->presentScene(scene);
+    view->setPaused(true);
+    auto texture = sk::Texture::make(cg::Image::make(2, 2, std::vector<std::uint8_t>(16, 90)));
+    sk::detail::Renderer::Frame frame;
+    frame.region = {0, 0, 400, 300};
+    double t = dispatch::nowSeconds();
+    auto oneFrame = [&] {
+        t += 1.0 / 60;
+        view->advance(t);
+        view->renderer().collect(*scene, frame);
+    };
+    oneFrame();
+    // An action adds nodes, a parent with children among them, after the frame gathered
+    // its list; the next frame gathers them into a list that grew when they joined.
+    int round = 0;
+    bool addNow = false;
+    scene->run(sk::Action::repeatForever(sk::Action::sequence({sk::Action::run([&] {
+                                                                     if (!addNow) return;
+                                                                     auto group = sk::Node::make();
+                                                                     for (int i = 0; i < 5 << round; ++i)
+                                                                         group->addChild(sk::SpriteNode::make(texture, {4, 4}));
+                                                                     scene->addChild(group);
+                                                                     addNow = false;
+                                                                 }),
+                                                                 sk::Action::wait(0.5 / 60)})));
+    for (; round < 6; ++round) {
+        addNow = true;
+        oneFrame();
+        ASSERT_FALSE(addNow);
+        heapAllocations = 0;
+        countingHere = true;
+        oneFrame();
+        countingHere = false;
+        EXPECT_EQ(heapAllocations, 0) << "round " << round;
+    }
+}
+
 TEST(AllocationTest, theCounterSeesHeapAllocations) {
     countingHere = true;
     heapAllocations = 0;
