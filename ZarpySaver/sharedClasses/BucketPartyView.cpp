@@ -103,7 +103,7 @@ void BucketPartyView::finishInit() {
     CanvasView::finishInit();
     auto placeholder = sk::Scene::make(skView_->bounds().size);
     placeholder->scaleMode = sk::SceneScaleMode::resizeFill;
-    placeholder->backgroundColor = zarpySaverBackgroundColor.components;
+    placeholder->backgroundColor = zarpySaverBackgroundColor.components();
     skView_->presentScene(placeholder);
     std::weak_ptr<CanvasView> weak = weak_from_this();
     dispatch::Queue::main().async([weak] {
@@ -126,7 +126,7 @@ void BucketPartyView::start() {
 void BucketPartyView::presentNewPartyScene() {
     auto scene = BucketPartyScene::make(canvasViewType, emojiManagers, textureCacher_, frame().size,
                                         flag_drawRenderingData(), brand_, settings_,
-                                        zarpySaverBackgroundColor.components);
+                                        zarpySaverBackgroundColor.components());
     scene->scaleMode = sk::SceneScaleMode::resizeFill;
     // A scene made while the canvas is paused waits for the canvas to resume.
     scene->isPaused = !isRunning();
