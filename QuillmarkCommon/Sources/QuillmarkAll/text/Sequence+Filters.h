@@ -44,11 +44,21 @@ std::vector<ElementOf<R>> notFilter(R&& r, P&& predicate) {
 }
 
 namespace detail {
+template <typename T, typename V>
+struct IsAlternative : std::false_type {};
+template <typename T, typename... A>
+struct IsAlternative<T, std::variant<A...>> : std::bool_constant<(std::is_same_v<T, A> || ...)> {};
+template <typename V>
+struct IsVariant : std::false_type {};
+template <typename... A>
+struct IsVariant<std::variant<A...>> : std::true_type {};
+
 // The element as a T: variants by their alternative, pointers to polymorphic classes
 // through dynamic_cast.
 template <typename T, typename E>
 const T* asType(const E& e) {
-    if constexpr (requires { std::get_if<T>(&e); }) return std::get_if<T>(&e);
+    if constexpr (IsAlternative<T, E>::value) return std::get_if<T>(&e);
+    else if constexpr (IsVariant<E>::value) return nullptr;
     else if constexpr (std::is_same_v<T, E>) return &e;
     else if constexpr (std::is_pointer_v<E> && std::is_polymorphic_v<std::remove_pointer_t<E>>)
         return dynamic_cast<const T*>(e);
