@@ -7,6 +7,7 @@
 #include "ZarpySaver/classes/ScreenSaverDescription_Random.h"
 
 #include "QuillmarkAll/CoreGraphics/CGImage+Quillmark.h"
+#include "QuillmarkAll/foundation/Date+Quillmark.h"
 #include "QuillmarkAll/foundation/Pascription.h"
 #include "QuillmarkAll/grids/RandomDraws.h"
 
@@ -18,13 +19,10 @@
 #include "foundation/RunLoop.h"
 #include "screensaver/HostOptions.h"
 
-#include <fmt/chrono.h>
-#include <fmt/format.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 namespace saver {
 
@@ -48,14 +46,6 @@ const char* modeName(SaverSettings::MultipleDisplayMode mode) {
         case SaverSettings::MultipleDisplayMode::allMonitorsDifferent: return "allMonitorsDifferent";
     }
     return "onlyMain";
-}
-
-// HH-mm-ss of the local time.
-std::string nowStringTime() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return fmt::format("{:02}-{:02}-{:02}", local.tm_hour, local.tm_min, local.tm_sec);
 }
 
 // Writes the bytes to a file that must not exist yet: 0, or the errno of the failure.
@@ -88,7 +78,7 @@ void saveScreenshot(const std::string& canvasDescription, const cg::ImagePtr& im
     // Never replace an earlier screenshot: a name that is taken gets a counter, and the
     // file is created only if it does not exist, so a race cannot overwrite either.
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        const auto file = SaversBrain::screenshotFile(folder, nowStringTime());
+        const auto file = SaversBrain::screenshotFile(folder, qm::qmNowStringTime());
         logger().log("Screenshot saved to %s", file.string());
         const int error = writeNewFile(file, *png);
         if (error == 0) {

@@ -38,6 +38,33 @@ SharedCollator& shared() {
     return instance;
 }
 
+// Case differences ignored (secondary strength); the standard form also orders digits
+// by their numeric value, as a file browser does.
+SharedCollator& caseInsensitive(bool numeric) {
+    static SharedCollator plain, digits;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        UErrorCode status = U_ZERO_ERROR;
+        for (auto* c : {&plain, &digits}) {
+            if (!c->collator) continue;
+            c->collator->setStrength(icu::Collator::SECONDARY);
+            if (c == &digits) c->collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+        }
+    });
+    return numeric ? digits : plain;
+}
+
+int compareWith(SharedCollator& s, std::string_view a, std::string_view b) {
+    constexpr std::size_t limit = 0x7FFFFFFF;
+    if (!s.collator || a.size() > limit || b.size() > limit) return 0;
+    std::lock_guard lock(s.mutex);
+    UErrorCode status = U_ZERO_ERROR;
+    const auto order = s.collator->compareUTF8(icu::StringPiece(a.data(), int32_t(a.size())),
+                                               icu::StringPiece(b.data(), int32_t(b.size())), status);
+    if (U_FAILURE(status)) return 0;
+    return order == UCOL_LESS ? -1 : order == UCOL_GREATER ? 1 : 0;
+}
+
 }  // namespace
 
 int localizedCompare(std::string_view a, std::string_view b) {
@@ -53,6 +80,16 @@ int localizedCompare(std::string_view a, std::string_view b) {
         if (U_SUCCESS(status)) result = order == UCOL_LESS ? -1 : order == UCOL_GREATER ? 1 : 0;
     }
     return result != 0 ? result : canonicalCompare(a, b);
+}
+
+int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b) {
+    const int r = compareWith(caseInsensitive(false), a, b);
+    return r != 0 || shared().collator ? r : canonicalCompare(a, b);
+}
+
+int localizedStandardCompare(std::string_view a, std::string_view b) {
+    const int r = compareWith(caseInsensitive(true), a, b);
+    return r != 0 || shared().collator ? r : canonicalCompare(a, b);
 }
 
 }  // namespace text

@@ -2,13 +2,13 @@
 
 #include "Emojis/AppleEmojis/AppleGlyphNames.h"
 #include "Emojis/AppleEmojis/CTFontDescriptor+AppleColorEmoji.h"
+#include "QuillmarkAll/foundation/Date+Quillmark.h"
 #include "QuillmarkAll/os/LokStopwatch.h"
 #include "foundation/Fatal.h"
 #include "foundation/OSLog.h"
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <map>
 
 namespace emojis {
@@ -115,11 +115,10 @@ std::optional<std::vector<std::uint8_t>> AppleColorEmojiFontBridge::dataFor(cons
 
 std::string appleColorEmojiFontVersionText(const std::optional<AppleColorEmojiFontBridge>& bridge) {
     if (!bridge) return "NOAPPLE";
-    const auto seconds = bridge->ace().modificationDate().timeT();
-    std::tm local{};
-    if (!seconds || !localtime_r(&*seconds, &local)) return "NOAPPLE";
-    char text[32];
-    return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d_%H-%M-%S", &local));
+    const ns::Date modified = bridge->ace().modificationDate();
+    // A date no calendar can show stays without a version text.
+    if (!modified.timeT()) return "NOAPPLE";
+    return qm::qYyyyMmDdHhMmSs(modified);
 }
 
 }  // namespace emojis

@@ -2,6 +2,7 @@
 
 #include "QuillmarkAll/foundation/FileDiagnostics.h"
 #include "QuillmarkAll/foundation/FileManagerUtilities.h"
+#include "QuillmarkAll/foundation/URL+Quillmark.h"
 #include "foundation/Bundle.h"
 #include "foundation/Fatal.h"
 #include "foundation/OSLog.h"
@@ -157,21 +158,6 @@ fs::path urlFromBase(const Pascription::Base& base, const ns::FileManager& fm) {
     qm::fatal("unknown path description base");
 }
 
-// Backup tools on Linux pass over folders tagged by the Cache Directory Tagging rules.
-void markExcludedFromBackup(const fs::path& url) {
-    std::error_code ec;
-    if (!fs::is_directory(url, ec)) {
-        logger().debug("No backup exclusion for %{public}s: only folders can be tagged", url.string());
-        return;
-    }
-    const fs::path tag = url / "CACHEDIR.TAG";
-    if (fs::exists(tag, ec)) return;
-    std::ofstream out(tag, std::ios::binary);
-    out << "Signature: 8a477f597d28d172789f06886806bc55\n"
-           "# This file is a cache directory tag: backups may leave this folder out.\n";
-    if (!out) logger().error("\u2622\uFE0F Could not tag %{public}s as excluded from backup", url.string());
-}
-
 }  // namespace
 
 std::string Pascription::Base::description() const {
@@ -213,7 +199,7 @@ fs::path Pascription::vendUrl(const ns::FileManager* fm, bool createDirIfNonExis
             filediag::importantLog("Couldn't create dir " + url.string() + ": " + error.localizedDescription());
         }
     }
-    if (markAsIsExcludedFromBackup) markExcludedFromBackup(url);
+    if (markAsIsExcludedFromBackup) (void)addIsExcludedFromBackupResourceValue(ns::URL::fileURL(url, true), &manager);
     return url;
 }
 

@@ -1,0 +1,127 @@
+// Decompression of a few megabytes of JSON text: the utility library's 4096-byte step loop
+// (qm::uncompressed) against the one-shot decoder of the same stand-in for each algorithm,
+// and the LZFSE decoder's throughput against zlib's raw inflate of the same content.
+// The text is the LZFSE fixture's JSON eight times over; its LZFSE stream is the
+// fixture's blocks repeated, since there is no LZFSE encoder here.
+#include "QuillmarkAll/foundation/Data+Compression.h"
+#include "foundation/Compression.h"
+#include "foundation/DataFiles.h"
+
+#include <benchmark/benchmark.h>
+#include <lz4.h>
+#include <lzma.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr int copies = 8;
+
+std::filesystem::path fixture(const char* name) {
+    return std::filesystem::path(BLINKVISTA_SOURCE_DIR) / "tests/platform/foundation/lzfse" / name;
+}
+
+const Bytes& plainText() {
+    static const Bytes text = [] {
+        const Bytes one = ns::readData(fixture("large-json.plain"));
+        Bytes all;
+        for (int k = 0; k < copies; ++k) all.insert(all.end(), one.begin(), one.end());
+        return all;
+    }();
+    return text;
+}
+
+Bytes lzfseStream() {
+    Bytes one = ns::readData(fixture("large-json.lzfse"));
+    one.resize(one.size() - 4);  // without its end marker
+    Bytes all;
+    for (int k = 0; k < copies; ++k) all.insert(all.end(), one.begin(), one.end());
+    for (char c : std::string_view("bvx$")) all.push_back(std::uint8_t(c));
+    return all;
+}
+
+Bytes deflateRaw(const Bytes& plain) {
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&z, uLong(plain.size())));
+    z.next_in = const_cast<Bytef*>(plain.data());
+    z.avail_in = uInt(plain.size());
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+Bytes xz(const Bytes& plain) {
+    Bytes out(lzma_stream_buffer_bound(plain.size()));
+    std::size_t written = 0;
+    lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr, plain.data(), plain.size(), out.data(), &written, out.size());
+    out.resize(written);
+    return out;
+}
+
+void put32(Bytes& out, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) out.push_back(std::uint8_t(v >> (8 * k)));
+}
+
+Bytes lz4Framed(const Bytes& plain) {
+    Bytes out;
+    LZ4_stream_t* stream = LZ4_createStream();
+    constexpr std::size_t block = 64 * 1024;
+    std::vector<char> encoded(static_cast<std::size_t>(LZ4_compressBound(int(block))));
+    for (std::size_t at = 0; at < plain.size(); at += block) {
+        const std::size_t n = std::min(block, plain.size() - at);
+        const int size = LZ4_compress_fast_continue(stream, reinterpret_cast<const char*>(plain.data() + at),
+                                                    encoded.data(), int(n), int(encoded.size()), 1);
+        for (char c : std::string_view("bv41")) out.push_back(std::uint8_t(c));
+        put32(out, std::uint32_t(n));
+        put32(out, std::uint32_t(size));
+        out.insert(out.end(), encoded.begin(), encoded.begin() + size);
+    }
+    LZ4_freeStream(stream);
+    for (char c : std::string_view("bv4$")) out.push_back(std::uint8_t(c));
+    return out;
+}
+
+const Bytes& encoded(qm::Compression c) {
+    static const std::map<qm::Compression, Bytes> streams = {
+        {qm::Compression::lz4, lz4Framed(plainText())},
+        {qm::Compression::zlib, deflateRaw(plainText())},
+        {qm::Compression::lzma, xz(plainText())},
+        {qm::Compression::lzfse, lzfseStream()},
+    };
+    return streams.at(c);
+}
+
+void check(const std::optional<Bytes>& out, benchmark::State& state) {
+    if (!out || *out != plainText()) state.SkipWithError("decoded bytes differ from the text");
+}
+
+void BM_StepLoop(benchmark::State& state) {
+    const auto c = qm::Compression(state.range(0));
+    const Bytes& in = encoded(c);
+    check(qm::uncompressed(in, c), state);
+    for (auto _ : state) benchmark::DoNotOptimize(qm::uncompressed(in, c));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(plainText().size()));
+}
+
+void BM_OneShot(benchmark::State& state) {
+    const auto c = qm::Compression(state.range(0));
+    const Bytes& in = encoded(c);
+    const auto algorithm = ns::CompressionAlgorithm(qm::algorithmIdentifier(c));
+    check(ns::decompress(in, algorithm), state);
+    for (auto _ : state) benchmark::DoNotOptimize(ns::decompress(in, algorithm));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(plainText().size()));
+}
+
+// Arguments: the qm::Compression cases lz4, zlib, lzma, lzfse.
+BENCHMARK(BM_StepLoop)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneShot)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+}  // namespace

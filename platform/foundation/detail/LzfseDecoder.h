@@ -1,0 +1,27 @@
+// Decoder of LZFSE streams, the platform compression library's own format: a sequence of
+// blocks, each opened by a four-byte magic, "bvx-" stored bytes, "bvxn" LZVN, "bvx1" and
+// "bvx2" LZ77 with finite-state entropy coding (uncompressed and packed table header), and
+// "bvx$" at the end. The input comes from files, so every length, offset, distance, state
+// and table size is checked against its buffer; a fault anywhere refuses the whole stream.
+// Matches may reach back into earlier blocks, as the format allows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace ns::detail {
+
+// The decoded bytes, or none for a malformed or truncated stream and for one that would
+// decode to more than `outputLimit` bytes. `truncated`, when given, tells whether the
+// stream was well-formed as far as it went and only ended too early.
+std::optional<std::vector<std::uint8_t>> lzfseDecode(std::span<const std::uint8_t> input, std::size_t outputLimit,
+                                                     bool* truncated = nullptr);
+
+// One LZVN payload appended to `output`; false when it is malformed, does not end with its
+// end-of-stream opcode or does not produce exactly `rawSize` bytes.
+bool lzvnDecode(std::span<const std::uint8_t> payload, std::size_t rawSize, std::vector<std::uint8_t>& output);
+
+}  // namespace ns::detail
