@@ -31,11 +31,6 @@ ComparisonResult optionalCompare(const std::optional<std::string>& lhs, const st
     return fromSign(compare(*lhs, *rhs));
 }
 
-int caseInsensitiveSign(const std::string& a, const std::string& b) {
-    const std::string fa = text::caseFolded(a), fb = text::caseFolded(b);
-    if (text::canonicallyEqual(fa, fb)) return 0;
-    return text::localizedCompare(fa, fb);
-}
 
 }  // namespace
 
@@ -50,7 +45,9 @@ ComparisonResult localizedCompare(const std::optional<std::string>& lhs, const s
 
 ComparisonResult localizedCaseInsensitiveCompare(const std::optional<std::string>& lhs,
                                                  const std::optional<std::string>& rhs) {
-    return optionalCompare(lhs, rhs, caseInsensitiveSign);
+    return optionalCompare(lhs, rhs, [](const std::string& a, const std::string& b) {
+        return text::localizedCaseInsensitiveCompare(a, b);
+    });
 }
 
 bool isLocalizedAscending(const std::optional<std::string>& l, const std::optional<std::string>& r) {
