@@ -61,6 +61,10 @@ TEST(GeometryExtensionsTest, pointsAndRectangles) {
     p += {1, 1};
     EXPECT_EQ(p, (cg::Point{2, 3}));
     EXPECT_EQ(qm::pointTranslatedBy(p, 0, 0), p);
+    qm::moved(p, 1, 0);
+    qm::translateBy(p, 0, 1);
+    EXPECT_EQ(p, (cg::Point{3, 4}));
+    p -= {1, 1};
     EXPECT_EQ(qm::point(qm::vectorFromPoint(p) * 2), (cg::Point{4, 6}));
     EXPECT_EQ(qm::QmCGRectDefaultRectView(), (cg::Rect{0, 0, 222, 111}));
     EXPECT_EQ(qm::QmCGRectDefaultRectViewController(), (cg::Rect{0, 0, 300, 400}));

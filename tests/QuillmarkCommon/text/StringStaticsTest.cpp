@@ -50,7 +50,8 @@ TEST(StringStaticsTest, formatsWithoutTheCLibrarySeeingTheFormat) {
         {"100%%", {}, "100%"},
         // Missing and mismatched arguments stay as text; so do unknown specifiers.
         {"%s %n %p", {}, "%s %n %p"},
-        {"%d and %@", {std::string("t"), std::int64_t(1)}, "%d and %@"},
+        {"%d and %s", {std::string("t"), std::int64_t(1)}, "%d and %s"},
+        {"%@ %@ %@", {std::int64_t(1), 2.5, std::string("x")}, "1 2.5 x"},
         {"%lld|%ld", {std::int64_t(-5), std::int64_t(6)}, "-5|6"},
         {"tail %", {std::int64_t(1)}, "tail %"},
         {"%c", {std::int64_t(0x1F600)}, "\xF0\x9F\x98\x80"},
@@ -65,3 +66,13 @@ TEST(StringStaticsTest, combinesOptionals) {
     EXPECT_EQ(qm::combineTwoOptionals("a", "b", "-"), "a-b");
     EXPECT_EQ(qm::combineTwoOptionals(std::nullopt, std::nullopt, "-"), std::nullopt);
 }
+
+#include "QuillmarkAll/text/Plain+Quillmark.h"
+
+namespace {
+struct Described : qm::DescDescribing<Described> {
+    std::string description() const { return "Described(1)"; }
+};
+}  // namespace
+
+TEST(StringStaticsTest, descIsTheTextForm) { EXPECT_EQ(Described().desc(), "Described(1)"); }

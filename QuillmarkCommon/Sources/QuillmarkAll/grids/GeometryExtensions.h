@@ -69,12 +69,15 @@ Int fittingNumberOfColumnsOfCellWidth(const cg::Size& s, cg::Float cellWidth, cg
 std::pair<Int, Int> fittingNumberOfRowsAndColumnsOfSize(const cg::Size& s, const cg::Size& cell, const cg::Size& spacing);
 
 // ---- Points and vectors
-inline cg::Point moved(const cg::Point& p, cg::Float dx, cg::Float dy) { return {p.x + dx, p.y + dy}; }
+// In place.
+inline void moved(cg::Point& p, cg::Float dx, cg::Float dy) { p = {p.x + dx, p.y + dy}; }
 // The receiver itself when both offsets are 0.
 inline cg::Point pointTranslatedBy(const cg::Point& p, cg::Float dx, cg::Float dy) {
     return (dx == 0 && dy == 0) ? p : cg::Point(p.x + dx, p.y + dy);
 }
 inline cg::Point pointTranslatedBy(const cg::Point& p, const cg::Point& by) { return pointTranslatedBy(p, by.x, by.y); }
+// In place, pointTranslatedBy(x:y:)'s mutating form.
+inline void translateBy(cg::Point& p, cg::Float dx, cg::Float dy) { p = pointTranslatedBy(p, dx, dy); }
 inline void translateBy(cg::Point& p, const cg::Point& by) { p = pointTranslatedBy(p, by); }
 inline cg::Point offsetBy(const cg::Point& p, cg::Float dx, cg::Float dy) { return {p.x + dx, p.y + dy}; }
 inline cg::Vector vectorFromPoint(const cg::Point& p) { return {p.x, p.y}; }

@@ -90,9 +90,14 @@ std::optional<std::string> formatOne(const std::string& flags, const std::string
         return std::nullopt;
     case '@':
     case 's': {
+        // %@ takes any value, as the platform boxes numbers for it; %s only a text.
         const auto* v = std::get_if<std::string>(&arg);
-        if (!v) return std::nullopt;
-        std::string text = *v;
+        if (!v && conversion == 's') return std::nullopt;
+        std::string text = v ? *v
+                             : std::visit([](const auto& value) -> std::string {
+                                   if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>) return value;
+                                   else return textForm(value);
+                               }, arg);
         if (!precision.empty()) {
             if (const auto cut = text::byteOffset(text, std::stoul(precision))) text.resize(*cut);
         }

@@ -30,7 +30,8 @@ bool qmContains(std::string_view text, std::string_view substring, bool ignoreCa
 using FormatArgument = std::variant<std::int64_t, std::uint64_t, double, std::string>;
 
 // printf-style formatting done here, never by the C library: %d %i (signed), %u %x %X %o
-// (unsigned, or a non-negative signed), %f %e %g %F %E %G (floating), %@ %s (text), %c
+// (unsigned, or a non-negative signed), %f %e %g %F %E %G (floating), %s (text), %@ (any
+// value in its text form), %c
 // (a signed code point), with flags, width, precision and the l/ll/h/z length marks, and
 // "%n$" positions. A specifier whose argument is missing or of another kind, and any
 // specifier not listed, stays in the result as written.
