@@ -35,7 +35,8 @@ TEST(StringHtmlTest, decodesReferences) {
         {"", ""},
         {"plain", "plain"},
         {"&#65x;", "A"},
-        {"&#-65;", std::string("\0", 1)},
+        {"&#-65;", "&#-65;"},
+        {"&# 65;", "A"},
     };
     for (const auto& c : cases) EXPECT_EQ(qm::decodeHTML(c.in), c.out) << c.in;
 }

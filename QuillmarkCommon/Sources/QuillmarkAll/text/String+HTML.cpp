@@ -19,15 +19,12 @@ constexpr Entity kEntities[] = {
 #include "QuillmarkAll/text/HtmlEntityTable.inc"
 };
 
-// strtoul's reading: digits up to the first other character, none read as 0.
+// strtoul's reading: leading white space and a sign accepted (a "-" wraps around, far
+// beyond any scalar), digits up to the first other character, none read as 0.
 std::optional<unsigned long> readNumber(std::string_view digits, int base) {
     const std::string copy(digits);
-    const char* start = copy.c_str();
-    // strtoul would accept a sign and leading spaces; references have neither.
-    if (!copy.empty() && (copy[0] == '-' || copy[0] == '+' || std::isspace(static_cast<unsigned char>(copy[0]))))
-        return 0;
     errno = 0;
-    const unsigned long value = std::strtoul(start, nullptr, base);
+    const unsigned long value = std::strtoul(copy.c_str(), nullptr, base);
     if (errno == ERANGE) return std::nullopt;
     return value;
 }

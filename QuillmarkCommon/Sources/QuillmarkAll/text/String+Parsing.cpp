@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <clocale>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -31,9 +32,10 @@ std::optional<Int> makeInt(std::string_view text) {
 std::optional<double> makeDouble(std::string_view text) {
     if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return std::nullopt;
     const std::string copy(text);
-    errno = 0;
+    // The C locale's decimal point, whatever the process locale says.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     char* end = nullptr;
-    const double value = std::strtod(copy.c_str(), &end);
+    const double value = strtod_l(copy.c_str(), &end, cLocale);
     if (end != copy.c_str() + copy.size()) return std::nullopt;
     return value;
 }
