@@ -209,3 +209,28 @@ std::vector<ByteRange> findAllText(std::string_view text, std::string_view needl
 }
 
 }  // namespace text
+
+namespace text {
+
+namespace {
+
+std::string withoutMarks(std::string_view text) {
+    const std::string decomposed = nfd(text);
+    std::u32string kept;
+    for (const Scalar s : scalars(decomposed)) {
+        const auto category = U_GET_GC_MASK(static_cast<UChar32>(s));
+        if ((category & U_GC_M_MASK) == 0) kept.push_back(s);
+    }
+    return nfc(stringFromScalars(kept));
+}
+
+}  // namespace
+
+bool containsText(std::string_view text, std::string_view needle, bool ignoreCase, bool ignoreDiacritics) {
+    if (needle.empty()) return true;
+    const SearchOptions options = ignoreCase ? SearchOptions::caseInsensitive : SearchOptions::none;
+    if (!ignoreDiacritics) return findText(text, needle, options).has_value();
+    return findText(withoutMarks(text), withoutMarks(needle), options).has_value();
+}
+
+}  // namespace text

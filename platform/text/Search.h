@@ -4,7 +4,8 @@
 // folding serves `caseInsensitive`; `backwards` finds the last match and `anchored`
 // accepts only a match at the start (or, backwards, at the end) of the range.
 // Positions are byte offsets into the UTF-8 text. An empty needle is never found.
-// Not covered: diacritic-insensitive, width-insensitive and numeric comparison.
+// Not covered in findText: diacritic-insensitive, width-insensitive and numeric comparison
+// (containsText below ignores diacritics).
 #pragma once
 
 #include <cstddef>
@@ -46,5 +47,10 @@ std::optional<ByteRange> findText(std::string_view text, std::string_view needle
 std::vector<ByteRange> findAllText(std::string_view text, std::string_view needle,
                                    SearchOptions options = SearchOptions::none,
                                    std::optional<ByteRange> within = std::nullopt);
+
+// Whether `needle` occurs in `text`, optionally ignoring case and diacritics (combining
+// marks after canonical decomposition, so "è" matches "e"). An empty needle is always
+// contained, also in the empty text.
+bool containsText(std::string_view text, std::string_view needle, bool ignoreCase, bool ignoreDiacritics);
 
 }  // namespace text

@@ -60,4 +60,7 @@ private:
     std::vector<Run> runs_;
 };
 
+// One class serves both: a const AttributedString is the immutable NSAttributedString.
+using MutableAttributedString = AttributedString;
+
 }  // namespace ns

@@ -133,3 +133,78 @@ TEST(UnalignedReadsTest, scalarConversions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NumberTextsTest, writesIntegers) {
+    EXPECT_EQ(qm::hex(255), "0xff");
+    EXPECT_EQ(qm::hex(0), "0x0");
+    EXPECT_EQ(qm::hex(-255), "0x-ff");
+    EXPECT_EQ(qm::hex(INT64_MIN), "0x-8000000000000000");
+    EXPECT_EQ(qm::hex(std::int8_t(-128)), "0x-80");
+    EXPECT_EQ(qm::hex(UINT64_MAX), "0xffffffffffffffff");
+    EXPECT_EQ(qm::makeHexString(255), "FF");
+    EXPECT_EQ(qm::makeHexString(std::int8_t(-1)), "FF");
+    EXPECT_EQ(qm::makeString(qm::Int(-12)), "-12");
+    EXPECT_EQ(qm::numberOfDigits(-12), 3);
+    EXPECT_EQ(qm::numberOfDigits(0), 1);
+    const std::string cap = "\xEF\xB8\x8F\xE2\x83\xA3";
+    EXPECT_EQ(qm::makeEmojiString2(105), "1" + cap + " 0" + cap + " 5" + cap);
+    EXPECT_EQ(qm::makeEmojiString(0), "0" + cap);
+    EXPECT_EQ(qm::makeEmojiString(12u), "1" + cap + "2" + cap);
+}
+
+TEST(NumberTextsTest, writesBitsAndBytes) {
+    EXPECT_EQ(qm::makeBinaryString(std::uint16_t(258), " "), "00000001 00000010");
+    EXPECT_EQ(qm::makeBinaryString(std::uint8_t(5), std::pair<std::string, std::string>{".", "#"}), ".....#.#");
+    // The first text's own "1"s are replaced too, as replacing in two steps does.
+    EXPECT_EQ(qm::makeBinaryString(std::uint8_t(1), std::pair<std::string, std::string>{"1", "x"}), "xxxxxxxx");
+    EXPECT_EQ(qm::reversedBits(std::uint8_t(1)), 128);
+    EXPECT_EQ(qm::reversedBits(std::uint8_t(6)), 96);
+    EXPECT_EQ(qm::reversedBits(std::int8_t(1)), std::int8_t(-128));
+    EXPECT_EQ(qm::reversedBits(std::uint32_t(1)), 0x80000000u);
+    EXPECT_EQ(qm::makeHexString(std::uint16_t(0x1234), std::nullopt, std::nullopt, false), "3412");
+    EXPECT_EQ(qm::makeHexString(1.0f), "0000803f");
+}
+
+TEST(NumberTextsTest, readsHexLiteralsAndSwapsWords) {
+    EXPECT_EQ(qm::HexStringLiteral("0x12 34_ab").data(), (qm::Data{0x12, 0x34, 0xAB}));
+    EXPECT_EQ(qm::HexStringLiteral("").data(), qm::Data{});
+    EXPECT_EQ(qm::HexStringLiteral(std::string(64, 'a')).data32()[31], 0xAA);
+    EXPECT_EQ(qm::from_byteSwapped(std::vector<std::uint32_t>{0x01020304, 0x0A0B0C0D}),
+              (qm::Data{1, 2, 3, 4, 10, 11, 12, 13}));
+    EXPECT_EQ(qm::from_byteSwapped(std::vector<std::uint64_t>{0x0102030405060708}), (qm::Data{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(qm::from_byteSwapped(std::vector<std::uint64_t>{}), qm::Data{});
+}
+
+TEST(NumberTextsDeathTest, stopsOnBadInput) {
+    EXPECT_DEATH(qm::HexStringLiteral("zz"), "no hexadecimal");
+    EXPECT_DEATH(qm::HexStringLiteral("12").data32(), "not 32");
+    EXPECT_DEATH(qm::makeEmojiString(-1), "negative");
+    EXPECT_DEATH(qm::makeHexString(std::uint8_t(1), std::nullopt, qm::Int(0), false), "limit");
+    EXPECT_DEATH(qm::TimeIntervals::years(std::int16_t(1)), "overflow");
+}
+
+TEST(NumberTextsTest, writesBooleansPaddingAndSpans) {
+    EXPECT_EQ(qm::makeString(true), "true");
+    EXPECT_EQ(qm::makeString2(true), "truue");
+    EXPECT_EQ(qm::makeString3(false), "F");
+    EXPECT_EQ(qm::makeString4(false), "0");
+    EXPECT_EQ(qm::makeString5(false), "_");
+    EXPECT_EQ(qm::makeString(false, "y", std::nullopt), "");
+    EXPECT_EQ(qm::makeString(false, "y", std::optional<std::string>("n")), "n");
+    EXPECT_EQ(qm::makeString(false, false, "same", std::nullopt), "same");
+    EXPECT_EQ(qm::makeString(true, false, "same", std::optional<std::string>("other")), "other");
+    EXPECT_TRUE(qm::boolFrom("TRUE"));
+    EXPECT_FALSE(qm::boolFrom("yes"));
+    EXPECT_EQ(qm::paddedLeft(42, 5, "0"), "00042");
+    EXPECT_EQ(qm::paddedLeft(true, 6, " "), "  true");
+    EXPECT_EQ(qm::paddedBoth(std::string_view("ab"), 7, "*"), "**ab***");
+    EXPECT_EQ(qm::paddedRight(std::string_view("abcd"), 3, "-"), "abcd");
+    EXPECT_EQ(qm::TimeIntervals::minutes(2), 120.0);
+    EXPECT_EQ(qm::TimeIntervals::hours(1), 3600.0);
+    EXPECT_EQ(qm::TimeIntervals::days(std::uint8_t(0)), 0.0);
+    EXPECT_EQ(qm::TimeIntervals::years(1), 31536000.0);
+}
+
+}  // namespace

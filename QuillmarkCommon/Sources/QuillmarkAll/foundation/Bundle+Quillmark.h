@@ -3,6 +3,7 @@
 // bytes of a list.
 #pragma once
 
+#include "QuillmarkAll/text/ComparisonResult.h"
 #include "foundation/Bundle.h"
 
 #include <cstdint>
@@ -30,18 +31,8 @@ std::optional<std::filesystem::path> urlForResource(const ns::Bundle& bundle, co
 // The bundle with the identifier "eu.quillmark.Quillmark"; none when no such bundle is open.
 std::shared_ptr<ns::Bundle> quillMark();
 
-enum class ComparisonResult : int { orderedAscending = -1, orderedSame = 0, orderedDescending = 1 };
-
-// ".orderedAscending", ".orderedSame" or ".orderedDescending".
+// ComparisonResult itself lives with the text comparisons.
 std::string qmCode(ComparisonResult result);
-inline bool isAscending(ComparisonResult r) { return r == ComparisonResult::orderedAscending; }
-inline bool isSame(ComparisonResult r) { return r == ComparisonResult::orderedSame; }
-inline bool isNotSame(ComparisonResult r) { return r != ComparisonResult::orderedSame; }
-inline bool isDescending(ComparisonResult r) { return r == ComparisonResult::orderedDescending; }
-inline std::optional<ComparisonResult> nilWhenSame(ComparisonResult r) {
-    return isSame(r) ? std::nullopt : std::optional(r);
-}
-inline ComparisonResult flip(ComparisonResult r) { return static_cast<ComparisonResult>(-static_cast<int>(r)); }
 
 // The elements' bytes as they lie in memory (count × size, native order).
 template <typename T>

@@ -6,6 +6,7 @@
 // made; machine-readable ones "en_US_POSIX" and GMT.
 #pragma once
 
+#include "QuillmarkAll/text/ComparisonResult.h"
 #include "foundation/Calendar.h"
 #include "foundation/Date.h"
 #include "foundation/DateFormatter.h"
@@ -50,7 +51,6 @@ std::shared_ptr<ns::DateFormatter> dateFormatterFrom(const std::string& pattern)
 std::string qFormat(const Date& d, const std::string& pattern);
 
 // ---- Comparisons and rounding
-enum class ComparisonResult { orderedAscending = -1, orderedSame = 0, orderedDescending = 1 };
 inline bool isEarlierThan(const Date& a, const Date& b) { return a < b; }
 inline bool isLaterThan(const Date& a, const Date& b) { return a > b; }
 ComparisonResult compare_qm(const Date& date, const std::optional<Date>& other);

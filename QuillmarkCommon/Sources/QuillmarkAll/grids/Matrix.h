@@ -2,6 +2,7 @@
 // through a TransformationMatrix, so the whole board can be turned or mirrored without
 // moving a stored cell. Every operation takes view coordinates unless it says raw index
 // (a position in the stored array). A Matrix is a value: copies copy cells and transform.
+// Storage, view, checks and searches are shared with Datrix (MatrixStorage.h).
 #pragma once
 
 #include "QuillmarkAll/grids/CheckedMath.h"
@@ -9,6 +10,7 @@
 #include "QuillmarkAll/grids/MatrixCoordinate.h"
 #include "QuillmarkAll/grids/MatrixRect.h"
 #include "QuillmarkAll/grids/MatrixSize.h"
+#include "QuillmarkAll/grids/MatrixStorage.h"
 #include "QuillmarkAll/grids/RandomDraws.h"
 #include "QuillmarkAll/grids/TransformationMatrix.h"
 #include "coregraphics/Geometry.h"
@@ -25,20 +27,27 @@
 namespace qm {
 
 template <typename T>
-class Matrix {
+class Matrix : public detail::MatrixStorage<Matrix<T>, std::optional<T>> {
+    using Base = detail::MatrixStorage<Matrix<T>, std::optional<T>>;
+    using Base::array_;
+    using Base::originalSize_;
+    using Base::rawIndexFor;
+    using Base::size_;
+    using Base::transform_;
+    using Base::viewCellCount;
+
 public:
     using Cell = std::optional<T>;
+    using Base::containsCoordinate;
+    using Base::description;
+    using Base::size;
 
     Matrix(Int columns, Int rows, Cell repeatedValue = std::nullopt)
         : Matrix(MatrixSize(columns, rows), std::move(repeatedValue)) {}
 
     // Cells that start filled are counted, so fillCount stays true to the cells.
-    explicit Matrix(const MatrixSize& size, Cell repeatedValue = std::nullopt)
-        : originalSize_(size), size_(size) {
-        precondition(size.width >= 0 && size.height >= 0, "Can't construct Array with count < 0");
-        const Int count = checkedMul(size.width, size.height);
-        fillCount_ = repeatedValue ? count : 0;
-        array_.assign(std::size_t(count), repeatedValue);
+    explicit Matrix(const MatrixSize& size, Cell repeatedValue = std::nullopt) : Base(size, repeatedValue) {
+        fillCount_ = repeatedValue ? Int(array_.size()) : 0;
     }
 
     // Cells and counts.
@@ -72,51 +81,10 @@ public:
     double fillPercentage() const { return double(fillCount_) / double(viewCellCount()) * 100; }
     bool isEmpty() const { return fillCount_ == 0; }
     bool isFull() const { return fillCount_ == viewCellCount(); }
-    const MatrixSize& originalSize() const { return originalSize_; }
-    const MatrixSize& size() const { return size_; }
-    const TransformationMatrix& inverseTransform() const { return inverseTransform_; }
-    MatrixRect originalRect() const { return {0, originalSize_.width - 1, 0, originalSize_.height - 1}; }
-
-    const TransformationMatrix& transform() const { return transform_; }
-    // A transform without an inverse stops the process.
-    void setTransform(const TransformationMatrix& t) {
-        auto inverse = t.inversedTransformationMatrix();
-        if (!inverse) fatal("transform without an inverse");
-        transform_ = t;
-        inverseTransform_ = *inverse;
-        size_ = originalSize_.transformed(t);
-    }
-
-    bool containsCoordinate(const MatrixCoordinate& c) const {
-        return c.x >= 0 && c.x < size_.width && c.y >= 0 && c.y < size_.height;
-    }
-
     // Random and searched cells (view coordinates).
 
-    MatrixCoordinate randomCoordinate() const {
-        precondition(size_.width >= 1 && size_.height >= 1, "randomCoordinate needs a matrix with cells");
-        return {Int(randomBelow(std::uint64_t(size_.width))), Int(randomBelow(std::uint64_t(size_.height)))};
-    }
-
-    // A random cell first; when it fails the test, every raw index once from a random
-    // start, upward or downward.
     std::optional<MatrixCoordinate> randomCoordinateWithCondition(const std::function<bool(const Cell&)>& test) const {
-        const MatrixCoordinate first = randomCoordinate();
-        if (test((*this)[first])) return first;
-        const Int n = Int(array_.size());
-        const Int start = Int(randomBelow(std::uint64_t(n)));
-        if (coinToss()) {
-            for (Int k = 0; k < n; ++k) {
-                const Int i = (start + k) % n;
-                if (test(array_[std::size_t(i)])) return viewCoordinateForRawIndex(i);
-            }
-        } else {
-            for (Int k = 1; k <= n; ++k) {
-                const Int i = (start - k + n) % n;
-                if (test(array_[std::size_t(i)])) return viewCoordinateForRawIndex(i);
-            }
-        }
-        return std::nullopt;
+        return this->randomCoordinateWhere(test);
     }
 
     std::optional<MatrixCoordinate> randomNonEmptyCoordinate() const {
@@ -127,20 +95,9 @@ public:
         return randomCoordinateWithCondition([](const Cell& cell) { return !cell.has_value(); });
     }
 
-    // The first passing raw index in passes j, j + k, j + 2k, ... for j = 0 ..< k. A step of
-    // 0 finds nothing; a negative step stops.
     std::optional<MatrixCoordinate> firstCoordinateWithCondition(Int checkeredStep,
                                                                  const std::function<bool(const Cell&)>& test) const {
-        precondition(checkeredStep >= 0, "checkered step must not be negative");
-        if (checkeredStep == 0) return std::nullopt;
-        const Int n = Int(array_.size());
-        for (Int pass = 0; pass < checkeredStep && pass < n; ++pass) {
-            for (Int i = pass; i < n; i += checkeredStep) {
-                if (test(array_[std::size_t(i)])) return viewCoordinateForRawIndex(i);
-                if (i > n - checkeredStep) break;  // the next step would pass the end
-            }
-        }
-        return std::nullopt;
+        return this->firstCoordinateWhere(checkeredStep, test);
     }
 
     // Bulk changes.
@@ -241,17 +198,7 @@ public:
     // Moving the content.
 
     // The cell (x, y) gets the old (x - dx, y - dy), or the fill element from outside.
-    void shift(Int dx, Int dy, const Cell& fillElement) {
-        if (dx == 0 && dy == 0) return;
-        precondition(absolute(dx) <= size_.width && absolute(dy) <= size_.height, "shift beyond the matrix size");
-        const Matrix old = *this;
-        for (Int y = 0; y < size_.height; ++y) {
-            for (Int x = 0; x < size_.width; ++x) {
-                const MatrixCoordinate from(x - dx, y - dy);
-                set({x, y}, old.containsCoordinate(from) ? old[from] : fillElement);
-            }
-        }
-    }
+    void shift(Int dx, Int dy, const Cell& fillElement) { this->shiftCells(dx, dy, fillElement); }
 
     Matrix shifted(Int dx, Int dy, const Cell& fillElement) const {
         Matrix copy = *this;
@@ -260,20 +207,7 @@ public:
     }
 
     // Cyclic: the cell (x, y) gets the old ((x + W - dx) mod W, (y + H - dy) mod H).
-    void rot(Int dx, Int dy) {
-        if (dx == 0 && dy == 0) return;
-        const Int w = size_.width;
-        const Int h = size_.height;
-        precondition(dx <= w && dy <= h, "rot beyond the matrix size");
-        const Matrix old = *this;
-        for (Int y = 0; y < h; ++y) {
-            for (Int x = 0; x < w; ++x) {
-                const MatrixCoordinate from(checkedRem(checkedSub(checkedAdd(x, w), dx), w),
-                                            checkedRem(checkedSub(checkedAdd(y, h), dy), h));
-                set({x, y}, old[from]);
-            }
-        }
-    }
+    void rot(Int dx, Int dy) { this->rotCells(dx, dy); }
 
     Matrix roted(Int dx, Int dy) const {
         Matrix copy = *this;
@@ -283,16 +217,9 @@ public:
 
     // Texts.
 
-    // "Matrix(10,4)"
-    std::string description() const {
-        return "Matrix(" + std::to_string(size_.width) + "," + std::to_string(size_.height) + ")";
-    }
-
     // The view drawn with X for filled and _ for empty cells, under a line of column digits.
     std::string debugDescription() const {
-        std::string text = "Matrix(" + std::to_string(size_.width) + "," + std::to_string(size_.height) + "): (\n   ";
-        for (Int x = 0; x < size_.width; ++x) text += char('0' + x % 10);
-        text += "\n";
+        std::string text = this->rulerText();
         for (Int y = 0; y < size_.height; ++y) {
             std::string row = std::to_string(y);
             if (row.size() < 2) row.insert(0, 2 - row.size(), ' ');
@@ -310,10 +237,6 @@ public:
         return a.size_ == b.size_ && a.array_ == b.array_;
     }
 
-    // The stored cells in raw-index order, whatever the transform.
-    auto begin() const { return array_.cbegin(); }
-    auto end() const { return array_.cend(); }
-
     // The view coordinates of the filled cells, in raw-index order, as they were when the
     // iterator was made.
     CoordinateIterator makeSetCoordinateIterator() const {
@@ -329,51 +252,13 @@ public:
         });
     }
 
-    // Checks that every stored cell goes to the view and back; stops when it does not.
-    void testTranformationCalculation() const
-        requires std::equality_comparable<T>
-    {
-        for (Int i = 0; i < Int(array_.size()); ++i) {
-            const MatrixCoordinate s(i % originalSize_.width, i / originalSize_.width);
-            const MatrixCoordinate v = s.transformed(transform_);
-            if (v.transformed(inverseTransform_) != s) fatal("transform and inverse disagree");
-            if ((*this)[v] != array_[std::size_t(i)]) {
-                std::printf("self.debugDescription = %s\n", debugDescription().c_str());
-                fatal("view cell differs from stored cell");
-            }
-        }
-    }
-
 private:
-    static Int absolute(Int v) { return v < 0 ? checkedNeg(v) : v; }
-
-    Int viewCellCount() const { return size_.width * size_.height; }
-
     void requireCells(const MatrixRect& rect) const {
         precondition(rect.startColumn() <= rect.endColumn() && rect.startRow() <= rect.endRow(),
                      "Range requires lowerBound <= upperBound");
     }
 
-    std::size_t rawIndexFor(const MatrixCoordinate& c) const {
-        if (!containsCoordinate(c))
-            fatal("Coordinate out of bounds: " + c.description() + " (" + size_.description() + ")");
-        const MatrixCoordinate s = c.transformed(inverseTransform_);
-        // A transform that does not lay the stored grid onto the view would leave it.
-        if (!originalSize_.contains(s))
-            fatal("Coordinate out of bounds: " + s.description() + " (" + originalSize_.description() + ")");
-        return std::size_t(s.x + s.y * originalSize_.width);
-    }
-
-    MatrixCoordinate viewCoordinateForRawIndex(Int i) const {
-        return MatrixCoordinate(i % originalSize_.width, i / originalSize_.width).transformed(transform_);
-    }
-
-    std::vector<Cell> array_;
     Int fillCount_ = 0;
-    MatrixSize originalSize_;
-    TransformationMatrix transform_ = TransformationMatrix::identity();
-    MatrixSize size_;
-    TransformationMatrix inverseTransform_ = TransformationMatrix::identity();
 };
 
 }  // namespace qm
