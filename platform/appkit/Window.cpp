@@ -50,6 +50,8 @@ void Window::setFrame(cg::Rect frame) {
     if (contentView_) contentView_->setFrame({0, 0, frame.size.width, frame.size.height});
 }
 
+void Window::contentSizeFollowsLayout(cg::Size size) { setFrame({frame_.origin, size}); }
+
 void Window::setBackingScaleFactor(double scale) {
     scale = validScale(scale);
     if (scale == backingScaleFactor_) return;

@@ -60,6 +60,11 @@ public:
     void noResponderFor(const Event& event) override;
     bool acceptsFirstResponder() const override { return true; }
 
+    // The content view's tree needs a layout pass; windows that draw schedule one.
+    virtual void layoutNeeded() {}
+    // The content's constraints chose another content size.
+    virtual void contentSizeFollowsLayout(cg::Size size);
+
     // "<ns::Window: 0x...; screen 0, frame (0.0, 0.0, 1920.0, 1080.0), scale 2.0>"
     std::string description() const;
 
