@@ -113,7 +113,7 @@ void LayoutEngine::collect(View& view, std::vector<View*>& views, std::vector<La
     for (const auto& s : view.subviews()) collect(*s, views, guides);
 }
 
-void LayoutEngine::ensureItem(const Voli& item, cg::Rect r) {
+void LayoutEngine::ensureItem(const Voli& item, cg::Rect r, float sizeStrength) {
     auto it = items_.find(&item);
     if (it != items_.end() && !(it->second.variables.left == item.layoutVariables().left)) {
         // Another item at the address of one that went away.
@@ -124,9 +124,19 @@ void LayoutEngine::ensureItem(const Voli& item, cg::Rect r) {
         it = items_.end();
     }
     if (it == items_.end()) {
-        it = items_.emplace(&item, ItemState{item.layoutVariables(), false}).first;
+        it = items_.emplace(&item, ItemState{item.layoutVariables(), sizeStrength, false}).first;
         const auto& v = it->second.variables;
-        for (const auto* var : {&v.left, &v.top, &v.width, &v.height}) solver_.addEditVariable(*var, stayStrength);
+        solver_.addEditVariable(v.left, stayStrength);
+        solver_.addEditVariable(v.top, stayStrength);
+        solver_.addEditVariable(v.width, sizeStrength);
+        solver_.addEditVariable(v.height, sizeStrength);
+    } else if (it->second.sizeStrength != sizeStrength) {
+        const auto& v = it->second.variables;
+        for (const auto* var : {&v.width, &v.height}) {
+            solver_.removeEditVariable(*var);
+            solver_.addEditVariable(*var, sizeStrength);
+        }
+        it->second.sizeStrength = sizeStrength;
     }
     it->second.seen = true;
     const auto& v = it->second.variables;
@@ -213,39 +223,11 @@ void LayoutEngine::solve(View& root, Mode mode) {
     std::vector<View*> views;
     std::vector<LayoutGuide*> guides;
     collect(root, views, guides);
-    std::unordered_map<const View*, cg::Rect> rects;
-    for (View* v : views) {
-        const cg::Rect r = layoutRectOf(*v, root);
-        rects.emplace(v, r);
-        ensureItem(*v, r);
-    }
-    for (LayoutGuide* g : guides) {
-        const auto owner = g->owningView();
-        const cg::Rect o = rects.at(owner.get());
-        const cg::Rect f = g->frame();
-        const cg::Float y = owner->isFlipped() ? f.origin.y : o.size.height - f.origin.y - f.size.height;
-        ensureItem(*g, {o.origin.x + f.origin.x, o.origin.y + y, f.size.width, f.size.height});
-    }
-
     for (View* v : views) {
         const auto& var = v->layoutVariables();
         if (v == &root) {
             generate(v, rootOrigin, {}, [&] {
                 return std::vector{Constraint(var.left, Relation::equal, 0), Constraint(var.top, Relation::equal, 0)};
-            });
-            const cg::Size size = v->frame().size;
-            float strength = LayoutPriorityValue::windowSizeStayPut;
-            std::vector<double> key{size.width, size.height};
-            if (mode == Mode::fitting) {
-                strength = LayoutPriorityValue::fittingSizeCompression;
-                key = {0, 0};
-            } else if (v->translatesAutoresizingMaskIntoConstraints() && !v->window()) {
-                strength = LayoutPriorityValue::required;
-            }
-            key.push_back(strength);
-            generate(v, rootSize, key, [&] {
-                return std::vector{Constraint(var.width, Relation::equal, key[0], strength),
-                                   Constraint(var.height, Relation::equal, key[1], strength)};
             });
             if (mode == Mode::fitting || !v->translatesAutoresizingMaskIntoConstraints()) {
                 // Intrinsic sizes of the root apply as for any other view.
@@ -302,6 +284,45 @@ void LayoutEngine::solve(View& root, Mode mode) {
             if (!present(c->firstItem()) || (second && !present(second))) continue;
             install(c);
         }
+    // Stays come after the constraints: rows then start from the items' own variables,
+    // which saves most pivots of a first layout.
+    std::unordered_map<const View*, cg::Rect> rects;
+    for (View* v : views) {
+        cg::Rect r = layoutRectOf(*v, root);
+        rects.emplace(v, r);
+        if (v != &root) {
+            ensureItem(*v, r);
+            continue;
+        }
+        // A window's content may change the window's size; a root of its own keeps its
+        // frame while it translates its mask; fitting pulls the size toward zero.
+        float strength = LayoutPriorityValue::windowSizeStayPut;
+        if (mode == Mode::fitting) {
+            strength = LayoutPriorityValue::fittingSizeCompression;
+            r.size = {0, 0};
+        } else if (v->translatesAutoresizingMaskIntoConstraints() && !v->window()) {
+            strength = LayoutPriorityValue::required;
+        }
+        // A required size is solved as constants, which keeps the rows short; a weaker
+        // one follows suggestions, which makes resizing a window cheap.
+        ensureItem(*v, r, strength == LayoutPriorityValue::required ? stayStrength : strength);
+        const cg::Size size = r.size;
+        const bool fixedSize = strength == LayoutPriorityValue::required;
+        generate(v, rootSize, {size.width, size.height, fixedSize ? 1.0 : 0.0}, [&] {
+            if (!fixedSize) return std::vector<Constraint>{};
+            const auto& var = v->layoutVariables();
+            return std::vector{Constraint(var.width, Relation::equal, size.width),
+                               Constraint(var.height, Relation::equal, size.height)};
+        });
+    }
+    for (LayoutGuide* g : guides) {
+        const auto owner = g->owningView();
+        const cg::Rect o = rects.at(owner.get());
+        const cg::Rect f = g->frame();
+        const cg::Float y = owner->isFlipped() ? f.origin.y : o.size.height - f.origin.y - f.size.height;
+        ensureItem(*g, {o.origin.x + f.origin.x, o.origin.y + y, f.size.width, f.size.height});
+    }
+
     dropUnseen();
     solver_.updateVariables();
     if (mode == Mode::apply) apply(root, views, guides);

@@ -38,6 +38,7 @@ private:
     enum class Mode { apply, fitting };
     struct ItemState {
         Voli::Variables variables;
+        float sizeStrength = stayStrength;
         bool seen = false;
     };
     struct Generated {
@@ -54,7 +55,9 @@ private:
 
     void solve(View& root, Mode mode);
     void collect(View& view, std::vector<View*>& views, std::vector<LayoutGuide*>& guides);
-    void ensureItem(const Voli& item, cg::Rect layoutRect);
+    // The stays hold the rectangle; the root's size is held at sizeStrength, so that a
+    // new window size is only a new suggestion.
+    void ensureItem(const Voli& item, cg::Rect layoutRect, float sizeStrength = stayStrength);
     void generate(const Voli* item, int kind, std::vector<double> key,
                   const std::function<std::vector<layout::Constraint>()>& make);
     void install(const std::shared_ptr<LayoutConstraint>& constraint);

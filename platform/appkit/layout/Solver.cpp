@@ -87,7 +87,8 @@ public:
     void insert(const Row& other, double factor) {
         constant_ += other.constant_ * factor;
         auto& mine = cells_.entries();
-        std::vector<std::pair<Symbol, double>> merged;
+        static thread_local std::vector<std::pair<Symbol, double>> merged;
+        merged.clear();
         merged.reserve(mine.size() + other.cells_.entries().size());
         auto a = mine.begin();
         auto b = other.cells_.entries().begin();
@@ -106,7 +107,7 @@ public:
                 ++b;
             }
         }
-        mine = std::move(merged);
+        mine.assign(merged.begin(), merged.end());
     }
     void remove(Symbol s) { cells_.erase(s); }
     void reverseSign() {
@@ -342,10 +343,17 @@ struct Solver::Impl {
         if (artificial) artificial->substitute(symbol, row);
     }
 
+    // The most negative cost enters (Dantzig's rule), which takes far fewer pivots on
+    // layout systems than the first negative one.
     static Symbol enteringSymbol(const Objective& o) {
+        Symbol best;
+        const Weight* bestWeight = nullptr;
         for (const auto& [s, w] : o.cells().entries())
-            if (s.type != SymbolType::dummy && w.sign() < 0) return s;
-        return {};
+            if (s.type != SymbolType::dummy && w.sign() < 0 && (!bestWeight || compare(w, *bestWeight) < 0)) {
+                best = s;
+                bestWeight = &w;
+            }
+        return best;
     }
 
     Symbol leavingRow(Symbol entering) {
@@ -426,8 +434,15 @@ struct Solver::Impl {
         for (const auto& [s, c] : row.cells().entries()) artificial->insert(s, Weight(requiredStrength, c));
         optimize(*artificial);
         const double artValue = rows.count(art) ? rows.at(art).constant() : 0.0;
-        const bool success = nearZero(artValue);
         artificial.reset();
+        if (!nearZero(artValue)) {
+            // Only a basic artificial variable can stay above zero, and a basic symbol
+            // appears in no other row: dropping its row leaves the system without the
+            // refused constraint.
+            rows.erase(art);
+            return false;
+        }
+        const bool success = true;
         if (auto it = rows.find(art); it != rows.end()) {
             auto node = rows.extract(it);
             Row basic = std::move(node.mapped());
@@ -483,17 +498,8 @@ struct Solver::Impl {
         return third;
     }
 
-    // Copies of the tableau, so that a refused constraint leaves no trace at all.
-    struct Snapshot {
-        std::unordered_map<Symbol, Row, SymbolHash> rows;
-        Objective objective;
-    };
-
     Result add(const Constraint& c) {
         if (constraints.count(c.id())) return Result::duplicate;
-        Snapshot before;
-        const bool required = c.isRequired();
-        if (required) before = {rows, objective};
         Tag tag;
         Row row = createRow(c, tag);
         Symbol subject = chooseSubject(row, tag);
@@ -503,9 +509,7 @@ struct Solver::Impl {
         }
         if (!subject.valid()) {
             if (!addWithArtificialVariable(row)) {
-                rows = std::move(before.rows);
-                objective = std::move(before.objective);
-                infeasibleRows.clear();
+                optimize(objective);
                 return Result::unsatisfiable;
             }
         } else {
@@ -598,12 +602,21 @@ bool Solver::isUndetermined(const Variable& variable, float strength) const {
     const Symbol symbol = v->second.second;
     auto row = impl_->rows.find(symbol);
     if (row == impl_->rows.end()) return true;
-    // A non-basic symbol that no stronger constraint prices can move freely; a variable
-    // whose row depends on one can move with it.
+    // A non-basic symbol that no stronger constraint prices moves the variable without
+    // any cost above the given strength, as far as the rows that it enters allow; a
+    // step of zero (a degenerate corner) counts as no freedom.
     for (const auto& [s, c] : row->second.cells().entries()) {
         if (s.type == SymbolType::dummy) continue;
         const Weight w = impl_->objective.coefficientFor(s);
-        if (w.isZero() || w.leadingStrength() <= strength) return true;
+        if (!w.isZero() && w.leadingStrength() > strength) continue;
+        if (s.type == SymbolType::external) return true;
+        double step = std::numeric_limits<double>::max();
+        for (const auto& [basic, r] : impl_->rows) {
+            if (basic.type == SymbolType::external) continue;
+            const double k = r.coefficientFor(s);
+            if (k < 0) step = std::min(step, r.constant() / -k);
+        }
+        if (step > 1e-7) return true;
     }
     return false;
 }
