@@ -64,6 +64,7 @@ void View::setFrameOrigin(cg::Point origin) {
     frame_.origin = origin;
     markLayoutAfterFrameChange();
     viewDidChangeGeometry();
+    if (auto w = window()) w->setNeedsDisplay();
 }
 
 void View::setFrameSize(cg::Size size) {
@@ -73,12 +74,21 @@ void View::setFrameSize(cg::Size size) {
     if (autoresizesSubviews) resizeSubviews(old);
     markLayoutAfterFrameChange();
     viewDidChangeGeometry();
+    if (auto w = window()) w->setNeedsDisplay();
 }
 
 void View::setHidden(bool hidden) {
     if (hidden_ == hidden) return;
     hidden_ = hidden;
     viewDidChangeGeometry();
+    if (auto w = window()) w->setNeedsDisplay();
+}
+
+bool View::performKeyEquivalent(const Event& event) {
+    const auto copy = subviews_;
+    for (const auto& v : copy)
+        if (!v->isHidden() && v->performKeyEquivalent(event)) return true;
+    return false;
 }
 
 // A frame that constraints come from (the mask's, or the root's size) changed; frames

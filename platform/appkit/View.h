@@ -14,11 +14,15 @@
 
 #include "appkit/LayoutConstraint.h"
 #include "appkit/Responder.h"
+#include "coregraphics/Color.h"
 #include "coregraphics/Geometry.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+struct _GtkWidget;
 
 namespace ns {
 
@@ -85,6 +89,15 @@ public:
     virtual void draw(cg::Rect dirtyRect);
     // True for views whose draw(_:) is to be shown; set by subclasses that draw.
     virtual bool drawsContent() const { return false; }
+    // A layer-backed view with a background colour paints that colour under its drawing.
+    bool wantsLayer = false;
+    std::optional<cg::Color> layerBackgroundColor;
+    // The GTK widget that shows a control in a GTK window; drawing views get one from
+    // their window.
+    virtual _GtkWidget* gtkWidget() const { return nullptr; }
+    // Offers a key-down with its key equivalent to the tree below; true when a view took
+    // it (buttons with a matching key equivalent do).
+    virtual bool performKeyEquivalent(const Event& event);
     // y grows downward inside the view.
     virtual bool isFlipped() const { return false; }
 
