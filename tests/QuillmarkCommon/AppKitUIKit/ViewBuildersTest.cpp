@@ -31,8 +31,9 @@ void runTable(const std::vector<Case>& cases) {
             const Built built = k.build(s, install);
             EXPECT_EQ(s.texts(built.constraints), k.expected);
             EXPECT_TRUE(allActive(built.constraints, install));
-            if (install && k.how == Install::addedToReceiver)
+            if (install && k.how == Install::addedToReceiver) {
                 for (const auto& c : built.constraints) EXPECT_EQ(c->installedView(), built.receiver);
+            }
         }
     }
 }

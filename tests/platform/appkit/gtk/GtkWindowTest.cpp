@@ -271,6 +271,23 @@ TEST_F(GtkWindowTest, contentSizeFollowsTheContentsConstraints) {
     window->close();
 }
 
+// Check marks and arrows are symbolic SVG icons of the theme; without the SVG loader
+// GTK draws empty check boxes.
+TEST_F(GtkWindowTest, theIconsThatControlsDrawAreThere) {
+    GtkIconTheme* theme = gtk_icon_theme_get_for_display(gdk_display_get_default());
+    for (const char* icon : {"object-select-symbolic", "pan-down-symbolic", "pan-end-symbolic"})
+        EXPECT_TRUE(gtk_icon_theme_has_icon(theme, icon)) << icon;
+    bool svg = false;
+    GSList* formats = gdk_pixbuf_get_formats();
+    for (GSList* f = formats; f; f = f->next) {
+        gchar* name = gdk_pixbuf_format_get_name(static_cast<GdkPixbufFormat*>(f->data));
+        svg = svg || std::string(name) == "svg";
+        g_free(name);
+    }
+    g_slist_free(formats);
+    EXPECT_TRUE(svg);
+}
+
 TEST_F(GtkWindowTest, screensAreTheMonitorsOfTheDisplay) {
     auto screens = ns::Screen::screens();
     ASSERT_EQ(screens.size(), 1u);
