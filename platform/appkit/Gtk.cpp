@@ -1,6 +1,7 @@
 #include "appkit/Gtk.h"
 
 #include "foundation/OSLog.h"
+#include "foundation/RunLoop.h"
 
 #include <gtk/gtk.h>
 #include <gtkmm/init.h>
@@ -23,6 +24,10 @@ State state = State::notTried;
 
 bool start() {
     if (state != State::notTried) return state == State::started;
+    if (!ns::isMainThread()) {
+        logger().error("☢️ GTK can only be started on the main thread");
+        return false;
+    }
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {
