@@ -179,4 +179,72 @@ TEST(SolverTest, matchesAGridSearchOnRandomSmallSystems) {
     }
 }
 
+// Removing constraints from a solved system gives a solution as good as solving the
+// remaining system from nothing: the same violation at every strength.
+TEST(SolverTest, removalsMatchSolvingTheRestFromNothing) {
+    std::mt19937 random(3301);
+    const float strengths[] = {1000, 750, 500, 250};
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        Variable x("x"), y("y"), z("z");
+        const Variable vars[] = {x, y, z};
+        std::uniform_int_distribution<int> coefficient(-2, 2), constant(-30, 30), relation(-1, 1), strength(0, 3);
+        std::vector<Constraint> all;
+        for (const Variable& v : vars) {
+            all.emplace_back(v, Relation::lessOrEqual, 60);
+            all.emplace_back(v, Relation::greaterOrEqual, -60);
+        }
+        const std::size_t bounds = all.size();
+        for (int i = 0; i < 6; ++i) {
+            Expression e;
+            for (const Variable& v : vars) e.add(v, coefficient(random));
+            if (e.terms[0].coefficient == 0 && e.terms[1].coefficient == 0 && e.terms[2].coefficient == 0)
+                e.terms[0].coefficient = 1;
+            all.emplace_back(e, Relation(relation(random)), constant(random), strengths[strength(random)]);
+        }
+        Solver incremental;
+        std::vector<bool> added;
+        for (const auto& c : all) added.push_back(incremental.addConstraint(c) == Solver::Result::added);
+        std::vector<bool> keep(all.size(), true);
+        for (std::size_t i = bounds; i < all.size(); ++i)
+            if (random() % 2) {
+                keep[i] = false;
+                if (added[i]) {
+                    EXPECT_TRUE(incremental.removeConstraint(all[i]));
+                }
+            }
+        incremental.updateVariables();
+        const double mine[] = {x.value(), y.value(), z.value()};
+        Solver fresh;
+        std::vector<bool> freshAdded(all.size(), false);
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (keep[i] && added[i]) freshAdded[i] = fresh.addConstraint(all[i]) == Solver::Result::added;
+        fresh.updateVariables();
+        const double theirs[] = {x.value(), y.value(), z.value()};
+        auto score = [&](const double* p) {
+            std::vector<double> s(4, 0.0);
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                if (!keep[i] || !added[i]) continue;
+                const auto& e = all[i].expression();
+                double d = e.constant;
+                for (const auto& t : e.terms)
+                    for (int k = 0; k < 3; ++k)
+                        if (t.variable == vars[k]) d += t.coefficient * p[k];
+                double v = all[i].relation() == Relation::equal ? std::fabs(d)
+                           : all[i].relation() == Relation::lessOrEqual ? std::max(0.0, d)
+                                                                       : std::max(0.0, -d);
+                const int level = all[i].strength() >= 1000 ? 0 : all[i].strength() >= 750 ? 1 : all[i].strength() >= 500 ? 2 : 3;
+                s[std::size_t(level)] += v;
+            }
+            return s;
+        };
+        const auto a = score(mine), b = score(theirs);
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            EXPECT_NEAR(a[k], b[k], 1e-6) << "level " << k;
+            if (std::fabs(a[k] - b[k]) > 1e-6) break;
+        }
+        EXPECT_NEAR(a[0], 0, 1e-6);
+    }
+}
+
 }  // namespace
