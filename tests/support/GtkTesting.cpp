@@ -10,6 +10,8 @@
 #include <gdk/x11/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -54,6 +56,19 @@ bool start() {
     ::setenv("GDK_BACKEND", "x11", 1);
     ::setenv("GTK_A11Y", "none", 1);
     return ns::gtk::start();
+}
+
+bool xvfbInstalled() {
+    const char* path = std::getenv("PATH");
+    std::string rest = path ? path : "";
+    while (!rest.empty()) {
+        const auto colon = rest.find(':');
+        const std::string folder = rest.substr(0, colon);
+        if (!folder.empty() && ::access((folder + "/Xvfb").c_str(), X_OK) == 0) return true;
+        if (colon == std::string::npos) break;
+        rest = rest.substr(colon + 1);
+    }
+    return false;
 }
 
 bool waitUntil(const std::function<bool()>& condition) {

@@ -16,8 +16,10 @@ class Window;
 
 namespace gtktest {
 
-// True when GTK runs on a private X server; false only without Xvfb.
+// True when GTK runs on a private X server.
 bool start();
+// True when the Xvfb program is on the PATH: GTK tests must run then, never skip.
+bool xvfbInstalled();
 // Runs the main context until the condition holds or about five seconds passed.
 bool waitUntil(const std::function<bool()>& condition);
 // Runs the main context for a short while (windows map, draw and settle).

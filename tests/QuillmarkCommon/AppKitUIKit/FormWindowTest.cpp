@@ -18,7 +18,9 @@ using A = ns::LayoutAttribute;
 class FormWindowTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!gtktest::start()) GTEST_SKIP() << "Xvfb is not installed";
+        if (gtktest::start()) return;
+        ASSERT_FALSE(gtktest::xvfbInstalled()) << "GTK did not start although Xvfb is installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     }
 };
 

@@ -21,7 +21,9 @@ using R = ns::LayoutRelation;
 class GtkWindowTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!gtktest::start()) GTEST_SKIP() << "Xvfb is not installed";
+        if (gtktest::start()) return;
+        ASSERT_FALSE(gtktest::xvfbInstalled()) << "GTK did not start although Xvfb is installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     }
 };
 
