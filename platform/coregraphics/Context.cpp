@@ -63,13 +63,21 @@ std::shared_ptr<Context> Context::makeBitmap(int width, int height) {
     return std::shared_ptr<Context>(new Context(width, height, std::move(surface), std::move(cr)));
 }
 
-Context::Context(int width, int height, CairoSurface surface, Cairo cr)
-    : width_(width), height_(height), surface_(std::move(surface)), cr_(std::move(cr)) {
+std::shared_ptr<Context> Context::makeOver(cairo_t* cr, int width, int height) {
+    if (cr == nullptr || cairo_status(cr) != CAIRO_STATUS_SUCCESS || width < 0 || height < 0) return nullptr;
+    CairoSurface surface(cairo_surface_reference(cairo_get_target(cr)));
+    return std::shared_ptr<Context>(
+        new Context(width, height, std::move(surface), Cairo(cairo_reference(cr)), true));
+}
+
+Context::Context(int width, int height, CairoSurface surface, Cairo cr, bool over)
+    : width_(width), height_(height), surface_(std::move(surface)), cr_(std::move(cr)), over_(over) {
     states_.emplace_back();
     // Core Graphics' y-up space on cairo's y-down pixels.
     cairo_matrix_t flip;
     cairo_matrix_init(&flip, 1, 0, 0, -1, 0, height);
-    cairo_set_matrix(cr_.get(), &flip);
+    if (over) cairo_transform(cr_.get(), &flip);
+    else cairo_set_matrix(cr_.get(), &flip);
     cairo_set_line_width(cr_.get(), 1);
     cairo_set_miter_limit(cr_.get(), 10);
 }
@@ -304,6 +312,7 @@ void Context::draw(const Image& image, const Rect& rect) {
 }
 
 ImagePtr Context::makeImage() {
+    if (over_) return nullptr;
     flush();
     const std::uint8_t* data = cairo_image_surface_get_data(surface_.get());
     const int stride = cairo_image_surface_get_stride(surface_.get());
