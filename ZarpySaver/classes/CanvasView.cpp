@@ -80,12 +80,13 @@ CanvasView::CanvasView(cg::Rect frame, CanvasViewType type, std::string code,
       // One tick of machAbsoluteTime is a nanosecond: a time base of 1/1.
       mach_factor(1.0 / 1.0 * 0.000001), frame_(frame), animationView_(std::move(animationView)) {
     auto field = ns::TextField::make();
-    field->translatesAutoresizingMaskIntoConstraints = false;
-    field->isBezeled = false;
-    field->isEditable = false;
-    field->drawsBackground = false;
-    field->isSelectable = true;
-    field->setLayerBackgroundColor(InfoLabel::layerBackgroundColor());
+    field->setTranslatesAutoresizingMaskIntoConstraints(false);
+    field->setBezeled(false);
+    field->setEditable(false);
+    field->setDrawsBackground(false);
+    field->setSelectable(true);
+    field->wantsLayer = true;
+    field->layerBackgroundColor = InfoLabel::layerBackgroundColor();
     field->setFont(ct::Font::monospacedDigitSystemFont(InfoLabel::fontSize));
     field->setTextColor(InfoLabel::textColor());
     field->setHidden(true);
@@ -181,7 +182,8 @@ void CanvasView::showInfoLabel() {
     const cg::Rect f = field.frame();
     if (label.text != field.stringValue() || f.origin.x + f.size.width != frame_.size.width) {
         field.setStringValue(label.text);
-        const cg::Size size = field.fittingSize(frame_.size.width);
+        field.setPreferredMaxLayoutWidth(frame_.size.width);
+        const cg::Size size = field.fittingSize();
         field.setFrame({frame_.size.width - size.width, 0, size.width, size.height});
     }
     field.setHidden(label.hidden);

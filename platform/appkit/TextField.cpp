@@ -1,69 +1,325 @@
 #include "appkit/TextField.h"
 
+#include "appkit/Gtk.h"
+
 #include "coregraphics/Context.h"
 #include "coregraphics/TextDrawing.h"
+#include "foundation/OSLog.h"
+
+#include <gtk/gtk.h>
+
+#include <fmt/format.h>
 
 #include <cmath>
 
 namespace ns {
 
-TextField::TextField(cg::Rect frame)
-    : View(frame), font_(ct::Font::systemFont(13)), textColor_(cg::Color::black()) {}
+namespace {
 
-std::shared_ptr<TextField> TextField::make(cg::Rect frame) { return std::make_shared<TextField>(frame); }
-
-void TextField::setStringValue(std::string text) {
-    if (text == text_) return;
-    text_ = std::move(text);
-    changed();
+const oslog::Logger& logger() {
+    static const oslog::Logger l("eu.blinkvista", "NSTextField");
+    return l;
 }
 
-void TextField::setFont(ct::Font font) {
-    font_ = std::move(font);
-    changed();
+guint16 channel(double v) { return guint16(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
+
+float xalign(TextAlignment a) {
+    switch (a) {
+    case TextAlignment::right: return 1.0f;
+    case TextAlignment::center: return 0.5f;
+    default: return 0.0f;
+    }
 }
 
-void TextField::setTextColor(cg::Color color) {
+}  // namespace
+
+// The widget waits for a GTK window to show the field.
+TextField::TextField(cg::Rect frame, bool editable)
+    : Control(frame), editable_(editable), bezeled_(editable), drawsBackground_(editable) {
+    selectable_ = editable;
+}
+
+TextField::~TextField() {
+    disconnect();
+    if (css_) g_object_unref(css_);
+}
+
+std::shared_ptr<TextField> TextField::labelWithString(const std::string& text) {
+    auto f = std::make_shared<TextField>(cg::Rect{}, false);
+    f->setStringValue(text);
+    return f;
+}
+
+std::shared_ptr<TextField> TextField::textFieldWithString(const std::string& text) {
+    auto f = std::make_shared<TextField>(cg::Rect{}, true);
+    f->setStringValue(text);
+    return f;
+}
+
+std::shared_ptr<TextField> TextField::make(cg::Rect frame) { return std::make_shared<TextField>(frame, true); }
+
+_GtkWidget* TextField::createWidget() {
+    if (!gtk::start()) return nullptr;
+    GtkWidget* w = nullptr;
+    if (editable_) {
+        w = gtk_entry_new();
+        auto changed = +[](GtkEditable*, gpointer data) {
+            auto* field = static_cast<TextField*>(data);
+            if (field->showing_ || field->weak_from_this().expired()) return;
+            auto self = std::static_pointer_cast<TextField>(field->shared_from_this());
+            try {
+                self->value_ = gtk_editable_get_text(GTK_EDITABLE(self->gtkWidget()));
+                self->attributed_ = AttributedString(self->value_);
+                self->styled_ = false;
+                self->pictureChanged();
+                if (auto d = self->delegate.lock()) d->controlTextDidChange(*self);
+            } catch (const std::exception& e) {
+                logger().error("☢️ A text field's delegate failed: %{public}s", e.what());
+            } catch (...) {
+                logger().error("☢️ A text field's delegate failed");
+            }
+        };
+        auto activate = +[](GtkEntry*, gpointer data) {
+            auto* field = static_cast<TextField*>(data);
+            if (field->weak_from_this().expired()) return;
+            auto self = std::static_pointer_cast<TextField>(field->shared_from_this());
+            try {
+                self->sendAction();
+            } catch (...) {
+                logger().error("☢️ A text field's action failed");
+            }
+        };
+        changedHandler_ = g_signal_connect(w, "changed", G_CALLBACK(changed), this);
+        activateHandler_ = g_signal_connect(w, "activate", G_CALLBACK(activate), this);
+    } else {
+        w = gtk_label_new("");
+        gtk_label_set_xalign(GTK_LABEL(w), 0);
+    }
+    return w;
+}
+
+void TextField::disconnect() {
+    GtkWidget* w = existingWidget();
+    if (w && changedHandler_) g_signal_handler_disconnect(w, changedHandler_);
+    if (w && activateHandler_) g_signal_handler_disconnect(w, activateHandler_);
+    changedHandler_ = activateHandler_ = 0;
+}
+
+void TextField::setEditable(bool editable) {
+    if (editable == editable_) return;
+    disconnect();
+    editable_ = editable;
+    // A field not shown yet makes the right widget when it is.
+    if (!existingWidget()) return;
+    replaceWidget(createWidget());
+    applyStyle();
+}
+
+void TextField::setSelectable(bool selectable) {
+    selectable_ = selectable;
+    if (!editable_ && existingWidget()) gtk_label_set_selectable(GTK_LABEL(existingWidget()), selectable);
+}
+
+void TextField::setBezeled(bool bezeled) {
+    bezeled_ = bezeled;
+    if (editable_ && existingWidget()) gtk_entry_set_has_frame(GTK_ENTRY(existingWidget()), bezeled);
+}
+
+void TextField::setDrawsBackground(bool draws) {
+    drawsBackground_ = draws;
+    applyStyle();
+}
+
+void TextField::setTextColor(std::optional<cg::Color> color) {
     textColor_ = color;
-    changed();
+    pictureChanged();
+    applyAttributes();
 }
 
-void TextField::setLayerBackgroundColor(std::optional<cg::Color> color) {
-    layerBackground_ = color;
-    changed();
+void TextField::setPlaceholderString(const std::string& text) {
+    placeholder_ = text;
+    if (editable_ && existingWidget()) gtk_entry_set_placeholder_text(GTK_ENTRY(existingWidget()), text.c_str());
 }
 
-cg::Size TextField::fittingSize(cg::Float maxWidth) const {
-    ct::TextAttributes attributes;
-    attributes.font = font_;
-    const cg::Rect r = ct::boundingRect(text_, attributes, {maxWidth > 0 ? maxWidth : 0, 0});
-    return {std::ceil(r.width()), std::ceil(std::max(r.height(), font_.lineHeight()))};
+void TextField::setAttributedStringValue(const AttributedString& text) {
+    pictureChanged();
+    Control::setStringValue(text.string());
+    attributed_ = text;
+    styled_ = true;
+    if (!text.runs().empty()) {
+        const auto& first = text.runs().front().attributes;
+        if (first.font) setFont(*first.font);
+        if (first.foregroundColor) textColor_ = first.foregroundColor;
+    }
+    applyAttributes();
 }
 
-void TextField::setFrameSize(cg::Size size) {
-    if (size != frame().size) changed();
-    View::setFrameSize(size);
+void TextField::setUsesSingleLineMode(bool single) {
+    singleLine_ = single;
+    setLineBreakMode(lineBreakMode_);
+}
+
+void TextField::setLineBreakMode(LineBreakMode mode) {
+    lineBreakMode_ = mode;
+    GtkWidget* w = existingWidget();
+    if (!w || editable_) return;
+    GtkLabel* label = GTK_LABEL(w);
+    const bool wraps = !singleLine_ && (mode == LineBreakMode::byWordWrapping || mode == LineBreakMode::byCharWrapping);
+    gtk_label_set_wrap(label, wraps);
+    gtk_label_set_wrap_mode(label, mode == LineBreakMode::byCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD);
+    gtk_label_set_single_line_mode(label, singleLine_);
+    PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
+    if (mode == LineBreakMode::byTruncatingHead) ellipsize = PANGO_ELLIPSIZE_START;
+    if (mode == LineBreakMode::byTruncatingTail) ellipsize = PANGO_ELLIPSIZE_END;
+    if (mode == LineBreakMode::byTruncatingMiddle) ellipsize = PANGO_ELLIPSIZE_MIDDLE;
+    gtk_label_set_ellipsize(label, ellipsize);
+    invalidateIntrinsicContentSize();
+}
+
+std::string TextField::stringValue() const { return value_; }
+
+void TextField::setStringValue(const std::string& value) {
+    // The same plain text again changes nothing (the info label sets its text each frame).
+    if (value == value_ && !styled_) return;
+    attributed_ = AttributedString(value);
+    styled_ = false;
+    pictureChanged();
+    Control::setStringValue(value);
+}
+
+void TextField::setFont(const ct::Font& font) {
+    pictureChanged();
+    Control::setFont(font);
+}
+
+void TextField::setPreferredMaxLayoutWidth(cg::Float width) {
+    if (width == preferredMaxLayoutWidth_) return;
+    preferredMaxLayoutWidth_ = width;
+    invalidateIntrinsicContentSize();
+}
+
+void TextField::applyStringValue() {
+    GtkWidget* w = existingWidget();
+    if (!w) return;
+    showing_ = true;
+    if (editable_) {
+        gtk_editable_set_text(GTK_EDITABLE(w), value_.c_str());
+        gtk_entry_set_has_frame(GTK_ENTRY(w), bezeled_);
+        gtk_entry_set_placeholder_text(GTK_ENTRY(w), placeholder_.c_str());
+    } else {
+        gtk_label_set_text(GTK_LABEL(w), value_.c_str());
+        gtk_label_set_selectable(GTK_LABEL(w), selectable_);
+    }
+    showing_ = false;
+    if (w != styledWidget_) applyStyle();
+    applyAttributes();
+    if (!editable_) setLineBreakMode(lineBreakMode_);
+}
+
+void TextField::applyFont() { applyAttributes(); }
+
+void TextField::applyAttributes() {
+    GtkWidget* w = existingWidget();
+    if (!w) return;
+    PangoAttrList* list = pango_attr_list_new();
+    pango_attr_list_insert(list, pango_attr_font_desc_new(font().pangoDescription()));
+    if (textColor_) {
+        pango_attr_list_insert(list, pango_attr_foreground_new(channel(textColor_->red), channel(textColor_->green),
+                                                               channel(textColor_->blue)));
+        if (textColor_->alpha < 1) pango_attr_list_insert(list, pango_attr_foreground_alpha_new(channel(textColor_->alpha)));
+    }
+    // Runs with their own colours and fonts, by byte offset.
+    std::size_t offset = 0;
+    for (const auto& run : attributed_.runs()) {
+        const auto start = guint(offset), end = guint(offset + run.text.size());
+        if (run.attributes.font) {
+            PangoAttribute* a = pango_attr_font_desc_new(run.attributes.font->pangoDescription());
+            a->start_index = start;
+            a->end_index = end;
+            pango_attr_list_insert(list, a);
+        }
+        if (run.attributes.foregroundColor) {
+            const auto& c = *run.attributes.foregroundColor;
+            PangoAttribute* a = pango_attr_foreground_new(channel(c.red), channel(c.green), channel(c.blue));
+            a->start_index = start;
+            a->end_index = end;
+            pango_attr_list_insert(list, a);
+        }
+        offset += run.text.size();
+    }
+    if (editable_) gtk_entry_set_attributes(GTK_ENTRY(w), list);
+    else gtk_label_set_attributes(GTK_LABEL(w), list);
+    pango_attr_list_unref(list);
+    invalidateIntrinsicContentSize();
+}
+
+void TextField::applyAlignment() {
+    GtkWidget* w = existingWidget();
+    if (!w) return;
+    if (editable_) gtk_entry_set_alignment(GTK_ENTRY(w), xalign(alignment()));
+    else {
+        gtk_label_set_xalign(GTK_LABEL(w), xalign(alignment()));
+        gtk_label_set_justify(GTK_LABEL(w), alignment() == TextAlignment::right    ? GTK_JUSTIFY_RIGHT
+                                            : alignment() == TextAlignment::center ? GTK_JUSTIFY_CENTER
+                                                                                   : GTK_JUSTIFY_LEFT);
+    }
+}
+
+void TextField::applyStyle() {
+    GtkWidget* w = existingWidget();
+    if (!w) return;
+    // A label with drawsBackground gets the field background colour; a field without
+    // it shows through.
+    if (!css_) css_ = gtk_css_provider_new();
+    std::string css;
+    if (!editable_ && drawsBackground_) css = "label { background-color: @theme_base_color; }";
+    if (editable_ && !drawsBackground_) css = "entry { background: none; }";
+    gtk_css_provider_load_from_data(GTK_CSS_PROVIDER(css_), css.c_str(), -1);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_style_context_add_provider(gtk_widget_get_style_context(w), GTK_STYLE_PROVIDER(css_),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    styledWidget_ = w;
+    G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
+cg::Size TextField::intrinsicContentSize() const {
+    cg::Size size;
+    if (existingWidget()) {
+        size = Control::intrinsicContentSize();
+    } else {
+        ct::TextAttributes attributes;
+        attributes.font = font();
+        const cg::Float width = preferredMaxLayoutWidth_ > 0 ? preferredMaxLayoutWidth_ : 0;
+        const cg::Rect r = ct::boundingRect(value_, attributes, {width, 0});
+        size = {std::ceil(r.width()), std::ceil(std::max(r.height(), font().lineHeight()))};
+    }
+    if (editable_ && size.width != noIntrinsicMetric) size.width = noIntrinsicMetric;
+    return size;
 }
 
 cg::ImagePtr TextField::contentImage(double scale) const {
-    if (image_ && imageScale_ == scale) return image_;
-    const int w = int(std::lround(frame().size.width * scale));
-    const int h = int(std::lround(frame().size.height * scale));
+    const cg::Size size = frame().size;
+    const std::optional<cg::Color> background = wantsLayer ? layerBackgroundColor : std::nullopt;
+    if (image_ && imageScale_ == scale && imageSize_ == size && imageBackground_ == background) return image_;
+    const int w = int(std::lround(size.width * scale));
+    const int h = int(std::lround(size.height * scale));
     if (w <= 0 || h <= 0) return nullptr;
     auto context = cg::Context::makeBitmap(w, h);
     if (!context) return nullptr;
     context->scaleBy(scale, scale);
     const cg::Rect box = bounds();
-    if (layerBackground_) {
-        context->setFillColor(*layerBackground_);
+    if (background) {
+        context->setFillColor(*background);
         context->fill(box);
     }
     ct::TextAttributes attributes;
-    attributes.font = font_;
-    attributes.foreground = textColor_;
-    ct::draw(*context, text_, attributes, box);
+    attributes.font = font();
+    attributes.foreground = textColor_.value_or(cg::Color::black());
+    ct::draw(*context, value_, attributes, box);
     image_ = context->makeImage();
     imageScale_ = scale;
+    imageSize_ = size;
+    imageBackground_ = background;
     ++layoutCount_;
     return image_;
 }

@@ -1,6 +1,7 @@
 #include "appkit/View.h"
 
 #include "appkit/Window.h"
+#include "appkit/layout/LayoutEngine.h"
 
 #include "foundation/Fatal.h"
 
@@ -44,6 +45,8 @@ std::pair<cg::Float, cg::Float> resizeAxis(cg::Float start, cg::Float length, cg
 
 View::View(cg::Rect frame) : frame_(frame) {}
 
+View::~View() = default;
+
 std::shared_ptr<View> View::make(cg::Rect frame) { return std::make_shared<View>(frame); }
 
 std::shared_ptr<View> View::sharedView() {
@@ -56,12 +59,156 @@ void View::setFrame(cg::Rect frame) {
     if (!(frame.size == frame_.size)) setFrameSize(frame.size);
 }
 
-void View::setFrameOrigin(cg::Point origin) { frame_.origin = origin; }
+void View::setFrameOrigin(cg::Point origin) {
+    if (frame_.origin == origin) return;
+    frame_.origin = origin;
+    markLayoutAfterFrameChange();
+    viewDidChangeGeometry();
+    if (auto w = window()) w->setNeedsDisplay();
+}
 
 void View::setFrameSize(cg::Size size) {
     const cg::Size old = frame_.size;
+    if (old == size) return;
     frame_.size = size;
-    if (autoresizesSubviews && !(old == size)) resizeSubviews(old);
+    if (autoresizesSubviews) resizeSubviews(old);
+    markLayoutAfterFrameChange();
+    viewDidChangeGeometry();
+    if (auto w = window()) w->setNeedsDisplay();
+}
+
+void View::setHidden(bool hidden) {
+    if (hidden_ == hidden) return;
+    hidden_ = hidden;
+    viewDidChangeGeometry();
+    if (auto w = window()) w->setNeedsDisplay();
+}
+
+bool View::performKeyEquivalent(const Event& event) {
+    const auto copy = subviews_;
+    for (const auto& v : copy)
+        if (!v->isHidden() && v->performKeyEquivalent(event)) return true;
+    return false;
+}
+
+// A frame that constraints come from (the mask's, or the root's size) changed; frames
+// that the engine itself sets do not start another pass.
+void View::markLayoutAfterFrameChange() {
+    if (!translatesMask_ && superview()) return;
+    if (auto root = &layoutRoot(); root->engine_ && root->engine_->isApplying()) {
+        if (!translatesMask_ || root == this) return;
+    }
+    setNeedsLayout(true);
+}
+
+View& View::layoutRoot() {
+    View* v = this;
+    while (auto parent = v->superview_.lock()) v = parent.get();
+    return *v;
+}
+
+void View::setTranslatesAutoresizingMaskIntoConstraints(bool translates) {
+    if (translatesMask_ == translates) return;
+    translatesMask_ = translates;
+    setNeedsLayout(true);
+}
+
+void View::addConstraint(const std::shared_ptr<LayoutConstraint>& constraint) {
+    if (!constraint) return;
+    if (constraint->isActive()) constraint->setActive(false);
+    if (!constraint->finiteNumbers()) {
+        constraint->setActive(true);  // logs the refusal
+        return;
+    }
+    constraint->active_ = true;
+    constraint->installedOn_ = std::static_pointer_cast<View>(sharedView());
+    constraints_.push_back(constraint);
+    setNeedsLayout(true);
+}
+
+void View::addConstraints(const LayoutConstraints& constraints) {
+    for (const auto& c : constraints) addConstraint(c);
+}
+
+void View::removeConstraint(const std::shared_ptr<LayoutConstraint>& constraint) {
+    if (constraint && constraint->installedView().get() == this) constraint->setActive(false);
+}
+
+void View::removeConstraints(const LayoutConstraints& constraints) {
+    for (const auto& c : constraints) removeConstraint(c);
+}
+
+void View::addLayoutGuide(const std::shared_ptr<LayoutGuide>& guide) {
+    if (!guide) return;
+    if (auto old = guide->owningView()) old->removeLayoutGuide(guide);
+    guide->owningView_ = sharedView();
+    layoutGuides_.push_back(guide);
+    setNeedsLayout(true);
+}
+
+void View::removeLayoutGuide(const std::shared_ptr<LayoutGuide>& guide) {
+    std::erase(layoutGuides_, guide);
+    if (guide && guide->owningView().get() == this) guide->owningView_.reset();
+    setNeedsLayout(true);
+}
+
+cg::Size View::intrinsicContentSize() const { return {noIntrinsicMetric, noIntrinsicMetric}; }
+
+LayoutPriority View::contentHuggingPriority(LayoutOrientation orientation) const {
+    return hugging_[orientation == LayoutOrientation::vertical ? 1 : 0];
+}
+
+void View::setContentHuggingPriority(LayoutPriority priority, LayoutOrientation orientation) {
+    hugging_[orientation == LayoutOrientation::vertical ? 1 : 0] = priority;
+    setNeedsLayout(true);
+}
+
+LayoutPriority View::contentCompressionResistancePriority(LayoutOrientation orientation) const {
+    return compression_[orientation == LayoutOrientation::vertical ? 1 : 0];
+}
+
+void View::setContentCompressionResistancePriority(LayoutPriority priority, LayoutOrientation orientation) {
+    compression_[orientation == LayoutOrientation::vertical ? 1 : 0] = priority;
+    setNeedsLayout(true);
+}
+
+bool View::needsLayout() const {
+    return const_cast<View*>(this)->layoutRoot().layoutDirty_;
+}
+
+void View::setNeedsLayout(bool needs) {
+    View& root = layoutRoot();
+    if (root.layoutDirty_ == needs) return;
+    root.layoutDirty_ = needs;
+    if (needs)
+        if (auto w = root.window()) w->layoutNeeded();
+}
+
+void View::layoutSubtreeIfNeeded() {
+    View& root = layoutRoot();
+    if (!root.engine_) root.engine_ = std::make_unique<LayoutEngine>();
+    // Frames that autoresizing changes while the engine applies its own feed the next
+    // pass; a few passes settle any tree.
+    for (int pass = 0; pass < 4 && root.layoutDirty_; ++pass) {
+        root.layoutDirty_ = false;
+        root.engine_->layout(root);
+    }
+    root.layoutDirty_ = false;
+}
+
+bool View::hasAmbiguousLayout() {
+    layoutSubtreeIfNeeded();
+    View& root = layoutRoot();
+    return root.engine_ && root.engine_->isAmbiguous(*this);
+}
+
+cg::Size View::fittingSize() const {
+    LayoutEngine engine;
+    return engine.fittingSize(*const_cast<View*>(this));
+}
+
+std::shared_ptr<View> View::layoutOwnerView() const {
+    return std::static_pointer_cast<View>(std::const_pointer_cast<Responder>(shared_from_this()));
 }
 
 void View::resizeSubviews(cg::Size oldSize) {
@@ -101,6 +248,8 @@ void View::addSubview(std::shared_ptr<View> view) {
     else if (auto w = view->window(); w && w->contentView() == view) w->dropContentView();
     subviews_.push_back(view);
     view->superview_ = self;
+    view->engine_.reset();
+    setNeedsLayout(true);
     if (windowChanges) {
         view->setWindowInSubtree(target);
         view->notifyDidMoveToWindow();
@@ -120,6 +269,8 @@ void View::removeFromSuperview() {
     if (windowChanges) notifyWillMoveToWindow(nullptr);
     parent->eraseSubview(*this);
     superview_.reset();
+    parent->setNeedsLayout(true);
+    layoutDirty_ = true;
     if (windowChanges) {
         setWindowInSubtree(nullptr);
         notifyDidMoveToWindow();

@@ -4,23 +4,34 @@
 // autoresizing of subviews by their masks, the hidden flag, and a place in the
 // responder chain (superview, then window). Views are held by std::shared_ptr; the
 // superview and window links are weak.
-// Not covered: drawing and display invalidation (draw(_:) is never called by the
-// platform; text fields give their picture to the GPU view they sit on), layers, flipped
-// and scaled bounds, coordinate conversion, constraints, tracking areas, mouse events
-// other than the left click, which goes to the deepest visible view under it.
+// Auto Layout: constraints installed on views, layout guides, intrinsic content sizes
+// with hugging and compression-resistance priorities, alignment insets and baselines;
+// the tree's root solves them all (LayoutEngine) and sets the frames of the views that
+// do not translate their autoresizing masks. In GTK windows drawing views are drawn
+// through a widget; on GPU views, the views with a picture of their own (text fields)
+// are shown over the drawable (contentImage).
+// Not covered: display invalidation, scaled bounds, coordinate conversion other than
+// from the window, tracking areas, mouse events other than the left click, which goes
+// to the deepest visible view under it.
 #pragma once
 
+#include "appkit/LayoutConstraint.h"
 #include "appkit/Responder.h"
+#include "coregraphics/Color.h"
 #include "coregraphics/Geometry.h"
 #include "coregraphics/Image.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+struct _GtkWidget;
 
 namespace ns {
 
 class Window;
+class LayoutEngine;
 
 // NSView.AutoresizingMask raw values.
 namespace AutoresizingMask {
@@ -33,12 +44,12 @@ inline constexpr unsigned height = 16;
 inline constexpr unsigned maxYMargin = 32;
 }  // namespace AutoresizingMask
 
-class View : public Responder {
+class View : public Responder, public Voli {
 public:
     // A view must be owned by a std::shared_ptr before it joins a tree.
     explicit View(cg::Rect frame);
     static std::shared_ptr<View> make(cg::Rect frame);
-    ~View() override = default;
+    ~View() override;
 
     cg::Rect frame() const { return frame_; }
     cg::Rect bounds() const { return {0, 0, frame_.size.width, frame_.size.height}; }
@@ -64,7 +75,7 @@ public:
     virtual double backingScaleFactor() const;
 
     bool isHidden() const { return hidden_; }
-    void setHidden(bool hidden) { hidden_ = hidden; }
+    void setHidden(bool hidden);
     bool isHiddenOrHasHiddenAncestor() const;
 
     // AppKit's hooks. Moves into or out of a window notify the whole moving subtree:
@@ -86,11 +97,68 @@ public:
     // no view takes is dropped.
     void mouseDown(const Event& event) override;
 
-    // NSView's draw(_:); nothing calls it here (the GPU views present themselves).
+    // NSView's draw(_:); GTK windows call it through a drawing widget for views that
+    // override it (the GPU views present themselves).
     virtual void draw(cg::Rect dirtyRect);
     // The picture of the view's own content at the scale, for the views that the GPU
     // view below them shows over its drawable (text fields); none for other views.
     virtual cg::ImagePtr contentImage(double scale) const;
+    // True for views whose draw(_:) is to be shown; set by subclasses that draw.
+    virtual bool drawsContent() const { return false; }
+    // A layer-backed view with a background colour paints that colour under its drawing.
+    bool wantsLayer = false;
+    std::optional<cg::Color> layerBackgroundColor;
+    // The GTK widget that shows a control in a GTK window, made when it is first asked
+    // for (the window asks when it shows the view); drawing views get one from their
+    // window.
+    virtual _GtkWidget* gtkWidget() const { return nullptr; }
+    // Offers a key-down with its key equivalent to the tree below; true when a view took
+    // it (buttons with a matching key equivalent do).
+    virtual bool performKeyEquivalent(const Event& event);
+    // y grows downward inside the view.
+    virtual bool isFlipped() const { return false; }
+
+    // Auto Layout.
+    bool translatesAutoresizingMaskIntoConstraints() const { return translatesMask_; }
+    void setTranslatesAutoresizingMaskIntoConstraints(bool translates);
+    const LayoutConstraints& constraints() const { return constraints_; }
+    // Installs on this view and activates; the same as activating the constraints.
+    void addConstraint(const std::shared_ptr<LayoutConstraint>& constraint);
+    void addConstraints(const LayoutConstraints& constraints);
+    void removeConstraint(const std::shared_ptr<LayoutConstraint>& constraint);
+    void removeConstraints(const LayoutConstraints& constraints);
+    const std::vector<std::shared_ptr<LayoutGuide>>& layoutGuides() const { return layoutGuides_; }
+    void addLayoutGuide(const std::shared_ptr<LayoutGuide>& guide);
+    void removeLayoutGuide(const std::shared_ptr<LayoutGuide>& guide);
+
+    // NSViewNoIntrinsicMetric.
+    static constexpr cg::Float noIntrinsicMetric = -1;
+    // (noIntrinsicMetric, noIntrinsicMetric) unless a subclass measures its content.
+    virtual cg::Size intrinsicContentSize() const;
+    void invalidateIntrinsicContentSize() { setNeedsLayout(true); }
+    LayoutPriority contentHuggingPriority(LayoutOrientation orientation) const;
+    void setContentHuggingPriority(LayoutPriority priority, LayoutOrientation orientation);
+    LayoutPriority contentCompressionResistancePriority(LayoutOrientation orientation) const;
+    void setContentCompressionResistancePriority(LayoutPriority priority, LayoutOrientation orientation);
+    virtual cg::EdgeInsets alignmentRectInsets() const { return {}; }
+    virtual cg::Float firstBaselineOffsetFromTop() const { return 0; }
+    virtual cg::Float baselineOffsetFromBottom() const { return 0; }
+
+    // The smallest size the subtree's constraints allow.
+    cg::Size fittingSize() const;
+    bool needsLayout() const;
+    // Marks the whole tree: layout runs for its root.
+    void setNeedsLayout(bool needs);
+    // Solves the tree's constraints and sets the frames, when something changed.
+    void layoutSubtreeIfNeeded();
+    // True when the constraints leave the frame free, so that only the weakest stays
+    // (the frame it had) decide it.
+    bool hasAmbiguousLayout();
+
+    std::shared_ptr<View> layoutOwnerView() const override;
+    cg::EdgeInsets layoutInsets() const override { return alignmentRectInsets(); }
+    double layoutFirstBaseline() const override { return firstBaselineOffsetFromTop(); }
+    double layoutLastBaselineFromBottom() const override { return baselineOffsetFromBottom(); }
 
     // The superview; for a window's content view, the window.
     std::shared_ptr<Responder> nextResponder() const override;
@@ -98,10 +166,17 @@ public:
     // The dynamic type's name, e.g. "ns::View".
     virtual std::string className() const;
     // "<ns::View: 0x55d0c2a1e2f0>"
-    virtual std::string description() const;
+    std::string description() const override;
+
+protected:
+    // Told after the frame or the hidden flag changed (the GTK back-end follows).
+    virtual void viewDidChangeGeometry() {}
 
 private:
     friend class Window;
+    friend class LayoutConstraint;
+    friend class LayoutGuide;
+    friend class LayoutEngine;
 
     std::shared_ptr<View> sharedView();
     void notifyWillMoveToWindow(const std::shared_ptr<Window>& newWindow);
@@ -113,8 +188,18 @@ private:
     void eraseSubview(const View& view);
     void resizeSubviews(cg::Size oldSize);
 
+    void markLayoutAfterFrameChange();
+    View& layoutRoot();
+
     cg::Rect frame_;
     bool hidden_ = false;
+    bool translatesMask_ = true;
+    bool layoutDirty_ = true;
+    LayoutPriority hugging_[2] = {LayoutPriorityValue::defaultLow, LayoutPriorityValue::defaultLow};
+    LayoutPriority compression_[2] = {LayoutPriorityValue::defaultHigh, LayoutPriorityValue::defaultHigh};
+    LayoutConstraints constraints_;
+    std::vector<std::shared_ptr<LayoutGuide>> layoutGuides_;
+    std::unique_ptr<LayoutEngine> engine_;
     std::weak_ptr<View> superview_;
     std::weak_ptr<Window> window_;
     std::vector<std::shared_ptr<View>> subviews_;

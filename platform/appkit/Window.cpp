@@ -2,6 +2,7 @@
 
 #include "appkit/Sound.h"
 #include "appkit/View.h"
+#include "appkit/gtk/GtkParts.h"
 
 #include "foundation/OSLog.h"
 
@@ -76,7 +77,11 @@ void Window::setContentView(std::shared_ptr<View> view) {
     view->notifyDidMoveToWindow();
 }
 
-void Window::close() { setContentView(nullptr); }
+void Window::close() {
+    if (auto parent = sheetParent()) parent->endSheet(std::static_pointer_cast<Window>(shared_from_this()));
+    closeOnScreen();
+    setContentView(nullptr);
+}
 
 std::shared_ptr<Responder> Window::firstResponder() const {
     auto responder = firstResponder_.lock();
@@ -97,6 +102,7 @@ bool Window::makeFirstResponder(std::shared_ptr<Responder> responder) {
 }
 
 void Window::sendEvent(const Event& event) {
+    if (event.type() == EventType::keyDown && performKeyEquivalent(event)) return;
     auto responder = firstResponder();
     if (event.type() == EventType::leftMouseDown) {
         if (contentView_) contentView_->mouseDown(event);
@@ -104,6 +110,50 @@ void Window::sendEvent(const Event& event) {
     }
     if (event.type() == EventType::keyDown) responder->keyDown(event);
     else responder->keyUp(event);
+}
+
+bool Window::performKeyEquivalent(const Event& event) {
+    auto content = contentView_;
+    return content && content->performKeyEquivalent(event);
+}
+
+void Window::setTitle(std::string text) {
+    title = std::move(text);
+    titleChanged();
+}
+
+void Window::beginSheet(const std::shared_ptr<Window>& sheet, SheetHandler handler) {
+    startSheet(sheet, std::move(handler));
+}
+
+void Window::beginCriticalSheet(const std::shared_ptr<Window>& sheet, SheetHandler handler) {
+    startSheet(sheet, std::move(handler));
+}
+
+void Window::startSheet(const std::shared_ptr<Window>& sheet, SheetHandler handler) {
+    if (!sheet || sheet.get() == this) return;
+    if (attachedSheet_) {
+        logger().error("☢️ A window can show one sheet at a time; the new one is not shown");
+        return;
+    }
+    attachedSheet_ = sheet;
+    sheet->sheetParent_ = std::static_pointer_cast<Window>(shared_from_this());
+    sheet->sheetHandler_ = std::move(handler);
+    // Over the parent: centred on it, at its top.
+    const cg::Rect p = frame_;
+    const cg::Size s = sheet->frame().size;
+    sheet->frame_.origin = {p.origin.x + (p.size.width - s.width) / 2, p.origin.y + p.size.height - s.height};
+    presentSheet(*sheet);
+}
+
+void Window::endSheet(const std::shared_ptr<Window>& sheet, long returnCode) {
+    if (!sheet || attachedSheet_ != sheet) return;
+    attachedSheet_.reset();
+    sheet->sheetParent_.reset();
+    auto handler = std::move(sheet->sheetHandler_);
+    sheet->sheetHandler_ = nullptr;
+    sheet->orderOut();
+    if (handler) handler(returnCode);
 }
 
 void Window::noResponderFor(const Event& event) {

@@ -3,24 +3,55 @@
 // the key events the window is sent, and the native window (an X11 window id) that
 // GPU views inside show their frames in, when there is one. A key that no responder
 // takes reaches the window's unhandled-key handler, or beeps without one.
-// Not covered: window chrome and levels, ordering, key and main status, delegates,
-// sheets, title bars, mouse events, display cycles.
+// A window made with a style mask is shown on screen as a GtkWindow: a title, the
+// style's chrome, one container in which every view's widget sits at the frame the
+// layout engine computed, sheets (modal windows over their parent), key events with
+// virtual key codes (key equivalents first), and snapshots of what GTK draws.
+// Not covered: window levels, key and main status, delegates, positioning on X11
+// (GTK 4 leaves that to the window manager; center() only sets the frame), mouse events.
 #pragma once
 
 #include "appkit/Responder.h"
 #include "coregraphics/Geometry.h"
+#include "coregraphics/Image.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+struct _GtkWidget;
+
 namespace ns {
 
 class View;
 
+// NSWindow.StyleMask raw values.
+namespace WindowStyleMask {
+inline constexpr unsigned borderless = 0;
+inline constexpr unsigned titled = 1;
+inline constexpr unsigned closable = 2;
+inline constexpr unsigned miniaturizable = 4;
+inline constexpr unsigned resizable = 8;
+}  // namespace WindowStyleMask
+
+// NSApplication.ModalResponse values.
+namespace ModalResponse {
+inline constexpr long cancel = 0;
+inline constexpr long OK = 1;
+inline constexpr long stop = -1000;
+inline constexpr long abort = -1001;
+inline constexpr long continueResponse = -1002;
+inline constexpr long firstButtonReturn = 1000;
+}  // namespace ModalResponse
+
 class Window : public Responder {
 public:
+    // A window on screen, a GtkWindow with the content rectangle's size. Starts GTK;
+    // nullptr after a log line naming DISPLAY when there is no display.
+    static std::shared_ptr<Window> make(cg::Rect contentRect, unsigned styleMask);
+
     // The frame is in screen coordinates; screenIndex names the display it is on.
     Window(cg::Rect frame, double backingScaleFactor, int screenIndex);
     static std::shared_ptr<Window> make(cg::Rect frame, double backingScaleFactor = 1.0, int screenIndex = 0);
@@ -35,6 +66,36 @@ public:
     void setBackingScaleFactor(double scale);
     int screenIndex() const { return screenIndex_; }
     std::string title;
+    // Sets the title, also on screen.
+    void setTitle(std::string text);
+    unsigned styleMask() const { return styleMask_; }
+    // True for windows shown through GTK.
+    bool isOnScreen() const { return gtk_ != nullptr; }
+    _GtkWidget* gtkWindow() const;
+
+    // Centres the frame on the main screen (GTK leaves the final place to the window
+    // manager).
+    void center();
+    void makeKeyAndOrderFront();
+    void orderOut();
+    bool isVisible() const;
+
+    // Sheets: a modal window over this one; the handler gets endSheet's return code.
+    using SheetHandler = std::function<void(long returnCode)>;
+    void beginSheet(const std::shared_ptr<Window>& sheet, SheetHandler handler = {});
+    void beginCriticalSheet(const std::shared_ptr<Window>& sheet, SheetHandler handler = {});
+    void endSheet(const std::shared_ptr<Window>& sheet, long returnCode = ModalResponse::stop);
+    std::shared_ptr<Window> sheetParent() const { return sheetParent_.lock(); }
+    std::shared_ptr<Window> attachedSheet() const { return attachedSheet_; }
+
+    // Lays out the content and places every widget; runs by itself before GTK draws.
+    void displayIfNeeded();
+    // Something in the content changed that GTK shows.
+    void setNeedsDisplay();
+    // What GTK draws of the content, in pixels; none for windows not on screen.
+    cg::ImagePtr snapshot();
+    // The snapshot as a PNG file; false, with a log line, when there is none.
+    bool writeSnapshot(const std::filesystem::path& file);
 
     // Set before the content view moves in: GPU views attach to it when they arrive.
     std::optional<unsigned long> nativeWindow;
@@ -52,26 +113,46 @@ public:
     // False, leaving the first responder as it was, when the responder does not accept
     // the role or is a view outside this window; nullptr makes the window first responder.
     bool makeFirstResponder(std::shared_ptr<Responder> responder);
-    // Key events go to the first responder.
+    // A key down goes to performKeyEquivalent first, then to the first responder; a
+    // key up to the first responder.
     void sendEvent(const Event& event);
+    // Offers the key to the content's key equivalents (buttons); true when taken.
+    virtual bool performKeyEquivalent(const Event& event);
 
     // Replaces the beep for key downs that no responder took (key ups are dropped).
     std::function<void(const Event&)> unhandledKeyHandler;
     void noResponderFor(const Event& event) override;
     bool acceptsFirstResponder() const override { return true; }
 
+    // The content view's tree needs a layout pass; windows on screen schedule one.
+    virtual void layoutNeeded() { setNeedsDisplay(); }
+    // The content's constraints chose another content size.
+    virtual void contentSizeFollowsLayout(cg::Size size);
+
     // "<ns::Window: 0x...; screen 0, frame (0.0, 0.0, 1920.0, 1080.0), scale 2.0>"
     std::string description() const;
 
+    struct GtkParts;
+
 private:
     friend class View;
+    friend struct GtkParts;
     void dropContentView() { contentView_.reset(); }
+    void startSheet(const std::shared_ptr<Window>& sheet, SheetHandler handler);
+    void titleChanged();
+    void presentSheet(Window& sheet);
+    void closeOnScreen();
 
     cg::Rect frame_;
     double backingScaleFactor_ = 1.0;
     int screenIndex_ = 0;
     std::shared_ptr<View> contentView_;
     std::weak_ptr<Responder> firstResponder_;
+    unsigned styleMask_ = WindowStyleMask::borderless;
+    std::unique_ptr<GtkParts> gtk_;
+    std::weak_ptr<Window> sheetParent_;
+    std::shared_ptr<Window> attachedSheet_;
+    SheetHandler sheetHandler_;
 };
 
 }  // namespace ns

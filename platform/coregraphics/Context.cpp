@@ -67,8 +67,18 @@ std::shared_ptr<Context> Context::makeBitmap(int width, int height) {
     return std::shared_ptr<Context>(new Context(width, height, std::move(surface), std::move(cr)));
 }
 
-Context::Context(int width, int height, CairoSurface surface, Cairo cr)
-    : width_(width), height_(height), surface_(std::move(surface)), cr_(std::move(cr)) {
+std::shared_ptr<Context> Context::makeOver(cairo_t* cr, int width, int height) {
+    if (cr == nullptr || cairo_status(cr) != CAIRO_STATUS_SUCCESS || width < 0 || height < 0) return nullptr;
+    CairoSurface surface(cairo_surface_reference(cairo_get_target(cr)));
+    return std::shared_ptr<Context>(
+        new Context(width, height, std::move(surface), Cairo(cairo_reference(cr)), true));
+}
+
+Context::Context(int width, int height, CairoSurface surface, Cairo cr, bool over)
+    : width_(width), height_(height), surface_(std::move(surface)), cr_(std::move(cr)), over_(over) {
+    // A context over someone else's cairo keeps their transform and clip beneath ours.
+    if (over_) cairo_get_matrix(cr_.get(), &baseMatrix_);
+    else cairo_matrix_init_identity(&baseMatrix_);
     resetState();
 }
 
@@ -76,10 +86,11 @@ void Context::resetState() {
     while (states_.size() > 1) restoreGState();
     states_.assign(1, State{});
     // Core Graphics' y-up space on cairo's y-down pixels.
-    cairo_matrix_t flip;
+    cairo_matrix_t flip, matrix;
     cairo_matrix_init(&flip, 1, 0, 0, -1, 0, height_);
-    cairo_set_matrix(cr_.get(), &flip);
-    cairo_reset_clip(cr_.get());
+    cairo_matrix_multiply(&matrix, &flip, &baseMatrix_);
+    cairo_set_matrix(cr_.get(), &matrix);
+    if (!over_) cairo_reset_clip(cr_.get());
     cairo_new_path(cr_.get());
     cairo_set_line_width(cr_.get(), 1);
     cairo_set_miter_limit(cr_.get(), 10);
@@ -393,7 +404,7 @@ void Context::draw(const Image& image, const Rect& rect) {
 }
 
 ImagePtr Context::makeImage() {
-    if (isPdf()) return nullptr;
+    if (isPdf() || over_) return nullptr;
     flush();
     const std::uint8_t* data = cairo_image_surface_get_data(surface_.get());
     const int stride = cairo_image_surface_get_stride(surface_.get());

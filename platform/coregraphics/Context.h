@@ -43,6 +43,10 @@ class Context {
 public:
     // A transparent bitmap of the size; none when a side is not within 1 … Image::maxDimension.
     static std::shared_ptr<Context> makeBitmap(int width, int height);
+    // A context that draws through another cairo context (a widget's), with the y-up
+    // space of a width × height area at that context's current origin. Its makeImage
+    // answers nothing: the pixels belong to the widget.
+    static std::shared_ptr<Context> makeOver(cairo_t* cr, int width, int height);
 
     // The document entries of a PDF context (kCGPDFContextTitle and the others).
     struct PdfInfo {
@@ -145,7 +149,7 @@ private:
         InterpolationQuality interpolation = InterpolationQuality::defaultQuality;
     };
 
-    Context(int width, int height, CairoSurface surface, Cairo cr);
+    Context(int width, int height, CairoSurface surface, Cairo cr, bool over = false);
     const State& state() const { return states_.back(); }
     State& state() { return states_.back(); }
     void applyOperator();
@@ -162,6 +166,8 @@ private:
     CairoSurface surface_;
     Cairo cr_;
     std::vector<State> states_;
+    bool over_ = false;
+    cairo_matrix_t baseMatrix_;
 };
 
 }  // namespace cg

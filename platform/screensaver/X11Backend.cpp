@@ -9,6 +9,8 @@
 // ending the process.
 #include "screensaver/DisplayBackend.h"
 
+#include "appkit/KeyCodes.h"
+
 #include "foundation/OSLog.h"
 #include "foundation/RunLoop.h"
 
@@ -70,15 +72,7 @@ std::string latin1ToUtf8(const char* bytes, int count) {
     return text;
 }
 
-unsigned modifierFlags(unsigned state) {
-    unsigned flags = 0;
-    if (state & ShiftMask) flags |= ns::ModifierFlags::shift;
-    if (state & LockMask) flags |= ns::ModifierFlags::capsLock;
-    if (state & ControlMask) flags |= ns::ModifierFlags::control;
-    if (state & Mod1Mask) flags |= ns::ModifierFlags::option;
-    if (state & Mod4Mask) flags |= ns::ModifierFlags::command;
-    return flags;
-}
+unsigned modifierFlags(unsigned state) { return ns::modifierFlagsForXState(state); }
 
 struct Monitor {
     int x, y, width, height;
@@ -314,7 +308,7 @@ private:
                 else keysDown_.erase(code);
                 events_.key(*slot, ns::Event::keyEvent(down ? ns::EventType::keyDown : ns::EventType::keyUp,
                                                        latin1ToUtf8(bytes, n), latin1ToUtf8(plainBytes, m),
-                                                       modifierFlags(event.xkey.state), static_cast<unsigned short>(code),
+                                                       modifierFlags(event.xkey.state), ns::virtualKeyCodeForXKeycode(code),
                                                        repeat, double(event.xkey.time) / 1000.0));
                 return;
             }

@@ -215,10 +215,13 @@ TEST_F(MetalCanvasViewTest, theInfoLabelIsOnScreenInTheLowerRightCorner) {
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->superview(), c->mtkView);
     EXPECT_TRUE(field->isHidden());
-    EXPECT_FALSE(field->isEditable);
-    EXPECT_FALSE(field->isBezeled);
-    EXPECT_FALSE(field->drawsBackground);
-    EXPECT_TRUE(field->isSelectable);
+    EXPECT_FALSE(field->isEditable());
+    EXPECT_FALSE(field->isBezeled());
+    EXPECT_FALSE(field->drawsBackground());
+    EXPECT_TRUE(field->isSelectable());
+    EXPECT_FALSE(field->translatesAutoresizingMaskIntoConstraints());
+    EXPECT_TRUE(field->wantsLayer);
+    EXPECT_EQ(field->layerBackgroundColor, cg::Color::fromHex("F3C04E"));
     EXPECT_EQ(field->font().fontFeatures(), "tnum=1");
     EXPECT_EQ(field->font().pointSize(), 20);
 

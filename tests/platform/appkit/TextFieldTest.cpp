@@ -1,5 +1,6 @@
 // The text field as a label: its picture (background, then the text laid out by pango)
 // at the view's scale, made again only after a change, and the size its text needs.
+#include "appkit/Gtk.h"
 #include "appkit/TextField.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +8,11 @@
 namespace {
 
 ns::TextField& label(const std::shared_ptr<ns::TextField>& f) {
+    f->setEditable(false);  // editable fields have no intrinsic width
     f->setFont(ct::Font::monospacedDigitSystemFont(20));
-    f->setTextColor({0.5, 0.1, 0.1, 1});
-    f->setLayerBackgroundColor(cg::Color::fromHex("F3C04E"));
+    f->setTextColor(cg::Color{0.5, 0.1, 0.1, 1});
+    f->wantsLayer = true;
+    f->layerBackgroundColor = cg::Color::fromHex("F3C04E");
     return *f;
 }
 
@@ -57,7 +60,7 @@ TEST(TextFieldTest, isLaidOutAgainOnlyAfterAChange) {
         {"text", [](ns::TextField& f) { f.setStringValue("DUCKCOUNT 4[4]"); }},
         {"size", [](ns::TextField& f) { f.setFrameSize({220, 30}); }},
         {"colour", [](ns::TextField& f) { f.setTextColor(cg::Color::black()); }},
-        {"background", [](ns::TextField& f) { f.setLayerBackgroundColor(std::nullopt); }},
+        {"background", [](ns::TextField& f) { f.layerBackgroundColor = std::nullopt; }},
         {"font", [](ns::TextField& f) { f.setFont(ct::Font::systemFont(12)); }},
     };
     std::int64_t layouts = 1;
@@ -75,10 +78,35 @@ TEST(TextFieldTest, wrapsInAWidthAndGrowsUpwards) {
     auto field = ns::TextField::make();
     label(field).setStringValue("one two three four five six seven eight nine ten");
     const cg::Size oneLine = field->fittingSize();
-    const cg::Size narrow = field->fittingSize(oneLine.width / 3);
+    field->setPreferredMaxLayoutWidth(oneLine.width / 3);
+    const cg::Size narrow = field->fittingSize();
     EXPECT_LE(narrow.width, oneLine.width / 3 + 1);
     EXPECT_GE(narrow.height, 2.5 * oneLine.height);
     EXPECT_EQ(ns::TextField::make({0, 0, 0, 0})->contentImage(1), nullptr);  // an empty frame has no picture
+}
+
+// The info label is made, set up, measured and drawn in processes without GTK or a
+// display: none of that may start GTK. The widget waits for a GTK window.
+TEST(TextFieldTest, aFieldOutsideAGtkWindowNeverTouchesGtk) {
+    for (auto field : {ns::TextField::make({0, 0, 120, 30}), ns::TextField::labelWithString("label"),
+                       ns::TextField::textFieldWithString("field")}) {
+        label(field).setStringValue("DUCKCOUNT 3[3]");
+        field->setBezeled(false);
+        field->setEditable(true);
+        field->setEditable(false);
+        field->setSelectable(true);
+        field->setDrawsBackground(true);
+        field->setPlaceholderString("count");
+        field->setAlignment(ns::TextAlignment::right);
+        field->setLineBreakMode(ns::LineBreakMode::byWordWrapping);
+        field->setAttributedStringValue(ns::AttributedString("#15"));
+        field->setStringValue("#16");
+        EXPECT_GT(field->intrinsicContentSize().height, 20);
+        EXPECT_GT(field->fittingSize().height, 20);
+        field->setFrame({0, 0, 120, 30});
+        EXPECT_NE(field->contentImage(2), nullptr);
+    }
+    EXPECT_FALSE(ns::gtk::isStarted());
 }
 
 }  // namespace

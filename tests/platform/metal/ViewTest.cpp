@@ -95,8 +95,10 @@ TEST_F(ViewTest, textFieldsOnTheViewAreShownOverItsDrawable) {
     view->setDelegate(recorder);
     recorder->onDraw = [&](mtk::View& v) { clearAndPresent(v, {0, 0, 1, 1}); };
     auto field = ns::TextField::make();
-    field->setLayerBackgroundColor(cg::Color::fromHex("F3C04E"));
-    field->setTextColor({0.5, 0.1, 0.1, 1});
+    field->setEditable(false);  // a label: measured by its text
+    field->wantsLayer = true;
+    field->layerBackgroundColor = cg::Color::fromHex("F3C04E");
+    field->setTextColor(cg::Color{0.5, 0.1, 0.1, 1});
     field->setStringValue("#42");
     const cg::Size size = field->fittingSize();
     field->setFrame({160 - size.width, 0, size.width, size.height});  // the lower right corner

@@ -286,7 +286,9 @@ TEST_F(X11HostTest, textFieldsOverTheMetalViewAreInTheWindow) {
             const unsigned long native = *h.windows()[0]->nativeWindow;
             if (frame == 0) {
                 auto field = ns::TextField::make();
-                field->setLayerBackgroundColor(cg::Color::fromHex("F3C04E"));
+                field->setEditable(false);  // a label: measured by its text
+                field->wantsLayer = true;
+                field->layerBackgroundColor = cg::Color::fromHex("F3C04E");
                 field->setStringValue("AVG CPU 1.000");
                 const cg::Size size = field->fittingSize();
                 field->setFrame({metal->frame().size.width - size.width, 0, size.width, size.height});

@@ -1,0 +1,153 @@
+#include "appkit/Button.h"
+
+#include "appkit/Gtk.h"
+
+#include "foundation/OSLog.h"
+
+#include <gtk/gtk.h>
+
+namespace ns {
+
+namespace {
+
+const oslog::Logger& logger() {
+    static const oslog::Logger l("eu.blinkvista", "NSButton");
+    return l;
+}
+
+PangoAttrList* attributesFor(const ct::Font& font) {
+    PangoAttrList* list = pango_attr_list_new();
+    pango_attr_list_insert(list, pango_attr_font_desc_new(font.pangoDescription()));
+    return list;
+}
+
+}  // namespace
+
+Button::Button(cg::Rect frame, long buttonType) : Control(frame, nullptr), buttonType_(buttonType) {
+    replaceWidget(makeWidget());
+}
+
+std::shared_ptr<Button> Button::make(const std::string& title, std::optional<Action> action) {
+    auto b = std::make_shared<Button>(cg::Rect{}, ButtonType::momentaryPushIn);
+    b->setTitle(title);
+    b->action = std::move(action);
+    return b;
+}
+
+std::shared_ptr<Button> Button::checkbox(const std::string& title, std::optional<Action> action) {
+    auto b = std::make_shared<Button>(cg::Rect{}, ButtonType::switchButton);
+    b->setTitle(title);
+    b->action = std::move(action);
+    return b;
+}
+
+_GtkWidget* Button::makeWidget() {
+    if (!gtk::start()) return nullptr;
+    GtkWidget* w = isSwitch() ? gtk_check_button_new_with_label(title_.c_str()) : gtk_button_new_with_label(title_.c_str());
+    // The handler is disconnected when the button goes or changes its widget.
+    auto clicked = +[](GtkWidget*, gpointer data) {
+        auto* button = static_cast<Button*>(data);
+        if (button->showing_ || button->weak_from_this().expired()) return;
+        auto self = std::static_pointer_cast<Button>(button->shared_from_this());
+        try {
+            if (self->isSwitch()) {
+                GtkCheckButton* check = GTK_CHECK_BUTTON(self->gtkWidget());
+                self->state_ = gtk_check_button_get_active(check) ? ControlState::on : ControlState::off;
+                gtk_check_button_set_inconsistent(check, FALSE);
+            }
+            self->sendAction();
+        } catch (const std::exception& e) {
+            logger().error("☢️ A button's action failed: %{public}s", e.what());
+        } catch (...) {
+            logger().error("☢️ A button's action failed");
+        }
+    };
+    handler_ = g_signal_connect(w, isSwitch() ? "toggled" : "clicked", G_CALLBACK(clicked), this);
+    return w;
+}
+
+Button::~Button() { disconnect(); }
+
+void Button::disconnect() {
+    if (handler_ != 0 && gtkWidget()) g_signal_handler_disconnect(gtkWidget(), handler_);
+    handler_ = 0;
+}
+
+void Button::setButtonType(long type) {
+    const bool wasSwitch = isSwitch();
+    buttonType_ = type;
+    if (wasSwitch == isSwitch()) return;
+    disconnect();
+    replaceWidget(makeWidget());
+}
+
+void Button::setTitle(const std::string& title) {
+    title_ = title;
+    attributedTitle_ = AttributedString(title);
+    applyStringValue();
+    invalidateIntrinsicContentSize();
+}
+
+void Button::setAttributedTitle(const AttributedString& title) {
+    attributedTitle_ = title;
+    title_ = title.string();
+    applyStringValue();
+    if (!title.runs().empty() && title.runs().front().attributes.font) setFont(*title.runs().front().attributes.font);
+    invalidateIntrinsicContentSize();
+}
+
+void Button::applyStringValue() {
+    GtkWidget* w = gtkWidget();
+    if (!w) return;
+    if (isSwitch()) gtk_check_button_set_label(GTK_CHECK_BUTTON(w), title_.c_str());
+    else gtk_button_set_label(GTK_BUTTON(w), title_.c_str());
+    applyFont();
+    showState();
+}
+
+void Button::applyFont() {
+    GtkWidget* w = gtkWidget();
+    if (!w) return;
+    // The label is the button's child (a check button's last child).
+    for (GtkWidget* child = gtk_widget_get_first_child(w); child; child = gtk_widget_get_next_sibling(child))
+        if (GTK_IS_LABEL(child)) {
+            PangoAttrList* list = attributesFor(font());
+            gtk_label_set_attributes(GTK_LABEL(child), list);
+            pango_attr_list_unref(list);
+        }
+}
+
+void Button::setState(long state) {
+    if (state == ControlState::mixed && !allowsMixedState) state = ControlState::on;
+    state_ = state;
+    showState();
+}
+
+void Button::showState() {
+    GtkWidget* w = gtkWidget();
+    if (!w || !isSwitch()) return;
+    showing_ = true;
+    gtk_check_button_set_active(GTK_CHECK_BUTTON(w), state_ != ControlState::off);
+    gtk_check_button_set_inconsistent(GTK_CHECK_BUTTON(w), state_ == ControlState::mixed);
+    showing_ = false;
+}
+
+void Button::performClick() {
+    if (!isEnabled()) return;
+    if (isSwitch()) setState(state_ == ControlState::off ? ControlState::on : ControlState::off);
+    sendAction();
+}
+
+bool Button::performKeyEquivalent(const Event& event) {
+    if (keyEquivalent_.empty() || !isEnabled() || isHiddenOrHasHiddenAncestor()) return false;
+    const unsigned relevant = ModifierFlags::command | ModifierFlags::control | ModifierFlags::option |
+                              ModifierFlags::shift;
+    if ((event.modifierFlags() & relevant & ~ModifierFlags::shift) != (keyEquivalentModifierMask & relevant & ~ModifierFlags::shift))
+        return false;
+    const auto& typed = (keyEquivalentModifierMask & ModifierFlags::shift) ? event.characters() : event.charactersIgnoringModifiers();
+    if (!typed || *typed != keyEquivalent_) return false;
+    performClick();
+    return true;
+}
+
+}  // namespace ns

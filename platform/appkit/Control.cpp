@@ -1,0 +1,115 @@
+#include "appkit/Control.h"
+
+#include "appkit/Window.h"
+
+#include "foundation/OSLog.h"
+
+#include <gtk/gtk.h>
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace ns {
+
+namespace {
+
+const oslog::Logger& logger() {
+    static const oslog::Logger l("eu.blinkvista", "NSControl");
+    return l;
+}
+
+}  // namespace
+
+Control::Control(cg::Rect frame, _GtkWidget* widget) : View(frame), widget_(widget), font_(ct::Font::systemFont(13)) {
+    if (widget_) g_object_ref_sink(widget_);
+}
+
+Control::Control(cg::Rect frame) : View(frame), widgetWanted_(true), font_(ct::Font::systemFont(13)) {}
+
+_GtkWidget* Control::gtkWidget() const {
+    if (widgetWanted_) {
+        widgetWanted_ = false;
+        auto* self = const_cast<Control*>(this);
+        if (_GtkWidget* widget = self->createWidget()) self->replaceWidget(widget);
+    }
+    return widget_;
+}
+
+Control::~Control() {
+    if (widget_) g_object_unref(widget_);
+}
+
+void Control::replaceWidget(_GtkWidget* widget) {
+    if (widget) g_object_ref_sink(widget);
+    if (widget_) g_object_unref(widget_);
+    widget_ = widget;
+    if (widget_) gtk_widget_set_sensitive(widget_, enabled_);
+    applyFont();
+    applyAlignment();
+    applyStringValue();
+    invalidateIntrinsicContentSize();
+    if (auto w = window()) w->setNeedsDisplay();
+}
+
+void Control::setEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (widget_) gtk_widget_set_sensitive(widget_, enabled);
+}
+
+bool Control::sendAction() {
+    if (!action || !enabled_) return false;
+    if (hasTarget_ && target_.expired()) {
+        logger().error("☢️ The target of %{public}s went away; the action is not sent", action->selector);
+        return false;
+    }
+    auto self = std::static_pointer_cast<Control>(shared_from_this());
+    if (action->perform) action->perform(self);
+    return true;
+}
+
+void Control::setFont(const ct::Font& font) {
+    font_ = font;
+    applyFont();
+    invalidateIntrinsicContentSize();
+}
+
+void Control::setAlignment(TextAlignment alignment) {
+    alignment_ = alignment;
+    applyAlignment();
+}
+
+void Control::setStringValue(const std::string& value) {
+    value_ = value;
+    applyStringValue();
+    invalidateIntrinsicContentSize();
+}
+
+long Control::integerValue() const { return std::strtol(stringValue().c_str(), nullptr, 10); }
+
+void Control::setIntegerValue(long value) { setStringValue(std::to_string(value)); }
+
+double Control::doubleValue() const { return std::strtod(stringValue().c_str(), nullptr); }
+
+void Control::setDoubleValue(double value) { setStringValue(cg::floatDescription(value)); }
+
+cg::Size Control::intrinsicContentSize() const {
+    if (!widget_) return {noIntrinsicMetric, noIntrinsicMetric};
+    int min = 0, natural = 0;
+    gtk_widget_measure(widget_, GTK_ORIENTATION_HORIZONTAL, -1, &min, &natural, nullptr, nullptr);
+    int hmin = 0, hnatural = 0;
+    gtk_widget_measure(widget_, GTK_ORIENTATION_VERTICAL, natural, &hmin, &hnatural, nullptr, nullptr);
+    return {double(natural), double(hnatural)};
+}
+
+cg::Float Control::firstBaselineOffsetFromTop() const {
+    if (!widget_) return 0;
+    const cg::Size size = intrinsicContentSize();
+    int min = 0, natural = 0, minBaseline = -1, naturalBaseline = -1;
+    gtk_widget_measure(widget_, GTK_ORIENTATION_VERTICAL, int(size.width), &min, &natural, &minBaseline,
+                       &naturalBaseline);
+    return naturalBaseline >= 0 ? naturalBaseline : 0;
+}
+
+}  // namespace ns

@@ -1,0 +1,56 @@
+#include "appkit/Gtk.h"
+
+#include "foundation/OSLog.h"
+#include "foundation/RunLoop.h"
+
+#include <gtk/gtk.h>
+#include <gtkmm/init.h>
+
+#include <cstdlib>
+
+namespace ns::gtk {
+
+namespace {
+
+const oslog::Logger& logger() {
+    static const oslog::Logger l("eu.blinkvista", "GTK");
+    return l;
+}
+
+enum class State { notTried, started, failed };
+State state = State::notTried;
+
+}  // namespace
+
+bool start() {
+    if (state != State::notTried) return state == State::started;
+    if (!ns::isMainThread()) {
+        logger().error("☢️ GTK can only be started on the main thread");
+        return false;
+    }
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {
+        logger().error("No display for windows: DISPLAY is not set (it names the X server to show them on)");
+        state = State::failed;
+        return false;
+    }
+    if (!gtk_init_check()) {
+        logger().error("Cannot open the display that DISPLAY names (%{public}s) for windows",
+                       display ? display : "");
+        state = State::failed;
+        return false;
+    }
+    Gtk::init_gtkmm_internals();
+    state = State::started;
+    return true;
+}
+
+bool isStarted() { return state == State::started; }
+
+void drain(int rounds) {
+    if (!isStarted()) return;
+    for (int i = 0; i < rounds && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
+}
+
+}  // namespace ns::gtk

@@ -1,0 +1,59 @@
+#include "appkit/Screen.h"
+
+#include "appkit/Gtk.h"
+
+#include <gdk/x11/gdkx.h>
+#include <gtk/gtk.h>
+
+namespace ns {
+
+Screen::Screen(cg::Rect frame, cg::Rect visibleFrame, double scale, long number, std::string name)
+    : localizedName(std::move(name)), frame_(frame), visibleFrame_(visibleFrame), scale_(scale) {
+    description_["NSScreenNumber"] = number;
+}
+
+std::vector<std::shared_ptr<Screen>> Screen::screens() {
+    std::vector<std::shared_ptr<Screen>> result;
+    if (!gtk::start()) return result;
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display) return result;
+    GListModel* monitors = gdk_display_get_monitors(display);
+    const guint count = g_list_model_get_n_items(monitors);
+    struct Raw {
+        GdkRectangle geometry, workarea;
+        int scale;
+        std::string name;
+    };
+    std::vector<Raw> raws;
+    for (guint i = 0; i < count; ++i) {
+        auto* monitor = GDK_MONITOR(g_list_model_get_item(monitors, i));
+        Raw raw{};
+        gdk_monitor_get_geometry(monitor, &raw.geometry);
+        raw.workarea = raw.geometry;
+        if (GDK_IS_X11_MONITOR(monitor)) gdk_x11_monitor_get_workarea(monitor, &raw.workarea);
+        raw.scale = gdk_monitor_get_scale_factor(monitor);
+        if (const char* model = gdk_monitor_get_model(monitor)) raw.name = model;
+        if (const char* connector = gdk_monitor_get_connector(monitor); raw.name.empty() && connector)
+            raw.name = connector;
+        raws.push_back(raw);
+        g_object_unref(monitor);
+    }
+    if (raws.empty()) return result;
+    // GDK's y grows downward from the top of the desktop; the Mac's upward from the
+    // bottom of the first screen.
+    const int top = raws.front().geometry.y + raws.front().geometry.height;
+    auto flip = [top](const GdkRectangle& r) {
+        return cg::Rect(r.x, top - (r.y + r.height), r.width, r.height);
+    };
+    for (std::size_t i = 0; i < raws.size(); ++i)
+        result.push_back(std::make_shared<Screen>(flip(raws[i].geometry), flip(raws[i].workarea),
+                                                  raws[i].scale > 0 ? raws[i].scale : 1, long(i), raws[i].name));
+    return result;
+}
+
+std::shared_ptr<Screen> Screen::mainScreen() {
+    auto all = screens();
+    return all.empty() ? nullptr : all.front();
+}
+
+}  // namespace ns

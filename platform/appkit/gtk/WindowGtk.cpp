@@ -1,0 +1,434 @@
+// The GTK side of ns::Window: making the GtkWindow, placing the views' widgets at their
+// solved frames, drawing views, key events, sheets and snapshots.
+#include "appkit/Gtk.h"
+#include "appkit/KeyCodes.h"
+#include "appkit/Screen.h"
+#include "appkit/View.h"
+#include "appkit/gtk/GtkParts.h"
+
+#include "coregraphics/Context.h"
+#include "coregraphics/ImageDestination.h"
+#include "coregraphics/PixelConversion.h"
+#include "coregraphics/appkit/GraphicsContext.h"
+#include "foundation/OSLog.h"
+
+#include <cmath>
+#include <exception>
+
+namespace ns {
+
+namespace {
+
+const oslog::Logger& logger() {
+    static const oslog::Logger l("eu.blinkvista", "NSWindow");
+    return l;
+}
+
+template <typename F> void guarded(const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        logger().error("☢️ %{public}s failed: %{public}s", what, e.what());
+    } catch (...) {
+        logger().error("☢️ %{public}s failed", what);
+    }
+}
+
+// The view a drawing area shows.
+struct DrawingTarget {
+    std::weak_ptr<View> view;
+};
+
+void drawView(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data) {
+    auto view = static_cast<DrawingTarget*>(data)->view.lock();
+    if (!view) return;
+    guarded("Drawing a view", [&] {
+        auto context = cg::Context::makeOver(cr, width, height);
+        if (!context) return;
+        if (view->wantsLayer && view->layerBackgroundColor) {
+            context->setFillColor(*view->layerBackgroundColor);
+            context->fill(cg::Rect(0, 0, width, height));
+        }
+        if (!view->drawsContent()) return;
+        if (view->isFlipped()) {
+            context->translateBy(0, height);
+            context->scaleBy(1, -1);
+        }
+        CurrentContextScope scope(GraphicsContext::make(context));
+        view->draw(view->bounds());
+    });
+}
+
+GtkWidget* makeDrawingArea(const std::shared_ptr<View>& view) {
+    GtkWidget* area = gtk_drawing_area_new();
+    gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area), drawView, new DrawingTarget{view},
+                                   [](gpointer p) { delete static_cast<DrawingTarget*>(p); });
+    return area;
+}
+
+// Controls make their widgets when a window first shows them; made before layout, they
+// are measured by GTK from the first pass.
+void makeWidgets(const View& view) {
+    view.gtkWidget();
+    for (const auto& sub : view.subviews()) makeWidgets(*sub);
+}
+
+GdkRectangle pixelRect(cg::Rect r) {
+    const int left = int(std::lround(r.origin.x));
+    const int top = int(std::lround(r.origin.y));
+    const int right = int(std::lround(r.origin.x + r.size.width));
+    const int bottom = int(std::lround(r.origin.y + r.size.height));
+    return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+}
+
+// A view's frame in the window's y-down coordinates, from its parent's.
+cg::Rect childRect(const View& view, cg::Rect parent, bool parentFlipped) {
+    const cg::Rect f = view.frame();
+    const cg::Float y = parentFlipped ? f.origin.y : parent.size.height - f.origin.y - f.size.height;
+    return {parent.origin.x + f.origin.x, parent.origin.y + y, f.size.width, f.size.height};
+}
+
+std::optional<std::string> functionKeyText(guint keyval) {
+    // NSEvent's function-key characters.
+    auto utf8 = [](char32_t c) {
+        std::string s;
+        s += char(0xE0 | (c >> 12));
+        s += char(0x80 | ((c >> 6) & 0x3F));
+        s += char(0x80 | (c & 0x3F));
+        return s;
+    };
+    switch (keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter: return std::string("\r");
+    case GDK_KEY_Escape: return std::string("\x1b");
+    case GDK_KEY_Tab: return std::string("\t");
+    case GDK_KEY_BackSpace: return std::string("\x7f");
+    case GDK_KEY_Up: return utf8(0xF700);
+    case GDK_KEY_Down: return utf8(0xF701);
+    case GDK_KEY_Left: return utf8(0xF702);
+    case GDK_KEY_Right: return utf8(0xF703);
+    case GDK_KEY_Delete: return utf8(0xF728);
+    case GDK_KEY_Home: return utf8(0xF729);
+    case GDK_KEY_End: return utf8(0xF72B);
+    case GDK_KEY_Page_Up: return utf8(0xF72C);
+    case GDK_KEY_Page_Down: return utf8(0xF72D);
+    default: break;
+    }
+    if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12) return utf8(0xF704 + (keyval - GDK_KEY_F1));
+    return std::nullopt;
+}
+
+std::optional<std::string> keyText(guint keyval) {
+    if (auto f = functionKeyText(keyval)) return f;
+    const gunichar c = gdk_keyval_to_unicode(keyval);
+    if (c == 0) return std::nullopt;
+    char buffer[8] = {};
+    const int n = g_unichar_to_utf8(c, buffer);
+    return std::string(buffer, std::size_t(n));
+}
+
+unsigned xState(GdkModifierType state) {
+    unsigned x = 0;
+    if (state & GDK_SHIFT_MASK) x |= 1;
+    if (state & GDK_LOCK_MASK) x |= 2;
+    if (state & GDK_CONTROL_MASK) x |= 4;
+    if (state & GDK_ALT_MASK) x |= 8;
+    if (state & GDK_SUPER_MASK) x |= 64;
+    return x;
+}
+
+struct WindowLink {
+    std::weak_ptr<Window> window;
+};
+
+gboolean onKey(GtkEventControllerKey* controller, guint keyval, guint keycode, GdkModifierType state, gpointer data,
+               bool down) {
+    auto window = static_cast<WindowLink*>(data)->window.lock();
+    if (!window) return FALSE;
+    if (!window->isOnScreen()) return FALSE;
+    // Modifier keys alone change flags; they are no key events on the Mac.
+    if (GdkEvent* current = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
+        current && gdk_key_event_is_modifier(current))
+        return FALSE;
+    gboolean handled = FALSE;
+    guarded("A key event", [&] {
+        // Shift still applies to the characters that ignore modifiers, as on the Mac.
+        guint plain = keyval;
+        GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
+        if (event) {
+            GdkDisplay* display = gdk_event_get_display(event);
+            guint translated = 0;
+            if (gdk_display_translate_key(display, keycode, GdkModifierType(state & (GDK_SHIFT_MASK | GDK_LOCK_MASK)),
+                                          int(gdk_key_event_get_layout(event)), &translated, nullptr, nullptr, nullptr))
+                plain = translated;
+        }
+        const unsigned short code = virtualKeyCodeForXKeycode(keycode);
+        const Event e = Event::keyEvent(down ? EventType::keyDown : EventType::keyUp, keyText(keyval), keyText(plain),
+                                        modifierFlagsForXState(xState(state)), code, false,
+                                        event ? double(gdk_event_get_time(event)) / 1000.0 : 0.0);
+        if (down && window->performKeyEquivalent(e)) {
+            handled = TRUE;
+            return;
+        }
+        // A focused widget (a text field, a button) handles its own keys in GTK.
+        if (gtk_window_get_focus(GTK_WINDOW(window->gtkWindow())) != nullptr) return;
+        auto responder = window->firstResponder();
+        if (down) responder->keyDown(e);
+        else responder->keyUp(e);
+        handled = TRUE;
+    });
+    return handled;
+}
+
+gboolean onKeyPressed(GtkEventControllerKey* c, guint keyval, guint keycode, GdkModifierType state, gpointer data) {
+    return onKey(c, keyval, keycode, state, data, true);
+}
+
+void onKeyReleased(GtkEventControllerKey* c, guint keyval, guint keycode, GdkModifierType state, gpointer data) {
+    onKey(c, keyval, keycode, state, data, false);
+}
+
+gboolean onCloseRequest(GtkWindow*, gpointer data) {
+    if (auto window = static_cast<WindowLink*>(data)->window.lock()) guarded("Closing a window", [&] { window->close(); });
+    return TRUE;
+}
+
+}  // namespace
+
+Window::GtkParts::~GtkParts() { destroy(); }
+
+void Window::GtkParts::destroy() {
+    if (idle != 0) g_source_remove(idle);
+    idle = 0;
+    for (auto& [view, p] : placed)
+        if (container) container->remove(p.widget);
+    placed.clear();
+    if (window) gtk_window_destroy(GTK_WINDOW(window));
+    window = nullptr;
+    container = nullptr;
+}
+
+std::shared_ptr<Window> Window::make(cg::Rect contentRect, unsigned styleMask) {
+    if (!gtk::start()) return nullptr;
+    double scale = 1;
+    if (auto screen = Screen::mainScreen()) scale = screen->backingScaleFactor();
+    auto window = std::make_shared<Window>(contentRect, scale, 0);
+    window->styleMask_ = styleMask;
+    window->gtk_ = std::make_unique<GtkParts>();
+    auto& parts = *window->gtk_;
+    parts.window = gtk_window_new();
+    GtkWindow* gw = GTK_WINDOW(parts.window);
+    gtk_window_set_decorated(gw, (styleMask & WindowStyleMask::titled) != 0);
+    gtk_window_set_deletable(gw, (styleMask & WindowStyleMask::closable) != 0);
+    gtk_window_set_resizable(gw, (styleMask & WindowStyleMask::resizable) != 0);
+    gtk_window_set_default_size(gw, int(std::lround(contentRect.size.width)), int(std::lround(contentRect.size.height)));
+    parts.container = Gtk::make_managed<gtk::FrameContainer>();
+    gtk_window_set_child(gw, GTK_WIDGET(parts.container->gobj()));
+    parts.container->setContentSize(int(std::lround(contentRect.size.width)), int(std::lround(contentRect.size.height)),
+                                    (styleMask & WindowStyleMask::resizable) != 0);
+    std::weak_ptr<Window> weak = window;
+    parts.container->sizeChanged = [weak](int width, int height) {
+        auto w = weak.lock();
+        if (!w || !(w->styleMask_ & WindowStyleMask::resizable)) return;
+        guarded("Resizing a window", [&] {
+            w->setFrame({w->frame_.origin, {double(width), double(height)}});
+            if (w->contentView_) {
+                makeWidgets(*w->contentView_);
+                w->contentView_->layoutSubtreeIfNeeded();
+            }
+            w->displayIfNeeded();
+        });
+    };
+    GtkEventController* keys = gtk_event_controller_key_new();
+    gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
+    auto* link = new WindowLink{window};
+    g_signal_connect_data(keys, "key-pressed", G_CALLBACK(onKeyPressed), link,
+                          [](gpointer p, GClosure*) { delete static_cast<WindowLink*>(p); }, GConnectFlags(0));
+    g_signal_connect(keys, "key-released", G_CALLBACK(onKeyReleased), link);
+    gtk_widget_add_controller(parts.window, keys);
+    g_signal_connect_data(parts.window, "close-request", G_CALLBACK(onCloseRequest), new WindowLink{window},
+                          [](gpointer p, GClosure*) { delete static_cast<WindowLink*>(p); }, GConnectFlags(0));
+    window->setContentView(View::make({0, 0, contentRect.size.width, contentRect.size.height}));
+    return window;
+}
+
+_GtkWidget* Window::gtkWindow() const { return gtk_ ? gtk_->window : nullptr; }
+
+void Window::titleChanged() {
+    if (gtk_ && gtk_->window) gtk_window_set_title(GTK_WINDOW(gtk_->window), title.c_str());
+}
+
+void Window::center() {
+    auto screen = Screen::mainScreen();
+    if (!screen) return;
+    const cg::Rect s = screen->visibleFrame();
+    frame_.origin = {std::round(s.origin.x + (s.size.width - frame_.size.width) / 2),
+                     std::round(s.origin.y + (s.size.height - frame_.size.height) / 2)};
+}
+
+void Window::makeKeyAndOrderFront() {
+    if (!gtk_ || !gtk_->window) return;
+    displayIfNeeded();
+    gtk_window_present(GTK_WINDOW(gtk_->window));
+}
+
+void Window::orderOut() {
+    if (gtk_ && gtk_->window) gtk_widget_set_visible(gtk_->window, FALSE);
+}
+
+bool Window::isVisible() const { return gtk_ && gtk_->window && gtk_widget_get_visible(gtk_->window); }
+
+void Window::presentSheet(Window& sheet) {
+    if (gtk_ && gtk_->window && sheet.gtk_ && sheet.gtk_->window) {
+        gtk_window_set_transient_for(GTK_WINDOW(sheet.gtk_->window), GTK_WINDOW(gtk_->window));
+        gtk_window_set_modal(GTK_WINDOW(sheet.gtk_->window), TRUE);
+    }
+    sheet.makeKeyAndOrderFront();
+}
+
+void Window::closeOnScreen() {
+    if (gtk_) gtk_->destroy();
+}
+
+void Window::setNeedsDisplay() {
+    if (!gtk_ || !gtk_->window || gtk_->idle != 0) return;
+    std::weak_ptr<Window> weak = std::static_pointer_cast<Window>(shared_from_this());
+    gtk_->idle = g_idle_add_full(
+        G_PRIORITY_HIGH_IDLE + 5,
+        [](gpointer data) -> gboolean {
+            if (auto w = static_cast<std::weak_ptr<Window>*>(data)->lock()) {
+                if (w->gtk_) w->gtk_->idle = 0;
+                guarded("Laying out a window", [&] { w->displayIfNeeded(); });
+            }
+            return G_SOURCE_REMOVE;
+        },
+        new std::weak_ptr<Window>(weak), [](gpointer p) { delete static_cast<std::weak_ptr<Window>*>(p); });
+}
+
+void Window::displayIfNeeded() {
+    if (!gtk_ || !gtk_->container) return;
+    auto& parts = *gtk_;
+    if (contentView_) makeWidgets(*contentView_);
+    if (parts.idle != 0) {
+        g_source_remove(parts.idle);
+        parts.idle = 0;
+    }
+    std::unordered_map<const View*, bool> seen;
+    if (contentView_) {
+        contentView_->layoutSubtreeIfNeeded();
+        const cg::Size size = contentView_->frame().size;
+        parts.container->setContentSize(int(std::lround(size.width)), int(std::lround(size.height)),
+                                        (styleMask_ & WindowStyleMask::resizable) != 0);
+        std::function<void(const std::shared_ptr<View>&, cg::Rect)> place = [&](const std::shared_ptr<View>& view,
+                                                                               cg::Rect rect) {
+            GtkWidget* widget = view->gtkWidget();
+            bool drawing = false;
+            auto it = parts.placed.find(view.get());
+            if (it != parts.placed.end() && it->second.view.lock() != view) {
+                parts.container->remove(it->second.widget);
+                parts.placed.erase(it);
+                it = parts.placed.end();
+            }
+            if (!widget && (view->drawsContent() || (view->wantsLayer && view->layerBackgroundColor))) {
+                drawing = true;
+                widget = it != parts.placed.end() && it->second.drawing ? it->second.widget : makeDrawingArea(view);
+            }
+            if (it != parts.placed.end() && it->second.widget != widget) {
+                parts.container->remove(it->second.widget);
+                parts.placed.erase(it);
+                it = parts.placed.end();
+            }
+            if (widget) {
+                if (it == parts.placed.end()) {
+                    parts.container->add(widget);
+                    parts.placed.emplace(view.get(), GtkParts::Placed{view, widget, drawing});
+                }
+                parts.container->setRect(widget, pixelRect(rect));
+                gtk_widget_set_visible(widget, !view->isHiddenOrHasHiddenAncestor());
+                if (drawing) gtk_widget_queue_draw(widget);
+                seen[view.get()] = true;
+            }
+            for (const auto& sub : view->subviews()) place(sub, childRect(*sub, rect, view->isFlipped()));
+        };
+        place(contentView_, {0, 0, size.width, size.height});
+    }
+    for (auto it = parts.placed.begin(); it != parts.placed.end();) {
+        if (seen.count(it->first) && !it->second.view.expired()) {
+            ++it;
+            continue;
+        }
+        parts.container->remove(it->second.widget);
+        it = parts.placed.erase(it);
+    }
+}
+
+void Window::contentSizeFollowsLayout(cg::Size size) {
+    setFrame({frame_.origin, size});
+    if (gtk_ && gtk_->window)
+        gtk_window_set_default_size(GTK_WINDOW(gtk_->window), int(std::lround(size.width)), int(std::lround(size.height)));
+}
+
+cg::ImagePtr Window::snapshot() {
+    if (!gtk_ || !gtk_->window || !gtk_->container) return nullptr;
+    displayIfNeeded();
+    gtk::drain();
+    GtkWidget* window = gtk_->window;
+    // GTK lays out and paints on its frame clock: wait for one painted frame, so that
+    // the picture shows the current allocation.
+    if (GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window)); surface && gtk_widget_get_mapped(window)) {
+        GdkFrameClock* clock = gdk_surface_get_frame_clock(surface);
+        bool painted = false;
+        const gulong handler = g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](bool* flag) { *flag = true; }),
+                                                        &painted);
+        gtk_widget_queue_draw(window);
+        gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
+        for (int i = 0; i < 500 && !painted; ++i) g_main_context_iteration(nullptr, TRUE);
+        g_signal_handler_disconnect(clock, handler);
+    }
+    GtkWidget* content = GTK_WIDGET(gtk_->container->gobj());
+    const int width = gtk_widget_get_width(window);
+    const int height = gtk_widget_get_height(window);
+    const int cw = gtk_widget_get_width(content);
+    const int ch = gtk_widget_get_height(content);
+    if (width <= 0 || height <= 0 || cw <= 0 || ch <= 0) {
+        logger().error("☢️ A window that GTK has not laid out yet has no snapshot");
+        return nullptr;
+    }
+    graphene_point_t origin = GRAPHENE_POINT_INIT(0, 0);
+    graphene_point_t at;
+    if (!gtk_widget_compute_point(content, window, &origin, &at)) at = origin;
+    GdkPaintable* paintable = gtk_widget_paintable_new(window);
+    GtkSnapshot* snap = gtk_snapshot_new();
+    gdk_paintable_snapshot(paintable, snap, width, height);
+    GskRenderNode* node = gtk_snapshot_free_to_node(snap);
+    g_object_unref(paintable);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cw, ch);
+    cairo_t* cr = cairo_create(surface);
+    cairo_translate(cr, -at.x, -at.y);
+    if (node) gsk_render_node_draw(node, cr);
+    cairo_destroy(cr);
+    if (node) gsk_render_node_unref(node);
+    cairo_surface_flush(surface);
+    const std::uint8_t* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::vector<std::uint8_t> bytes(std::size_t(cw) * std::size_t(ch) * 4);
+    for (int y = 0; y < ch; ++y)
+        cg::pixels::cairoToRgba(data + std::size_t(stride) * std::size_t(y), bytes.data() + std::size_t(cw) * 4 * std::size_t(y),
+                                std::size_t(cw));
+    cairo_surface_destroy(surface);
+    return cg::Image::make(cw, ch, std::move(bytes));
+}
+
+bool Window::writeSnapshot(const std::filesystem::path& file) {
+    auto image = snapshot();
+    if (!image) {
+        logger().error("☢️ No snapshot of the window for %{public}s", file.string());
+        return false;
+    }
+    auto destination = cg::ImageDestination::createWithURL(file, "public.png", 1);
+    if (!destination) return false;
+    destination->addImage(image);
+    return destination->finalize();
+}
+
+}  // namespace ns

@@ -1,0 +1,135 @@
+#include "GtkTesting.h"
+
+#include "PrivateXServer.h"
+
+#include "appkit/Gtk.h"
+#include "appkit/Window.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/x11/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace gtktest {
+
+namespace {
+
+Display* xDisplay() {
+    static Display* display = XOpenDisplay(nullptr);
+    return display;
+}
+
+void pump(std::chrono::milliseconds total) {
+    const auto end = std::chrono::steady_clock::now() + total;
+    while (std::chrono::steady_clock::now() < end) {
+        while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// The root-window position of the window's content origin.
+bool contentOnRoot(const ns::Window& window, int& x, int& y) {
+    GtkWidget* w = window.gtkWindow();
+    GdkSurface* surface = w ? gtk_native_get_surface(GTK_NATIVE(w)) : nullptr;
+    if (!surface || !GDK_IS_X11_SURFACE(surface)) return false;
+    ::Window child = 0;
+    XTranslateCoordinates(xDisplay(), gdk_x11_surface_get_xid(surface), DefaultRootWindow(xDisplay()), 0, 0, &x, &y,
+                          &child);
+    double cx = 0, cy = 0;
+    contentOffset(window, cx, cy);
+    x += int(cx);
+    y += int(cy);
+    return true;
+}
+
+}  // namespace
+
+bool start() {
+    if (!sstest::ensurePrivateXServer()) return false;
+    ::setenv("GSK_RENDERER", "cairo", 1);
+    ::setenv("GDK_BACKEND", "x11", 1);
+    ::setenv("GTK_A11Y", "none", 1);
+    return ns::gtk::start();
+}
+
+bool xvfbInstalled() {
+    const char* path = std::getenv("PATH");
+    std::string rest = path ? path : "";
+    while (!rest.empty()) {
+        const auto colon = rest.find(':');
+        const std::string folder = rest.substr(0, colon);
+        if (!folder.empty() && ::access((folder + "/Xvfb").c_str(), X_OK) == 0) return true;
+        if (colon == std::string::npos) break;
+        rest = rest.substr(colon + 1);
+    }
+    return false;
+}
+
+bool waitUntil(const std::function<bool()>& condition) {
+    for (int i = 0; i < 1000; ++i) {
+        while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return condition();
+}
+
+void settle() { pump(std::chrono::milliseconds(150)); }
+
+void contentOffset(const ns::Window& window, double& x, double& y) {
+    x = y = 0;
+    GtkWidget* w = window.gtkWindow();
+    if (!w) return;
+    GtkWidget* content = gtk_window_get_child(GTK_WINDOW(w));
+    graphene_point_t origin = GRAPHENE_POINT_INIT(0, 0), at;
+    if (content && gtk_widget_compute_point(content, w, &origin, &at)) {
+        x = at.x;
+        y = at.y;
+    }
+}
+
+void pressKey(const ns::Window& window, const std::string& key, const std::string& modifier) {
+    Display* d = xDisplay();
+    int x = 0, y = 0;
+    if (contentOnRoot(window, x, y)) XTestFakeMotionEvent(d, -1, x + 2, y + 2, 0);
+    XSync(d, False);
+    settle();
+    KeyCode mod = modifier.empty() ? 0 : XKeysymToKeycode(d, XStringToKeysym(modifier.c_str()));
+    const KeyCode code = XKeysymToKeycode(d, XStringToKeysym(key.c_str()));
+    if (mod) XTestFakeKeyEvent(d, mod, True, 0);
+    XTestFakeKeyEvent(d, code, True, 0);
+    XTestFakeKeyEvent(d, code, False, 0);
+    if (mod) XTestFakeKeyEvent(d, mod, False, 0);
+    XSync(d, False);
+    settle();
+}
+
+void clickAt(const ns::Window& window, int x, int y) {
+    Display* d = xDisplay();
+    int rx = 0, ry = 0;
+    if (!contentOnRoot(window, rx, ry)) return;
+    XTestFakeMotionEvent(d, -1, rx + x, ry + y, 0);
+    XSync(d, False);
+    settle();
+    XTestFakeButtonEvent(d, 1, True, 0);
+    XTestFakeButtonEvent(d, 1, False, 0);
+    XSync(d, False);
+    settle();
+}
+
+std::filesystem::path writeSnapshot(ns::Window& window, const std::string& name) {
+    const char* env = std::getenv("BLINKVISTA_TEST_OUTPUT");
+    const std::filesystem::path folder = env && *env ? env : std::filesystem::temp_directory_path() / "blinkvista-test-output";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const auto path = folder / (name + ".png");
+    return window.writeSnapshot(path) ? path : std::filesystem::path{};
+}
+
+}  // namespace gtktest

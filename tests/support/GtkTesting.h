@@ -1,0 +1,37 @@
+// GTK windows under a private Xvfb for tests: GTK started on the cairo renderer (GL
+// under Xvfb is llvmpipe, slower and not needed for pictures), real key presses and
+// clicks through XTest, waiting for the main context, and snapshots written as PNG.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+struct _GtkWidget;
+
+namespace ns {
+class Window;
+}
+
+namespace gtktest {
+
+// True when GTK runs on a private X server.
+bool start();
+// True when the Xvfb program is on the PATH: GTK tests must run then, never skip.
+bool xvfbInstalled();
+// Runs the main context until the condition holds or about five seconds passed.
+bool waitUntil(const std::function<bool()>& condition);
+// Runs the main context for a short while (windows map, draw and settle).
+void settle();
+// Presses and releases a key by X keysym name ("Return", "a"), with modifier keysym
+// names held ("Control_L"), pointing at the window first so that it has the keyboard.
+void pressKey(const ns::Window& window, const std::string& key, const std::string& modifier = {});
+// Clicks at a point of the window's content, in its y-down pixels.
+void clickAt(const ns::Window& window, int x, int y);
+// Writes the window's snapshot under the test output folder; the path, or empty.
+std::filesystem::path writeSnapshot(ns::Window& window, const std::string& name);
+// The content's offset inside the GtkWindow.
+void contentOffset(const ns::Window& window, double& x, double& y);
+
+}  // namespace gtktest
