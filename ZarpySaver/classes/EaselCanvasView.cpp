@@ -33,7 +33,11 @@ EaselCanvasView::EaselCanvasView(cg::Rect frame, CanvasViewType canvasViewType, 
     : MetalCanvasView(frame, canvasViewType, std::move(saverCode), std::move(emojiManagers), objectBuffersLength,
                       MetalCanvasViewSettings{std::move(brand), std::nullopt}, std::move(provider),
                       int(timing.fps()), backingScale),
-      timing12(checkedTiming(timing)) {}
+      timing12(checkedTiming(timing)) {
+    // The easel pass and the copy to the screen test no depth: a depth buffer per
+    // drawable would only be cleared every frame.
+    mtkView->setDepthStencilPixelFormat(mtl::PixelFormat::invalid);
+}
 
 void EaselCanvasView::finishInit() {
     // The Metal canvas reports the drawable size here, which makes the easel.
@@ -112,13 +116,24 @@ void EaselCanvasView::mcv_doEncoding(mtl::CommandBuffer& commandBuffer,
                                      const std::shared_ptr<mtl::RenderPassDescriptor>& renderPassDescriptor,
                                      const std::shared_ptr<mtl::Buffer>&, std::int64_t) {
     if (!theEaselCanvasTexture) qm::fatal("No easel to copy to the screen");
+    const auto& easel = theEaselCanvasTexture;
+    const auto& screen = renderPassDescriptor->colorAttachments[0].texture;
+    if (screen && screen->width() == easel->width() && screen->height() == easel->height() &&
+        screen->pixelFormat() == easel->pixelFormat()) {
+        // Same size and format: a plain copy gives the quad's pixels without shading
+        // every one of them.
+        auto blit = commandBuffer.makeBlitCommandEncoder();
+        blit->copyFromTexture(easel, 0, 0, {0, 0, 0}, {easel->width(), easel->height(), 1}, screen, 0, 0, {0, 0, 0});
+        blit->endEncoding();
+        return;
+    }
     if (!preconfiguredPipelineStateFullscreenQuad) qm::fatal("No pipeline for the easel's quad");
     // The quad covers every pixel.
     renderPassDescriptor->colorAttachments[0].loadAction = mtl::LoadAction::dontCare;
     auto encoder = commandBuffer.makeRenderCommandEncoder(*renderPassDescriptor);
     if (!encoder) qm::fatal("No render command encoder for the easel");
     encoder->setRenderPipelineState(preconfiguredPipelineStateFullscreenQuad);
-    encoder->setFragmentTexture(theEaselCanvasTexture, 0);
+    encoder->setFragmentTexture(easel, 0);
     encoder->drawPrimitives(mtl::PrimitiveType::triangleStrip, 0, 4);
     encoder->endEncoding();
 }

@@ -1,7 +1,8 @@
 // The Metal canvas of the modes that paint a whole picture at a lower rate than the
 // screen refreshes. It keeps an offscreen texture of the drawable's size, the easel;
 // on every frame due by its timing the subclass paints the easel in a command buffer of
-// its own, and every frame copies the easel to the screen with a full-screen quad.
+// its own, and every frame copies the easel to the screen: a blit when the drawable has
+// the easel's size and format, else a full-screen quad. The canvas has no depth buffer.
 // Screenshots of an easel canvas are the easel itself.
 #pragma once
 

@@ -12,6 +12,11 @@
 #include "foundation/RunLoop.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <array>
 #include <chrono>
@@ -41,20 +46,30 @@ int noteXError(::Display*, XErrorEvent* event) {
 namespace detail {
 
 // An EGL window surface; destroyed on the GPU thread once nothing presents to it.
+// When the window has the drawable's size and a 32-bit true-colour visual on a local X
+// server, frames go through a shared-memory image instead: the drawable's rows are read
+// straight into it (X rows start at the top, as the drawable's do), and the server copies
+// them without a pass on the GPU or 8 MB through the socket.
 class WindowSurface {
 public:
-    WindowSurface(std::shared_ptr<mtl::detail::GpuContext> gpu, EGLSurface surface)
-        : gpu_(std::move(gpu)), surface_(surface) {}
+    WindowSurface(std::shared_ptr<mtl::detail::GpuContext> gpu, EGLSurface surface, unsigned long window,
+                  const XWindowAttributes& attributes)
+        : gpu_(std::move(gpu)), surface_(surface), window_(window), visual_(attributes.visual),
+          depth_(attributes.depth) {}
     ~WindowSurface() {
-        auto destroy = [gpu = gpu_, s = surface_] { eglDestroySurface(gpu->eglDisplay(), s); };
+        auto destroy = [gpu = gpu_, s = surface_, shm = shm_] {
+            if (shm) releaseShared(*gpu, *shm);
+            eglDestroySurface(gpu->eglDisplay(), s);
+        };
         if (gpu_->isGpuThread()) destroy();
         else gpu_->post(destroy);
     }
     WindowSurface(const WindowSurface&) = delete;
     WindowSurface& operator=(const WindowSurface&) = delete;
 
-    // GPU thread: shows the texture in the window, scaled to its size, and swaps.
+    // GPU thread: shows the texture in the window, scaled to its size.
     void show(const mtl::Texture& texture) {
+        if (showShared(texture)) return;
         const EGLDisplay display = gpu_->eglDisplay();
         if (!eglMakeCurrent(display, surface_, surface_, gpu_->eglContext())) {
             logger().error("☢️ Cannot draw into the window (EGL error 0x%x)", unsigned(eglGetError()));
@@ -87,8 +102,122 @@ public:
     }
 
 private:
+    // The image points at its segment: it stays in one place.
+    struct Shared {
+        XImage* image = nullptr;
+        XShmSegmentInfo segment{};
+        GC gc = nullptr;
+    };
+
+    // False when the frame must take the EGL surface: no shared memory, another visual,
+    // or a window whose size differs from the drawable's.
+    bool showShared(const mtl::Texture& texture) {
+        ::Display* x = gpu_->xDisplay();
+        if (!shmUsable_ || !x) return false;
+        ::Window root = 0;
+        int px = 0, py = 0;
+        unsigned width = 0, height = 0, border = 0, depth = 0;
+        // A window that its owner destroyed answers with an error, which must not end the
+        // process: the frame is dropped.
+        lastXError = 0;
+        auto previous = XSetErrorHandler(noteXError);
+        const bool known = XGetGeometry(x, window_, &root, &px, &py, &width, &height, &border, &depth) != 0;
+        XSetErrorHandler(previous);
+        if (!known || lastXError != 0) {
+            if (!goneLogged_) logger().error("☢️ The X window 0x%lx is gone; frames stay offscreen", window_);
+            goneLogged_ = true;
+            return true;
+        }
+        if (width != texture.width() || height != texture.height()) return false;
+        if (!shm_ || std::size_t(shm_->image->width) != texture.width() ||
+            std::size_t(shm_->image->height) != texture.height()) {
+            if (shm_) releaseShared(*gpu_, *shm_);
+            shm_.reset();
+            if (!makeShared(width, height)) {
+                shmUsable_ = false;
+                return false;
+            }
+        }
+        const std::size_t bytes = std::size_t(shm_->image->bytes_per_line) * height;
+        glPixelStorei(GL_PACK_ROW_LENGTH, shm_->image->bytes_per_line / 4);
+        glGetTextureSubImage(texture.glName(), 0, 0, 0, 0, GLsizei(width), GLsizei(height), 1, GL_BGRA,
+                             GL_UNSIGNED_BYTE, GLsizei(bytes), shm_->image->data);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        previous = XSetErrorHandler(noteXError);
+        XShmPutImage(x, window_, shm_->gc, shm_->image, 0, 0, 0, 0, width, height, False);
+        // The server has read the segment, and shows the picture, before the frame counts
+        // as complete and the next one overwrites it.
+        XSync(x, False);
+        XSetErrorHandler(previous);
+        return true;
+    }
+
+    bool makeShared(unsigned width, unsigned height) {
+        ::Display* x = gpu_->xDisplay();
+        const bool trueColour = visual_ && visual_->red_mask == 0xff0000 && visual_->green_mask == 0xff00 &&
+                                visual_->blue_mask == 0xff && (depth_ == 24 || depth_ == 32);
+        if (!trueColour || !XShmQueryExtension(x)) return false;
+        auto owned = std::make_shared<Shared>();
+        Shared& shm = *owned;
+        shm.image = XShmCreateImage(x, visual_, unsigned(depth_), ZPixmap, nullptr, &shm.segment, width, height);
+        if (!shm.image) return false;
+        if (shm.image->bits_per_pixel != 32 || shm.image->byte_order != LSBFirst ||
+            shm.image->bytes_per_line % 4 != 0) {
+            XDestroyImage(shm.image);
+            return false;
+        }
+        shm.segment.shmid = shmget(IPC_PRIVATE, std::size_t(shm.image->bytes_per_line) * height, IPC_CREAT | 0600);
+        if (shm.segment.shmid < 0) {
+            XDestroyImage(shm.image);
+            return false;
+        }
+        shm.segment.shmaddr = shm.image->data = static_cast<char*>(shmat(shm.segment.shmid, nullptr, 0));
+        shm.segment.readOnly = False;
+        if (shm.segment.shmaddr == reinterpret_cast<char*>(-1)) {
+            shmctl(shm.segment.shmid, IPC_RMID, nullptr);
+            shm.image->data = nullptr;
+            XDestroyImage(shm.image);
+            return false;
+        }
+        // A remote server cannot attach: it answers with an error, noted here.
+        lastXError = 0;
+        auto previous = XSetErrorHandler(noteXError);
+        const bool attached = XShmAttach(x, &shm.segment) != 0;
+        XSync(x, False);
+        XSetErrorHandler(previous);
+        // Gone with the last detach, also when the process ends without one.
+        shmctl(shm.segment.shmid, IPC_RMID, nullptr);
+        if (!attached || lastXError != 0) {
+            shmdt(shm.segment.shmaddr);
+            shm.image->data = nullptr;
+            XDestroyImage(shm.image);
+            logger().info("The X server takes no shared memory; frames go through the socket");
+            return false;
+        }
+        shm.gc = XCreateGC(x, window_, 0, nullptr);
+        shm_ = std::move(owned);
+        return true;
+    }
+
+    static void releaseShared(mtl::detail::GpuContext& gpu, const Shared& shm) {
+        if (::Display* x = gpu.xDisplay()) {
+            XShmDetach(x, const_cast<XShmSegmentInfo*>(&shm.segment));
+            if (shm.gc) XFreeGC(x, shm.gc);
+            XSync(x, False);
+        }
+        shmdt(shm.segment.shmaddr);
+        shm.image->data = nullptr;
+        XDestroyImage(shm.image);
+    }
+
     std::shared_ptr<mtl::detail::GpuContext> gpu_;
     EGLSurface surface_;
+    ::Window window_;
+    Visual* visual_;
+    int depth_;
+    bool shmUsable_ = true;
+    bool goneLogged_ = false;
+    std::shared_ptr<Shared> shm_;
     bool swapIntervalSet_ = false;
 };
 
@@ -426,6 +555,7 @@ void View::draw() {
 bool View::attachToX11Window(unsigned long window) {
     auto gpuShared = device_->gpuShared();
     auto& gpu = *gpuShared;
+    XWindowAttributes attributes{};
     EGLSurface surface = gpu.run([&]() -> EGLSurface {
         ::Display* x = gpu.xDisplay();
         if (gpu.platform() != mtl::detail::EglPlatform::x11 || x == nullptr) {
@@ -434,7 +564,6 @@ bool View::attachToX11Window(unsigned long window) {
         }
         lastXError = 0;
         auto previous = XSetErrorHandler(noteXError);
-        XWindowAttributes attributes{};
         const bool known = XGetWindowAttributes(x, Window(window), &attributes) != 0;
         XSync(x, False);
         XSetErrorHandler(previous);
@@ -468,7 +597,7 @@ bool View::attachToX11Window(unsigned long window) {
     });
     if (surface == EGL_NO_SURFACE) return false;
     std::lock_guard lock(shared_->mutex);
-    shared_->surface = std::make_shared<detail::WindowSurface>(gpuShared, surface);
+    shared_->surface = std::make_shared<detail::WindowSurface>(gpuShared, surface, window, attributes);
     return true;
 }
 

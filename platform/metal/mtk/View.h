@@ -4,7 +4,8 @@
 // depth format is set. While not paused the view calls its delegate's draw(in:) on the
 // main run loop preferredFramesPerSecond times a second; draw() runs one frame now.
 // Drawables are offscreen textures; presenting one also shows it in the X11 window the
-// view is attached to (an EGL window surface), and the last presented one can be read
+// view is attached to (a shared-memory image when the window has the drawable's size,
+// else an EGL window surface), and the last presented one can be read
 // back for headless frames and screenshots. As an NSView it takes its backing scale
 // from the window it moves into and attaches to that window's X11 window, if any.
 // Its visible subviews that have a picture of their own (text fields) are shown over

@@ -152,6 +152,67 @@ TEST_F(EaselCanvasViewTest, aViewWithoutPixelsWaitsForASize) {
     EXPECT_EQ(c->painted.size(), 1u);
 }
 
+// Paints a picture whose every pixel differs, from a buffer of bgra bytes.
+class PatternEasel : public EaselCanvasView {
+public:
+    PatternEasel(cg::Rect frame, emojis::EmojiManagers managers)
+        : EaselCanvasView(frame, CanvasViewType::screenSaverRegular, "TestEasel", std::move(managers), std::nullopt,
+                          SaverTiming(60, 1), emojis::Brand("Apple"), std::make_shared<savertest::RecordingProvider>()) {}
+
+    static cg::PixelRGBA expected(std::size_t x, std::size_t y) {
+        return {std::uint8_t(x * 7 + y), std::uint8_t(y * 13), std::uint8_t(x ^ (y * 3)), 255};
+    }
+    void easel_draw(const std::shared_ptr<mtl::Texture>& into, mtl::CommandBuffer& commandBuffer, std::int64_t,
+                    bool) override {
+        const std::size_t w = into->width(), h = into->height();
+        std::vector<std::uint8_t> bytes(w * h * 4);
+        for (std::size_t y = 0; y < h; ++y)
+            for (std::size_t x = 0; x < w; ++x) {
+                const auto p = expected(x, y);
+                std::uint8_t* b = &bytes[(y * w + x) * 4];
+                b[0] = p.b, b[1] = p.g, b[2] = p.r, b[3] = p.a;
+            }
+        auto buffer = into->device()->makeBuffer(bytes.data(), bytes.size(), mtl::storageModeManaged);
+        auto blit = commandBuffer.makeBlitCommandEncoder();
+        blit->copyFromBuffer(buffer, 0, w * 4, w * h * 4, {w, h, 1}, into, 0, 0, {0, 0, 0});
+        blit->endEncoding();
+    }
+};
+
+TEST_F(EaselCanvasViewTest, theScreenIsTheEaselPixelForPixel) {
+    auto c = makeCanvas<PatternEasel>(cg::Rect{0, 0, 37, 23}, *managers_);
+    c->mtkView->draw();
+    auto image = c->mtkView->presentedImage();
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->width(), 37);
+    ASSERT_EQ(image->height(), 23);
+    int wrong = 0;
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x)
+            if (!(image->pixel(x, y) == PatternEasel::expected(std::size_t(x), std::size_t(y)))) ++wrong;
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(EaselCanvasViewTest, theCanvasHasNoDepthBuffer) {
+    auto c = easel(SaverTiming(60, 1));
+    c->mtkView->draw();
+    EXPECT_EQ(c->mtkView->depthStencilPixelFormat(), mtl::PixelFormat::invalid);
+    EXPECT_EQ(c->mtkView->depthStencilTexture(), nullptr);
+}
+
+TEST_F(EaselCanvasViewTest, anEaselOfAnotherSizeIsStretchedOverTheScreen) {
+    auto c = easel(SaverTiming(60, 1));
+    auto d = mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::bgra8Unorm, 4, 3, false);
+    d.storageMode = mtl::StorageMode::managed;
+    d.usage = mtl::textureUsageShaderRead | mtl::textureUsageRenderTarget;
+    c->theEaselCanvasTexture = c->mtkView->device()->makeTexture(d);
+    c->mtkView->draw();  // paints the small easel red
+    auto image = c->mtkView->presentedImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixel(0, 0), red);
+    EXPECT_EQ(image->pixel(7, 5), red);
+}
+
 TEST_F(EaselCanvasViewTest, aDrawIntervalBelowOneStops) {
     EXPECT_DEATH(easel(SaverTiming(60, 0)), "draw interval must be at least 1");
 }

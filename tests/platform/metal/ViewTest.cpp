@@ -7,6 +7,7 @@
 #include "appkit/TextField.h"
 
 #include "foundation/Clock.h"
+#include "foundation/OSLog.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -14,6 +15,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 namespace gputest {
 namespace {
@@ -257,6 +259,125 @@ TEST_F(ViewTest, showsPresentedFramesInAnX11Window) {
     XCloseDisplay(x);
     EXPECT_EQ(topLeft & 0xffffff, 0xff0000u);
     EXPECT_EQ(bottomRight & 0xffffff, 0x00ff00u);
+}
+
+// A mapped X11 window on $DISPLAY and a second connection to look at it.
+class XWindowTest : public ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') GTEST_SKIP() << "no X display";
+        x_ = XOpenDisplay(nullptr);
+        ASSERT_NE(x_, nullptr);
+    }
+    void TearDown() override {
+        if (x_) {
+            if (window_) XDestroyWindow(x_, window_);
+            XCloseDisplay(x_);
+        }
+    }
+    // At a place of its own: tests run side by side on one server, and a window that
+    // covers another one takes its pixels.
+    Window openWindow(int left, unsigned width, unsigned height) {
+        window_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), left, 400, width, height, 0, 0, 0);
+        XMapWindow(x_, window_);
+        XSync(x_, False);
+        return window_;
+    }
+    // Fills the drawable from bgra bytes of its size and presents it.
+    void presentBytes(mtk::View& view, const std::vector<std::uint8_t>& bgra) {
+        auto texture = view.currentDrawable()->texture();
+        const std::size_t w = texture->width(), h = texture->height();
+        auto buffer = device_->makeBuffer(bgra.data(), bgra.size(), mtl::storageModeManaged);
+        auto commands = queue_->makeCommandBuffer();
+        auto blit = commands->makeBlitCommandEncoder();
+        blit->copyFromBuffer(buffer, 0, w * 4, w * h * 4, {w, h, 1}, texture, 0, 0, {0, 0, 0});
+        blit->endEncoding();
+        commands->present(view.currentDrawable());
+        commands->commit();
+    }
+    void finish() {
+        auto flush = queue_->makeCommandBuffer();
+        flush->commit();
+        flush->waitUntilCompleted();
+    }
+    ::Display* x_ = nullptr;
+    Window window_ = 0;
+};
+
+std::uint32_t patternRgb(std::size_t x, std::size_t y) {
+    return std::uint32_t((x * 7 + y) & 0xff) << 16 | std::uint32_t((y * 13) & 0xff) << 8 | std::uint32_t((x ^ y) & 0xff);
+}
+
+TEST_F(XWindowTest, aWindowOfTheDrawablesSizeShowsItPixelForPixel) {
+    const std::size_t w = 37, h = 23;
+    auto view = mtk::View::make({0, 0, double(w), double(h)}, device_);
+    view->setPaused(true);
+    if (!view->attachToX11Window(openWindow(100, w, h))) GTEST_SKIP() << "the GPU has no X11 EGL display";
+    std::vector<std::uint8_t> bytes(w * h * 4);
+    for (std::size_t y = 0; y < h; ++y)
+        for (std::size_t x = 0; x < w; ++x) {
+            const std::uint32_t rgb = patternRgb(x, y);
+            std::uint8_t* p = &bytes[(y * w + x) * 4];
+            p[0] = std::uint8_t(rgb), p[1] = std::uint8_t(rgb >> 8), p[2] = std::uint8_t(rgb >> 16), p[3] = 255;
+        }
+    // Twice: the second frame reuses what the first one set up.
+    for (int frame = 0; frame < 2; ++frame) {
+        presentBytes(*view, bytes);
+        finish();
+        XImage* image = XGetImage(x_, window_, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        int wrong = 0;
+        for (std::size_t y = 0; y < h; ++y)
+            for (std::size_t x = 0; x < w; ++x)
+                if ((XGetPixel(image, int(x), int(y)) & 0xffffff) != patternRgb(x, y)) ++wrong;
+        XDestroyImage(image);
+        EXPECT_EQ(wrong, 0) << "frame " << frame;
+    }
+    view->detachFromWindow();
+}
+
+TEST_F(XWindowTest, aWindowOfAnotherSizeShowsTheDrawableScaled) {
+    const std::size_t w = 16, h = 12;
+    auto view = mtk::View::make({0, 0, double(w), double(h)}, device_);
+    view->setPaused(true);
+    if (!view->attachToX11Window(openWindow(200, 32, 24))) GTEST_SKIP() << "the GPU has no X11 EGL display";
+    // The top half red, the bottom half blue.
+    std::vector<std::uint8_t> bytes(w * h * 4);
+    for (std::size_t i = 0; i < w * h; ++i) {
+        const bool top = i / w < h / 2;
+        bytes[i * 4 + 0] = top ? 0 : 255, bytes[i * 4 + 2] = top ? 255 : 0, bytes[i * 4 + 3] = 255;
+    }
+    presentBytes(*view, bytes);
+    finish();
+    XImage* image = XGetImage(x_, window_, 0, 0, 32, 24, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    const unsigned long topLeft = XGetPixel(image, 1, 1), bottomRight = XGetPixel(image, 30, 22);
+    XDestroyImage(image);
+    view->detachFromWindow();
+    EXPECT_EQ(topLeft & 0xffffff, 0xff0000u);
+    EXPECT_EQ(bottomRight & 0xffffff, 0x0000ffu);
+}
+
+TEST_F(XWindowTest, aWindowThatIsGoneDropsFramesWithALogLine) {
+    oslog::Capture capture;
+    auto view = mtk::View::make({0, 0, 8, 6}, device_);
+    view->setPaused(true);
+    if (!view->attachToX11Window(openWindow(300, 8, 6))) GTEST_SKIP() << "the GPU has no X11 EGL display";
+    clearAndPresent(*view, {0, 1, 0, 1});
+    finish();
+    XDestroyWindow(x_, window_);
+    window_ = 0;
+    XSync(x_, False);
+    clearAndPresent(*view, {1, 0, 0, 1});
+    finish();
+    EXPECT_TRUE(capture.contains("is gone"));
+    // Read-back frames go on.
+    auto image = view->presentedImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixel(0, 0), (cg::PixelRGBA{255, 0, 0, 255}));
+    view->detachFromWindow();
 }
 
 }  // namespace
