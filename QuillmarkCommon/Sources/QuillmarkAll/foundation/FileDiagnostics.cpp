@@ -1,6 +1,7 @@
 #include "QuillmarkAll/foundation/FileDiagnostics.h"
 
 #include "QuillmarkAll/foundation/QuillmarkFileManagerError.h"
+#include "QuillmarkAll/os/logging/Logging.h"
 #include "foundation/FileManager.h"
 
 #include <iostream>
@@ -13,7 +14,7 @@ void importantLog(std::string_view text) {
     std::cout << "\U0001F4DB IMPORTANT!! \U0001F4DB = " << text << '\n' << std::flush;
 }
 
-void printRed(std::string_view text) { std::cout << "\x1b[fg255,0,0;" << text << "\x1b[;" << '\n' << std::flush; }
+void printRed(std::string_view text) { qlog::red(text); }
 
 std::string describe(const std::exception& error) {
     if (auto* file = dynamic_cast<const ns::FileError*>(&error)) return file->localizedDescription();
