@@ -1,6 +1,7 @@
 #include "QuillmarkAll/foundation/FileDiagnostics.h"
 
 #include "QuillmarkAll/foundation/QuillmarkFileManagerError.h"
+#include "QuillmarkAll/os/QuillmarkCoding.h"
 #include "QuillmarkAll/os/logging/Logging.h"
 #include "foundation/FileManager.h"
 
@@ -10,9 +11,7 @@ namespace qm::filediag {
 
 void printLine(std::string_view text) { std::cout << text << '\n' << std::flush; }
 
-void importantLog(std::string_view text) {
-    std::cout << "\U0001F4DB IMPORTANT!! \U0001F4DB = " << text << '\n' << std::flush;
-}
+void importantLog(std::string_view text) { QuillmarkCoding::importantLog(text); }
 
 void printRed(std::string_view text) { qlog::red(text); }
 
