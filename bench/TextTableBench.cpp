@@ -1,6 +1,7 @@
-// Rendering a large text table: QuilTable counts user-perceived characters per cell,
+// Rendering a large text table (and the same matrix as CSV text): QuilTable counts user-perceived characters per cell,
 // against a baseline that pads by byte length with {fmt} (wrong for emoji, but the
 // cheapest possible layout).
+#include "QuillmarkAll/foundation/CsvMapper.h"
 #include "QuillmarkAll/os/console/QuilTable.h"
 
 #include <benchmark/benchmark.h>
@@ -61,5 +62,12 @@ void BM_BytePaddedFmtBaseline(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BytePaddedFmtBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_CsvMapperStringFrom(benchmark::State& state) {
+    const auto rows = matrix();
+    const qm::CsvMapper mapper(",");
+    for (auto _ : state) benchmark::DoNotOptimize(mapper.stringFrom(rows));
+}
+BENCHMARK(BM_CsvMapperStringFrom)->Unit(benchmark::kMillisecond);
 
 }  // namespace
