@@ -32,6 +32,8 @@ std::size_t newlineAt(std::string_view t, std::size_t i) {
     return 0;
 }
 
+}  // namespace
+
 std::vector<std::string_view> splitAtNewlines(std::string_view text) {
     std::vector<std::string_view> pieces;
     std::size_t start = 0;
@@ -47,8 +49,6 @@ std::vector<std::string_view> splitAtNewlines(std::string_view text) {
     if (start < text.size()) pieces.push_back(text.substr(start));
     return pieces;
 }
-
-}  // namespace
 
 bool containsNewline(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i)

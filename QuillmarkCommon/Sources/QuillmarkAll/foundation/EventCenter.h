@@ -44,6 +44,8 @@ struct EventCenterEvent {
 
 // Whether the text holds a character that ends a line: LF, VT, FF, CR, NEL, LS or PS.
 bool containsNewline(std::string_view text);
+// The pieces between newline characters; each one ends a piece, so CR LF leaves an empty one.
+std::vector<std::string_view> splitAtNewlines(std::string_view text);
 
 class EventCenter : public std::enable_shared_from_this<EventCenter> {
 public:
