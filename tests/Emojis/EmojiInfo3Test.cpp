@@ -122,3 +122,16 @@ TEST(EmojiGroupTest, keepsIdentifiersInStepAndComparesByCode) {
     EXPECT_FALSE(EmojiGroup::Sort::byEmojiCount(b, a));
     EXPECT_TRUE(EmojiGroup::Sort::byEmojiCount(empty, a));
 }
+
+TEST(EmojiInfo3Test, makeTextTableListsNameAndEmoji) {
+    const auto table = emojis::makeTextTable({entry("👋", "waving hand"), entry("🇩🇪", "flag: Germany")});
+    EXPECT_EQ(table.header, "EmojiInfos without JoyPixels assets");
+    ASSERT_EQ(table.columns().size(), 2u);
+    EXPECT_EQ(table.columns()[0].header, "Name" + std::string(26, ' '));
+    EXPECT_EQ(table.columns()[0].align, qm::QuilTable::ColumnAlignment::right);
+    EXPECT_EQ(table.columns()[1].header, "Emoji");
+    const auto lines = table.render_lines();
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[5], "|                    waving hand | 👋 [1F44B]       |");
+    EXPECT_EQ(lines[6], "|                  flag: Germany | 🇩🇪 [1F1E9 1F1EA] |");
+}

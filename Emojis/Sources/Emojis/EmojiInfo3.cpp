@@ -92,4 +92,12 @@ std::optional<bool> EmojiInfo3::Sort::bySupportsSkinTones(const EmojiInfo3& l, c
     return r.supportsSkinTones();
 }
 
+qm::QuilTable makeTextTable(const std::vector<EmojiInfo3>& entries) {
+    using Column = qm::QuilTable::Column;
+    qm::QuilTable table({Column("Name" + std::string(26, ' '), qm::QuilTable::ColumnAlignment::right), Column("Emoji")},
+                        "EmojiInfos without JoyPixels assets");
+    for (const auto& e : entries) table.addRow({e.unicodeName(), e.emoji().string() + " " + e.emoji().hex_bracketed()});
+    return table;
+}
+
 }  // namespace emojis

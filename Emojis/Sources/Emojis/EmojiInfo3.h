@@ -4,6 +4,7 @@
 
 #include "Emojis/Emoji.h"
 #include "Emojis/SkinTone.h"
+#include "QuillmarkAll/os/console/QuilTable.h"
 
 #include <cstdint>
 #include <optional>
@@ -74,6 +75,10 @@ private:
     std::string group_;
     std::string subgroup_;
 };
+
+// A table of the entries in sequence order: the name (right-aligned under a 30-character
+// title) and the emoji with its bracketed scalars.
+qm::QuilTable makeTextTable(const std::vector<EmojiInfo3>& entries);
 
 }  // namespace emojis
 

@@ -8,6 +8,7 @@
 #include "QuillmarkAll/CoreGraphics/CGImage+Quillmark.h"
 #include "QuillmarkAll/CoreGraphics/ImageDrawing.h"
 #include "QuillmarkAll/foundation/FileManagerUtilities.h"
+#include "QuillmarkAll/os/console/Console.h"
 #include "QuillmarkAll/text/Array+Quillmark.h"
 #include "coregraphics/ImageDestination.h"
 #include "coregraphics/ImageSource.h"
@@ -21,11 +22,6 @@
 namespace emojis {
 namespace {
 
-void crint(const std::string& line) {
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
-
 // IntSize has no text form of its own: the default structure form.
 std::string text(const qm::IntSize& size) {
     return fmt::format("IntSize(width: {}, height: {})", size.width, size.height);
@@ -36,7 +32,7 @@ cg::ImagePtr imageOf(const EmojiType& emojiType, const Emoji& emoji) {
     if (!data || data->empty()) {
         const std::string message =
             "📮📮📮 Error: data empty for " + emojiType.description() + " for " + emoji.description();
-        crint(message);
+        qm::Conso::crint(message);
         throw SpriteMapPersistence::Lrror::error(message);
     }
     const auto source = cg::ImageSource::create(*data);
@@ -132,7 +128,7 @@ std::vector<std::string> SpriteMapPersistence::generateAndPersistSpriteMapPngs(
     std::vector<std::string> written;
     for (std::size_t i = 0; i < chunks.size(); ++i) {
         const auto& chunk = chunks[i];
-        crint(fmt::format("## {} Chunk[{}]: {} images", base, i, chunk.size()));
+        qm::Conso::crint("## " + base + " Chunk[" + std::to_string(i) + "]: " + std::to_string(chunk.size()) + " images");
 
         std::vector<cg::ImagePtr> images;
         images.reserve(chunk.size());

@@ -131,8 +131,11 @@ TEST(AppleColorEmojisTest, printAnalysisListsTheLargestStrike) {
     testing::internal::CaptureStdout();
     ace.printAnalysis();
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out.rfind("List of 16 Glyphs\n", 0), 0u);
-    EXPECT_NE(out.find("#Glyph | Name Index | Name"), std::string::npos);
+    // A framed table: the rule, the header box, the rule and the titles.
+    EXPECT_EQ(out.rfind("+-", 0), 0u);
+    EXPECT_NE(out.find("\n| List of 16 Glyphs "), std::string::npos);
+    EXPECT_NE(out.find("\n| #Glyph | Name Index | Name"), std::string::npos);
+    EXPECT_NE(out.find("+16\n"), std::string::npos);  // the row count under the rows
     EXPECT_NE(out.find("u2764"), std::string::npos);
     EXPECT_NE(out.find("GlyphPointer(glyphNumber:13, "), std::string::npos);  // strike 40 has it
     EXPECT_NE(out.find("space"), std::string::npos);

@@ -2,6 +2,7 @@
 
 #include "Emojis/AppleEmojis/AppleEmojiFontParsers.h"
 #include "Emojis/AppleEmojis/CTFontDescriptor+AppleColorEmoji.h"
+#include "QuillmarkAll/os/console/QuilTable.h"
 #include "foundation/OSLog.h"
 #include "text/Utf8.h"
 
@@ -31,29 +32,6 @@ std::vector<std::string> namesWithImage(const TtfPostTable& post, const TtfSbixT
     const auto& first = sbix.strikes.front();
     for (const auto& name : post.names())
         if (auto g = post.glyphNumberForName(name); g && first.hasGlyph(*g)) out.push_back(name);
-    return out;
-}
-
-// A plain text table: a header line, then the titles and rows in padded columns.
-std::string renderTable(const std::string& header, const std::vector<std::string>& titles,
-                        const std::vector<std::vector<std::string>>& rows) {
-    std::vector<std::size_t> widths(titles.size());
-    for (std::size_t c = 0; c < titles.size(); ++c) widths[c] = text::scalarCount(titles[c]);
-    for (const auto& row : rows)
-        for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], text::scalarCount(row[c]));
-    auto line = [&](const std::vector<std::string>& cells) {
-        std::string out;
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            if (c) out += " | ";
-            out += cells[c] + std::string(widths[c] - text::scalarCount(cells[c]), ' ');
-        }
-        return out + "\n";
-    };
-    std::size_t total = 0;
-    for (auto w : widths) total += w;
-    const std::string rule(total + 3 * (widths.size() - 1), '-');
-    std::string out = header + "\n" + rule + "\n" + line(titles) + rule + "\n";
-    for (const auto& row : rows) out += line(row);
     return out;
 }
 
@@ -104,7 +82,8 @@ void AppleColorEmojis::printAnalysis() const {
     const TtfSbixTable::Strike* largest = nullptr;
     for (const auto& s : d_->sbix.strikes)
         if (!largest || s.ppem > largest->ppem) largest = &s;
-    std::vector<std::vector<std::string>> rows;
+    qm::QuilTable table(std::vector<std::string>{"#Glyph", "Name Index", "Name", "Glyph Pointer"},
+                        fmt::format("List of {} Glyphs", d_->numGlyphs));
     const auto& index = d_->post.glyphNameIndex();
     for (std::int64_t g = 0; g < d_->numGlyphs; ++g) {
         std::string nameIndex = "nil", name = "nil", pointer = "nil";
@@ -114,13 +93,9 @@ void AppleColorEmojis::printAnalysis() const {
         }
         if (largest)
             if (auto p = largest->glyphPointerForGlyphNumber(g)) pointer = p->description();
-        rows.push_back({std::to_string(g), nameIndex, name, pointer});
+        table.addRow({std::to_string(g), nameIndex, name, pointer});
     }
-    const std::string table = renderTable(fmt::format("List of {} Glyphs", d_->numGlyphs),
-                                          {"#Glyph", "Name Index", "Name", "Glyph Pointer"}, rows);
-    std::fwrite(table.data(), 1, table.size(), stdout);
-    std::fputs("\n", stdout);
-    std::fflush(stdout);
+    table.print();
 }
 
 namespace AppleEmojiFontParsers {

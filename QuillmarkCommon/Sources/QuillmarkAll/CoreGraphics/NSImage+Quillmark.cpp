@@ -1,6 +1,6 @@
 #include "QuillmarkAll/CoreGraphics/NSImage+Quillmark.h"
 
-#include "QuillmarkAll/os/logging/QLineLog.h"
+#include "QuillmarkAll/os/logging/Logging.h"
 #include "coregraphics/ImageDestination.h"
 #include "coregraphics/TextDrawing.h"
 #include "coregraphics/appkit/GraphicsContext.h"

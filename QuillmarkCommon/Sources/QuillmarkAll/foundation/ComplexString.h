@@ -4,6 +4,7 @@
 // The cs_ readers parse a plain text the way the tagged value does.
 #pragma once
 
+#include "QuillmarkAll/os/console/ValueDescription.h"
 #include "QuillmarkAll/os/errors/QmError.h"
 #include "QuillmarkAll/text/StringBitField.h"
 #include "foundation/Date.h"
@@ -77,10 +78,6 @@ private:
 };
 
 const char* rawValue(ComplexString::Kind kind);
-
-// Doubles in the shortest text that reads back the same, in the platform's form: 1.0, 0.1,
-// 1e-05, 1e+16, inf, -inf, nan.
-std::string doubleDescription(double value);
 
 std::optional<std::string> cs_string(const std::string& text);
 std::optional<bool> cs_bool(const std::string& text);

@@ -1,6 +1,8 @@
 #include "QuillmarkAll/foundation/FileDiagnostics.h"
 
 #include "QuillmarkAll/foundation/QuillmarkFileManagerError.h"
+#include "QuillmarkAll/os/QuillmarkCoding.h"
+#include "QuillmarkAll/os/logging/Logging.h"
 #include "foundation/FileManager.h"
 
 #include <iostream>
@@ -9,11 +11,9 @@ namespace qm::filediag {
 
 void printLine(std::string_view text) { std::cout << text << '\n' << std::flush; }
 
-void importantLog(std::string_view text) {
-    std::cout << "\U0001F4DB IMPORTANT!! \U0001F4DB = " << text << '\n' << std::flush;
-}
+void importantLog(std::string_view text) { QuillmarkCoding::importantLog(text); }
 
-void printRed(std::string_view text) { std::cout << "\x1b[fg255,0,0;" << text << "\x1b[;" << '\n' << std::flush; }
+void printRed(std::string_view text) { qlog::red(text); }
 
 std::string describe(const std::exception& error) {
     if (auto* file = dynamic_cast<const ns::FileError*>(&error)) return file->localizedDescription();

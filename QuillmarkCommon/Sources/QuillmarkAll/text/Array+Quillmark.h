@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "QuillmarkAll/text/TextForm.h"
@@ -29,6 +30,20 @@ inline void checkInsertIndex(Int index, std::size_t count) {
     if (index < 0 || static_cast<std::size_t>(index) > count) fatal("Array index is out of range");
 }
 }  // namespace detail
+
+// Array.map2: every inner element transformed, the nesting kept; a throw passes on.
+template <typename A, typename F>
+auto map2(const std::vector<std::vector<A>>& matrix, F&& transform)
+    -> std::vector<std::vector<std::invoke_result_t<F&, const A&>>> {
+    std::vector<std::vector<std::invoke_result_t<F&, const A&>>> out;
+    out.reserve(matrix.size());
+    for (const auto& row : matrix) {
+        auto& mapped = out.emplace_back();
+        mapped.reserve(row.size());
+        for (const auto& cell : row) mapped.push_back(transform(cell));
+    }
+    return out;
+}
 
 template <typename T>
 std::optional<T> randomElement(const std::vector<T>& array) {

@@ -1,0 +1,85 @@
+// Small value printers for diagnostics, towards standard output and towards a
+// unified-log logger: single values with a title or wrapper, sequences of texts one per
+// line, and dictionaries one entry per line (ordered keys ascending).
+#pragma once
+
+#include "QuillmarkAll/os/console/Console.h"
+#include "QuillmarkAll/os/console/ValueDescription.h"
+#include "foundation/OSLog.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+// The labelled wrapper argument of brint: printed before "(" and after ")".
+struct BrintWrapper {
+    std::optional<std::string> w;
+};
+
+// title "(" description ")", or the description alone.
+template <typename T>
+void brint(const T& value, const std::optional<std::string>& title = std::nullopt) {
+    const std::string d = describeValue(value);
+    printLine(title ? *title + "(" + d + ")" : d);
+}
+
+template <typename T>
+void brint(const T& value, const BrintWrapper& wrapper) {
+    const std::string d = describeValue(value);
+    printLine(wrapper.w ? *wrapper.w + "(" + d + ")" + *wrapper.w : d);
+}
+
+void brint(const std::vector<std::string>& texts, const std::optional<std::string>& title = std::nullopt,
+           const std::optional<std::string>& linePrefix = std::nullopt);
+
+// Any map type; std::map iterates its keys in ascending order already.
+template <typename Map>
+    requires requires(const Map& m) { m.begin()->first; m.begin()->second; }
+void brint(const Map& dictionary, const std::optional<std::string>& title = std::nullopt,
+           const std::optional<std::string>& linePrefix = std::nullopt) {
+    if (title) printLine(*title + ":");
+    for (const auto& [k, v] : dictionary)
+        printLine(linePrefix.value_or("") + describeValue(k) + " -> " + describeValue(v));
+}
+
+// Logged forms: one entry per line at the level.
+template <typename T>
+void brint(const oslog::Logger& logger, oslog::Level level, const std::optional<std::string>& title, const T& value) {
+    const std::string d = describeValue(value);
+    if (title) logger.log(level, "%s (%s) %s", *title, d, *title);
+    else logger.log(level, "%s", d);
+}
+
+void bbrint(const oslog::Logger& logger, oslog::Level level, const std::optional<std::string>& title,
+            const std::vector<std::string>& texts, const std::optional<std::string>& linePrefix = std::nullopt);
+
+template <typename Map>
+    requires requires(const Map& m) { m.begin()->first; m.begin()->second; }
+void brint(const oslog::Logger& logger, oslog::Level level, const std::optional<std::string>& title,
+           const Map& dictionary, const std::optional<std::string>& linePrefix = std::nullopt) {
+    if (title) logger.log(level, "%s:", *title);
+    for (const auto& [k, v] : dictionary) {
+        if (linePrefix) logger.log(level, "%s %s -> %s", *linePrefix, describeValue(k), describeValue(v));
+        else logger.log(level, "%s -> %s", describeValue(k), describeValue(v));
+    }
+}
+
+// A title with ordered key/value pairs, rendered as lines "key: value".
+struct BigDescription {
+    std::optional<std::string> title;
+    std::vector<std::pair<std::string, std::string>> values;
+
+    // An absent value appends nothing.
+    void append(std::string key, std::optional<std::string> value) {
+        if (value) values.emplace_back(std::move(key), std::move(*value));
+    }
+    void append(std::string key, const char* value) { values.emplace_back(std::move(key), value); }
+    std::vector<std::string> lines() const;
+    std::string desc() const;
+};
+
+}  // namespace qm
