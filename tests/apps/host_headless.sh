@@ -20,7 +20,8 @@ grep -q 'is not WIDTHxHEIGHT' "$work/err" || fail "no reason given: $(cat "$work
 
 "$bin/blinkvista" --version | grep -qE '^Blinkvista [0-9]+\.[0-9]+' || fail "no version line"
 
-timeout 120 "$bin/blinkvista" --headless --display 320x180@2 --display 160x100 --preview 74x46 \
+# A mode that draws from its first frame: what Random draws may first draw after 40 frames.
+timeout 120 "$bin/blinkvista" --headless --mode PatternsInTheRain --display 320x180@2 --display 160x100 --preview 74x46 \
   --frames 40 --every 10 --out "$work/out" >/dev/null 2>"$work/log" || fail "the run failed: $(tail -5 "$work/log")"
 for place in display-0:640:360 display-1:160:100 preview:74:46; do
   IFS=: read -r name width height <<<"$place"

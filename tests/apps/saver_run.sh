@@ -11,7 +11,10 @@ mkdir -p "$XDG_DESKTOP_DIR"
 defaults() { "$bin/blinkvista-defaults" "$@"; }
 
 # A fresh store: the settings are reset, one mode runs on the main display, Blank elsewhere.
-run --display 1920x1080@2 --display 1280x800@1 --preview 296x184 --frames 40 --every 20 --out "$work/out"
+# A mode that draws from its first frame (what Random draws may first draw after 40 frames);
+# the first frame of a large display can still be on the GPU at frame 0.
+run --display 1920x1080@2 --display 1280x800@1 --preview 296x184 --frames 60 --every 20 --mode PatternsInTheRain \
+  --out "$work/out"
 for place in display-0:3840:2160 display-1:1280:800 preview:296:184; do
   IFS=: read -r name width height <<<"$place"
   files=("$work/out/$name"-frame-*.png)
