@@ -164,19 +164,8 @@ RenderScript_BitmapFlickering::Layout RenderScript_BitmapFlickering::layout(
 }
 
 void RenderScript_BitmapFlickering::setupDrawingPipeWith(emojis::EmojiRenderer& er) {
-    list.emojiRenderer = &er;
-    list.currentDrawingCommandIndex = 0;
-    list.finished = false;
     const emojis::Emoji fg = randomEmoji(foregroundEmojis, "The foreground bag has no emoji");
-    auto& commands = list.drawingCommands;
-    commands.clear();
-
-    if (Flag_initialSetup) {
-        Flag_initialSetup = false;
-        commands.emplace_back(emojis::FillDrawingCommand({backgroundEmoji()}, std::nullopt, 500,
-                                                         qm::CoordinateIteratorType2::random()));
-        commands.emplace_back(emojis::SleepDrawingCommand(60));
-    }
+    auto& commands = list.restartWith(er, Flag_initialSetup, backgroundEmoji());
 
     const auto size = er.emojiRendererContext().tileMatrixDescription.matrixSize();
     const auto places = layout(bitmaps, size.width, size.height);
