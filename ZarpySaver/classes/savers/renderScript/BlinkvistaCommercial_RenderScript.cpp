@@ -94,12 +94,7 @@ void BlinkvistaCommercial_RenderScript::setupDrawingPipeWith(emojis::EmojiRender
         commands.emplace_back(emojis::SleepDrawingCommand(30));
     }
 
-    const std::size_t nb = randomIndex(backgroundEmojis, "The background bag has no emoji");
-    commands.emplace_back(emojis::FillDrawingCommand({backgroundEmojis[nb]}, std::nullopt, 500,
-                                                     qm::CoordinateIteratorType2::random()));
-    commands.emplace_back(emojis::SleepDrawingCommand(120));
-    commands.emplace_back(
-        emojis::ScriptDrawingCommand(1, [this, nb](emojis::EmojiRenderer&) { backgroundEmojiIndex = nb; }));
+    appendBackgroundChange(commands, backgroundEmojis, backgroundEmojiIndex);
 }
 
 }  // namespace saver

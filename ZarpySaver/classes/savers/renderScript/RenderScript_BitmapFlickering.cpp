@@ -54,6 +54,15 @@ const emojis::Emoji& randomEmoji(const std::vector<emojis::Emoji>& list, const c
     return list[randomIndex(list, whatIsEmpty)];
 }
 
+void appendBackgroundChange(std::vector<emojis::DrawingCommand>& commands, const std::vector<emojis::Emoji>& backgrounds,
+                            std::size_t& currentIndex) {
+    const std::size_t nb = randomIndex(backgrounds, "The background bag has no emoji");
+    commands.emplace_back(
+        emojis::FillDrawingCommand({backgrounds[nb]}, std::nullopt, 500, qm::CoordinateIteratorType2::random()));
+    commands.emplace_back(emojis::SleepDrawingCommand(120));
+    commands.emplace_back(emojis::ScriptDrawingCommand(1, [&currentIndex, nb](emojis::EmojiRenderer&) { currentIndex = nb; }));
+}
+
 std::vector<qm::Int> gapsFrom(const std::vector<double>& weights, qm::Int freeRows) {
     double sum = 0;
     for (double w : weights) sum += w;
@@ -204,12 +213,7 @@ void RenderScript_BitmapFlickering::setupDrawingPipeWith(emojis::EmojiRenderer& 
         commands.emplace_back(emojis::SleepDrawingCommand(30));
     }
 
-    const std::size_t nb = randomIndex(backgroundEmojis, "The background bag has no emoji");
-    commands.emplace_back(emojis::FillDrawingCommand({backgroundEmojis[nb]}, std::nullopt, 500,
-                                                     qm::CoordinateIteratorType2::random()));
-    commands.emplace_back(emojis::SleepDrawingCommand(120));
-    commands.emplace_back(
-        emojis::ScriptDrawingCommand(1, [this, nb](emojis::EmojiRenderer&) { backgroundEmojiIndex = nb; }));
+    appendBackgroundChange(commands, backgroundEmojis, backgroundEmojiIndex);
 }
 
 }  // namespace saver
