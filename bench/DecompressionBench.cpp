@@ -6,11 +6,10 @@
 #include "QuillmarkAll/foundation/Data+Compression.h"
 #include "foundation/Compression.h"
 #include "foundation/DataFiles.h"
+#include "tests/support/Encoders.h"
 
 #include <benchmark/benchmark.h>
 #include <lz4.h>
-#include <lzma.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -44,27 +43,8 @@ Bytes lzfseStream() {
     return all;
 }
 
-Bytes deflateRaw(const Bytes& plain) {
-    z_stream z{};
-    deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&z, uLong(plain.size())));
-    z.next_in = const_cast<Bytef*>(plain.data());
-    z.avail_in = uInt(plain.size());
-    z.next_out = out.data();
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
-Bytes xz(const Bytes& plain) {
-    Bytes out(lzma_stream_buffer_bound(plain.size()));
-    std::size_t written = 0;
-    lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr, plain.data(), plain.size(), out.data(), &written, out.size());
-    out.resize(written);
-    return out;
-}
+Bytes deflateRaw(const Bytes& plain) { return bvtest::deflateRaw(plain, 6); }
+using bvtest::xz;
 
 void put32(Bytes& out, std::uint32_t v) {
     for (int k = 0; k < 4; ++k) out.push_back(std::uint8_t(v >> (8 * k)));

@@ -3,6 +3,7 @@
 // draw(in:): the realm's step, writing the records and encoding the draws), and the GPU
 // time of the same frames (counter gpu_ms, the canvas's own GPU average). Run once with
 // one draw per instance and once with the batched draws.
+#include "bench/CanvasFrameTiming.h"
 #include "ZarpySaver/classes/savers/duck/DuckCanvasView.h"
 
 #include "Emojis/EmojiBagManager.h"
@@ -131,12 +132,6 @@ public:
     }
 };
 
-double threadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 void duckFrame(benchmark::State& state) {
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     oslog::setStderrEnabled(false);
@@ -156,20 +151,10 @@ void duckFrame(benchmark::State& state) {
     canvas->instanceDraws = draws;
     for (int i = 0; i < 5; ++i) canvas->mtkView->draw();
     canvas->cv_canvasKeyPressed(saver::CanvasKey::resetAverages);
-    for (auto _ : state) {
-        const double start = threadCpuSeconds();
-        canvas->mtkView->draw();
-        state.SetIterationTime(threadCpuSeconds() - start);
-    }
-    auto finish = canvas->commandQueue->makeCommandBuffer();
-    finish->commit();
-    finish->waitUntilCompleted();
-    const auto a = canvas->averages();
+    benchcanvas::timeFrames(state, *canvas);
+    benchcanvas::finish(*canvas, state);
     state.counters["instances"] = double(canvas->realm.totalCount);
     state.counters["draw_calls"] = double(canvas->lastDrawCallCount());
-    state.counters["gpu_ms"] = a.gpu.value;
-    state.counters["cpu_update_ms"] = a.updating.value;
-    state.counters["cpu_encode_ms"] = a.encoding.value;
 }
 
 // Frames wait for the software GPU; a fixed count keeps the run short.

@@ -8,6 +8,7 @@
 //     5120 x 2880, timing the frames that start a lap apart from the others.
 //   - The very simple row of ten geese.
 //   - The largest cube field, (0.1, √3) at fill 100: six draws per cube and batched.
+#include "bench/CanvasFrameTiming.h"
 #include "ZarpySaver/classes/savers/flyingCubes/FlyingCubesCanvasView.h"
 #include "ZarpySaver/classes/savers/goose/GooseAnimator_AllEmojiParade.h"
 #include "ZarpySaver/classes/savers/goose/GooseAnimator_VerySimple.h"
@@ -132,21 +133,8 @@ Fixture& fixture() {
     return f;
 }
 
-double threadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-void finish(saver::MetalCanvasView& canvas, benchmark::State& state) {
-    auto last = canvas.commandQueue->makeCommandBuffer();
-    last->commit();
-    last->waitUntilCompleted();
-    const auto a = canvas.averages();
-    state.counters["gpu_ms"] = a.gpu.value;
-    state.counters["cpu_update_ms"] = a.updating.value;
-    state.counters["cpu_encode_ms"] = a.encoding.value;
-}
+using benchcanvas::finish;
+using benchcanvas::timeFrames;
 
 // Arguments: width, height, whether the timed frames start a lap.
 void paradeFrame(benchmark::State& state) {
@@ -166,14 +154,11 @@ void paradeFrame(benchmark::State& state) {
     canvas->cv_canvasKeyPressed(saver::CanvasKey::resetAverages);
     const std::int64_t perLap = settings.raceDefinition.strides_per_lap;
     std::int64_t lap = 3;
-    for (auto _ : state) {
+    timeFrames(state, *canvas, [&] {
         // Each timed frame a new frame number: the first of a lap, or one within it.
         canvas->frameCounter77 = lap * perLap + (lapStarts ? 0 : 1 + lap % (perLap - 1));
         ++lap;
-        const double start = threadCpuSeconds();
-        canvas->mtkView->draw();
-        state.SetIterationTime(threadCpuSeconds() - start);
-    }
+    });
     finish(*canvas, state);
     state.counters["geese"] = double(canvas->realm.geese().size());
     state.counters["on_band"] = double(canvas->bandGeeseCount());
@@ -194,11 +179,7 @@ void verySimpleFrame(benchmark::State& state) {
             {1, qm::RacetrackPosition::RaceDefinition::maxLaps}, 10, 0.6f, false}));
     for (int i = 0; i < 5; ++i) canvas->mtkView->draw();
     canvas->cv_canvasKeyPressed(saver::CanvasKey::resetAverages);
-    for (auto _ : state) {
-        const double start = threadCpuSeconds();
-        canvas->mtkView->draw();
-        state.SetIterationTime(threadCpuSeconds() - start);
-    }
+    timeFrames(state, *canvas);
     finish(*canvas, state);
     state.counters["geese"] = double(canvas->realm.geese().size());
 }
@@ -224,11 +205,7 @@ void cubesFrame(benchmark::State& state) {
                                 : saver::FlyingCubesCanvasView::CubeDraws::sixPerCube;
     for (int i = 0; i < 5; ++i) canvas->mtkView->draw();
     canvas->cv_canvasKeyPressed(saver::CanvasKey::resetAverages);
-    for (auto _ : state) {
-        const double start = threadCpuSeconds();
-        canvas->mtkView->draw();
-        state.SetIterationTime(threadCpuSeconds() - start);
-    }
+    timeFrames(state, *canvas);
     finish(*canvas, state);
     state.counters["cubes"] = double(canvas->cubeInstances.size());
     state.counters["draw_calls"] = double(canvas->lastDrawCallCount());

@@ -13,6 +13,7 @@
 #include "text/CaseMapping.h"
 #include "text/Normalization.h"
 #include "text/Utf8.h"
+#include "tools/GeneratedFile.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -66,15 +67,6 @@ const Letter letters[] = {
     {"Z", 20, 3, "🦓,♊️,🚄", "🦓,💤,🧟"},
 };
 
-bool readFile(const std::filesystem::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    out = buffer.str();
-    return true;
-}
-
 std::string withoutVariationSelectors(std::string_view text) {
     std::string out;
     for (char32_t c : text::scalars(text))
@@ -103,7 +95,7 @@ std::string unescaped(std::string_view xml) {
 // The spoken names ("tts") of an annotations file, by emoji without variation selectors.
 void readNames(const std::filesystem::path& path, std::map<std::string, std::string>& names) {
     std::string xml;
-    if (!readFile(path, xml)) throw std::runtime_error("cannot read " + path.string() + " (Debian's unicode-cldr-core has it)");
+    if (!generated::readFile(path, xml)) throw std::runtime_error("cannot read " + path.string() + " (Debian's unicode-cldr-core has it)");
     std::istringstream lines(xml);
     std::string line;
     const std::string open = "<annotation cp=\"";
@@ -210,27 +202,5 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::string existing;
-    if (readFile(output, existing) && existing == text) {
-        std::cout << output.string() << " is up to date\n";
-        return 0;
-    }
-    const auto temporary = output.parent_path() / ("." + output.filename().string() + ".tmp" + std::to_string(::getpid()));
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), std::streamsize(text.size()));
-        if (!out.flush()) {
-            std::cerr << "☢️ cannot write " << temporary << "\n";
-            return 1;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, output, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        std::cerr << "☢️ cannot replace " << output << "\n";
-        return 1;
-    }
-    std::cout << "wrote " << output.string() << "\n";
-    return 0;
+    return generated::replaceIfChanged(output, text);
 }

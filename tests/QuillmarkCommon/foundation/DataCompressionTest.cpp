@@ -1,10 +1,10 @@
 #include "QuillmarkAll/foundation/Data+Compression.h"
 
 #include "foundation/DataFiles.h"
+#include "tests/support/Encoders.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -13,19 +13,7 @@ namespace {
 
 fs::path lzfseFixtures() { return bvtest::sourceDir() / "tests/platform/foundation/lzfse"; }
 
-Bytes deflateRaw(const Bytes& plain) {
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    Bytes out(deflateBound(&z, uLong(plain.size())));
-    z.next_in = const_cast<Bytef*>(plain.data());
-    z.avail_in = uInt(plain.size());
-    z.next_out = out.data();
-    z.avail_out = uInt(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
+Bytes deflateRaw(const Bytes& plain) { return bvtest::deflateRaw(plain, 6); }
 
 void copyFixture(const std::string& name, const fs::path& to) {
     fs::create_directories(to.parent_path());

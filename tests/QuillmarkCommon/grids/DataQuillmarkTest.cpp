@@ -52,6 +52,20 @@ TEST(DataQuillmarkTest, hexadecimalAndBase64url) {
     EXPECT_EQ(qm::makeString_safe(qm::makeData("héllo")), "héllo");
 }
 
+TEST(DataQuillmarkTest, makeStringTakesOnlyWellFormedUtf8) {
+    struct Case { Data bytes; bool wellFormed; };
+    const Case cases[] = {
+        {{0x41, 0xC3, 0xA9}, true},               // é
+        {{0xF0, 0x9F, 0x98, 0x80}, true},         // U+1F600
+        {{0xC0, 0xAF}, false},                    // overlong "/"
+        {{0xED, 0xA0, 0x80}, false},              // a surrogate
+        {{0xF4, 0x90, 0x80, 0x80}, false},        // past U+10FFFF
+        {{0xE2, 0x82}, false},                    // cut short
+        {{0x80}, false},                          // a lone continuation byte
+    };
+    for (const auto& c : cases) EXPECT_EQ(qm::makeString(c.bytes).has_value(), c.wellFormed);
+}
+
 TEST(DataQuillmarkTest, reshapingAndOrder) {
     EXPECT_EQ(qm::removeTrailingHexFFBeforeNl(Data{0x41, 0xFF, 0xFF, 0x0A}), (Data{0x41, 0x0A}));
     EXPECT_EQ(qm::removeTrailingHexFFBeforeNl(Data{0xFF, 0xFF, 0x0A}), (Data{0xFF, 0xFF, 0x0A}));

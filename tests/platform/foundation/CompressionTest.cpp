@@ -2,12 +2,11 @@
 #include "foundation/DataFiles.h"
 #include "foundation/detail/LzfseDecoder.h"
 
+#include "../../support/Encoders.h"
 #include "../../support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <lz4.h>
-#include <lzma.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <string>
@@ -27,29 +26,8 @@ Bytes sampleText(std::size_t size) {
     return bytesOf(s);
 }
 
-Bytes deflateRaw(const Bytes& plain) {
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    Bytes out(deflateBound(&z, uLong(plain.size())));
-    z.next_in = const_cast<Bytef*>(plain.data());
-    z.avail_in = uInt(plain.size());
-    z.next_out = out.data();
-    z.avail_out = uInt(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
-Bytes xz(const Bytes& plain) {
-    Bytes out(lzma_stream_buffer_bound(plain.size()));
-    std::size_t written = 0;
-    EXPECT_EQ(lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr, plain.data(), plain.size(), out.data(), &written,
-                                      out.size()),
-              LZMA_OK);
-    out.resize(written);
-    return out;
-}
+Bytes deflateRaw(const Bytes& plain) { return bvtest::deflateRaw(plain, 9); }
+using bvtest::xz;
 
 void put32(Bytes& out, std::uint32_t v) {
     for (int k = 0; k < 4; ++k) out.push_back(std::uint8_t(v >> (8 * k)));

@@ -5,38 +5,10 @@
 
 #include "spritekit/detail/Renderer.h"
 
-#include <cstdlib>
-#include <new>
+// The saver's tests' replaced operator new and delete, linked into this binary too.
+#include "tests/ZarpySaver/support/HeapCounting.h"
 
-namespace {
-thread_local bool countingHere = false;
-thread_local long heapAllocations = 0;
-void* counted(std::size_t size) noexcept {
-    if (countingHere) ++heapAllocations;
-    return std::malloc(size ? size : 1);
-}
-}  // namespace
-
-// GCC takes a replaced operator delete that calls free for a mismatch.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (void* p = counted(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = counted(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include <memory>
 
 namespace {
 
@@ -80,11 +52,9 @@ TEST(AllocationTest, framesOfASettledSceneTakeNothingFromTheHeap) {
     };
     for (int i = 0; i < 600; ++i) oneFrame();
     EXPECT_EQ(view->renderer().recordCount(), 200u);
-    heapAllocations = 0;
-    countingHere = true;
+    savertest::startCountingHeapAllocations();
     for (int i = 600; i <= 1200; ++i) oneFrame();
-    countingHere = false;
-    EXPECT_EQ(heapAllocations, 0);
+    EXPECT_EQ(savertest::stopCountingHeapAllocations(), 0);
     EXPECT_GT(ticks, 100);
     EXPECT_EQ(scene->physicsWorld()->bodyCount(), 201);
 }
@@ -132,11 +102,9 @@ TEST(AllocationTest, theFrameAfterNodesJoinTakesNothingFromTheHeap) {
 }
 
 TEST(AllocationTest, theCounterSeesHeapAllocations) {
-    countingHere = true;
-    heapAllocations = 0;
+    savertest::startCountingHeapAllocations();
     auto p = std::make_unique<int>(3);
-    countingHere = false;
-    EXPECT_EQ(heapAllocations, 1);
+    EXPECT_EQ(savertest::stopCountingHeapAllocations(), 1);
 }
 
 }  // namespace

@@ -44,6 +44,26 @@ qm::CoordinateIterator walkOver(const qm::MatrixSize& size, const qm::Coordinate
     return size.coordinateIterator();
 }
 
+// One step of the coordinates and bitmap commands: up to pixelsPerVuelta of the `all`
+// paintings, the coordinates taken round and round from `drawn` on.
+void drawCoordinatesStep(EmojiRenderer& er, const std::vector<qm::MatrixCoordinate>& coordinates,
+                         qm::MatrixCoordinate offset, qm::Int pixelsPerVuelta, qm::Int all, bool randomizeRotation,
+                         const DrawingEmojiProvider& emojiProvider, qm::Int& drawn) {
+    const qm::Int c = qm::Int(coordinates.size());
+    if (drawn < 0 || drawn >= all) qm::fatal("currentBitmapIndex out of bounds");
+    for (qm::Int k = 0; k < pixelsPerVuelta && drawn < all; ++k) {
+        const auto& entry = coordinates[std::size_t(drawn % c)];
+        const qm::MatrixCoordinate at(entry.x + offset.x, entry.y + offset.y);
+        if (randomizeRotation) {
+            const auto rotation = randomImageRotation();
+            er.drawPixelCb(emojiProvider(), at, rotation);
+        } else {
+            er.drawPixelCb(emojiProvider(), at);
+        }
+        ++drawn;
+    }
+}
+
 }  // namespace
 
 bool FillDrawingCommand::paintNext(EmojiRenderer& er) {
@@ -95,20 +115,8 @@ CoordinatesArrayDrawingCommand::CoordinatesArrayDrawingCommand(std::vector<qm::M
 }
 
 void CoordinatesArrayDrawingCommand::draw(EmojiRenderer& er) {
-    const qm::Int c = qm::Int(coordinatesArray_.size());
-    const qm::Int all = total();
-    if (currentPixelDrawnCount_ < 0 || currentPixelDrawnCount_ >= all) qm::fatal("currentBitmapIndex out of bounds");
-    for (qm::Int k = 0; k < pixelsPerVuelta_ && currentPixelDrawnCount_ < all; ++k) {
-        const auto& entry = coordinatesArray_[std::size_t(currentPixelDrawnCount_ % c)];
-        const qm::MatrixCoordinate at(entry.x + offsetCoordinate_.x, entry.y + offsetCoordinate_.y);
-        if (randomizeRotation_) {
-            const auto rotation = randomImageRotation();
-            er.drawPixelCb(emojiProvider_(), at, rotation);
-        } else {
-            er.drawPixelCb(emojiProvider_(), at);
-        }
-        ++currentPixelDrawnCount_;
-    }
+    drawCoordinatesStep(er, coordinatesArray_, offsetCoordinate_, pixelsPerVuelta_, total(), randomizeRotation_,
+                        emojiProvider_, currentPixelDrawnCount_);
 }
 
 void SleepDrawingCommand::reset() {
@@ -217,20 +225,8 @@ BitmapDrawingCommand::BitmapDrawingCommand(const qm::Matrix<bool>& bitmap, Drawi
 }
 
 void BitmapDrawingCommand::draw(EmojiRenderer& er) {
-    const qm::Int c = qm::Int(coordinateArray_.size());
-    const qm::Int all = total();
-    if (currentPixelDrawnCount_ < 0 || currentPixelDrawnCount_ >= all) qm::fatal("currentBitmapIndex out of bounds");
-    for (qm::Int k = 0; k < pixelsPerVuelta_ && currentPixelDrawnCount_ < all; ++k) {
-        const auto& entry = coordinateArray_[std::size_t(currentPixelDrawnCount_ % c)];
-        const qm::MatrixCoordinate at(entry.x + offsetCoordinate_.x, entry.y + offsetCoordinate_.y);
-        if (randomizeRotation_) {
-            const auto rotation = randomImageRotation();
-            er.drawPixelCb(emojiProvider_(), at, rotation);
-        } else {
-            er.drawPixelCb(emojiProvider_(), at);
-        }
-        ++currentPixelDrawnCount_;
-    }
+    drawCoordinatesStep(er, coordinateArray_, offsetCoordinate_, pixelsPerVuelta_, total(), randomizeRotation_,
+                        emojiProvider_, currentPixelDrawnCount_);
 }
 
 TextDrawingCommand::TextDrawingCommand(std::string_view text, std::vector<Emoji> emojis, BitmapFont font,

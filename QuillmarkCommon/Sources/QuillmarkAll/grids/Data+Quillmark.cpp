@@ -3,6 +3,7 @@
 #include "QuillmarkAll/os/errors/ErrorTypes.h"
 #include "foundation/PropertyValue.h"
 #include "foundation/UUID.h"
+#include "text/Utf8.h"
 
 #include <fmt/format.h>
 
@@ -41,37 +42,10 @@ std::string makeHexString(ByteSpan bytes) {
     return out;
 }
 
-namespace {
-bool validUtf8(ByteSpan s) {
-    for (std::size_t k = 0; k < s.size();) {
-        const auto c = s[k];
-        if (c < 0x80) {
-            ++k;
-            continue;
-        }
-        std::size_t n;
-        std::uint32_t cp;
-        if ((c >> 5) == 6) n = 1, cp = c & 0x1F;
-        else if ((c >> 4) == 14) n = 2, cp = c & 0x0F;
-        else if ((c >> 3) == 30) n = 3, cp = c & 0x07;
-        else return false;
-        if (s.size() - k <= n) return false;
-        for (std::size_t j = 1; j <= n; ++j) {
-            if ((s[k + j] >> 6) != 2) return false;
-            cp = (cp << 6) | (s[k + j] & 0x3F);
-        }
-        if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        k += n + 1;
-    }
-    return true;
-}
-}  // namespace
-
 std::optional<std::string> makeString(ByteSpan bytes) {
-    if (!validUtf8(bytes)) return std::nullopt;
-    return std::string(bytes.begin(), bytes.end());
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!text::isValidUtf8(text)) return std::nullopt;
+    return std::string(text);
 }
 
 std::string makeString_safe(ByteSpan bytes) { return makeString(bytes).value_or(makeHexString(bytes)); }

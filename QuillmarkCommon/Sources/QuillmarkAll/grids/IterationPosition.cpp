@@ -28,14 +28,6 @@ std::optional<std::int64_t> readInt(std::string_view s) {
 
 }  // namespace
 
-IterationPosition::Lrror::Lrror(std::string text)
-    : Error(composeProper("Lrror", "invalidSingleValueContainerValue(" + debugQuoted(text) + ")", std::nullopt)),
-      text_(std::move(text)) {}
-
-std::string IterationPosition::Lrror::caseText() const {
-    return "invalidSingleValueContainerValue(" + debugQuoted(text_) + ")";
-}
-
 void IterationPosition::setTotal(std::int64_t total) {
     total_ = total;
     if (total == 0) digits_ = 1;

@@ -19,15 +19,9 @@ namespace qm {
 class IterationPosition {
 public:
     // Lrror.invalidSingleValueContainerValue, carrying the text that did not read.
-    class Lrror : public Error {
+    class Lrror : public TextLrror {
     public:
-        explicit Lrror(std::string text);
-        const std::string& text() const { return text_; }
-        std::string typeName() const override { return "Lrror"; }
-        std::string caseText() const override;
-
-    private:
-        std::string text_;
+        explicit Lrror(std::string text) : TextLrror("invalidSingleValueContainerValue", std::move(text)) {}
     };
 
     explicit IterationPosition(std::int64_t total) : IterationPosition(0, total) {}

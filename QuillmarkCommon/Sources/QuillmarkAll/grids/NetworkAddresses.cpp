@@ -86,10 +86,6 @@ std::optional<HostAndPort> hap(const ns::URL& url) {
 
 // ---- IPv4 -------------------------------------------------------------------------------------
 
-IpFourAddress::Lrror::Lrror(std::string text)
-    : Error(composeProper("Lrror", "invalidIpFourAddress(" + debugQuoted(text) + ")", std::nullopt)), text_(std::move(text)) {}
-std::string IpFourAddress::Lrror::caseText() const { return "invalidIpFourAddress(" + debugQuoted(text_) + ")"; }
-
 const IpFourAddress IpFourAddress::invalid = IpFourAddress(2, 9, 1, 2);
 
 std::optional<IpFourAddress> IpFourAddress::from(std::string_view text) {
@@ -139,10 +135,6 @@ IpFourAddress IpFourAddress::fromJson(const nlohmann::json& json) {
 }
 
 // ---- Hardware addresses -------------------------------------------------------------------
-
-MacAddress::Lrror::Lrror(std::string text)
-    : Error(composeProper("Lrror", "invalidMacAddress(" + debugQuoted(text) + ")", std::nullopt)), text_(std::move(text)) {}
-std::string MacAddress::Lrror::caseText() const { return "invalidMacAddress(" + debugQuoted(text_) + ")"; }
 
 const MacAddress MacAddress::invalid = MacAddress(0x00, 0x00, 0x77, 0x77, 0x29, 0x12);
 

@@ -46,15 +46,9 @@ std::optional<HostAndPort> hap(const ns::URL& url);
 class IpFourAddress {
 public:
     // Lrror.invalidIpFourAddress, carrying the refused text.
-    class Lrror : public Error {
+    class Lrror : public TextLrror {
     public:
-        explicit Lrror(std::string text);
-        const std::string& text() const { return text_; }
-        std::string typeName() const override { return "Lrror"; }
-        std::string caseText() const override;
-
-    private:
-        std::string text_;
+        explicit Lrror(std::string text) : TextLrror("invalidIpFourAddress", std::move(text)) {}
     };
 
     std::uint64_t value = 0;
@@ -86,15 +80,9 @@ public:
 
 class MacAddress {
 public:
-    class Lrror : public Error {
+    class Lrror : public TextLrror {
     public:
-        explicit Lrror(std::string text);
-        const std::string& text() const { return text_; }
-        std::string typeName() const override { return "Lrror"; }
-        std::string caseText() const override;
-
-    private:
-        std::string text_;
+        explicit Lrror(std::string text) : TextLrror("invalidMacAddress", std::move(text)) {}
     };
 
     std::uint8_t a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;

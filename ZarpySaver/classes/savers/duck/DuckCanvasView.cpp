@@ -22,25 +22,7 @@ namespace {
 
 constexpr std::size_t recordSize = sizeof(DuuseInstanceVaryables);
 
-EmojiTextureVertex vertex(float x, float y, std::uint16_t corner) {
-    EmojiTextureVertex v;
-    v.x = x;
-    v.y = y;
-    v.z = 0;
-    v.corner = corner;
-    v.color = MetalColor(0, 0, 0, 0);
-    return v;
-}
-
 }  // namespace
-
-const std::array<EmojiTextureVertex, 6>& DuckCanvasView::duckVertices() {
-    static const std::array<EmojiTextureVertex, 6> vertices{
-        vertex(-0.5f, 0.5f, 0), vertex(-0.5f, -0.5f, 1), vertex(0.5f, -0.5f, 2),
-        vertex(0.5f, -0.5f, 2), vertex(0.5f, 0.5f, 3),   vertex(-0.5f, 0.5f, 0),
-    };
-    return vertices;
-}
 
 std::shared_ptr<LeggedSacksProvider> DuckCanvasView::makeProvider(const emojis::EmojiManagers& managers,
                                                                   const DuckCanvasViewSettings& settings) {
@@ -55,16 +37,13 @@ std::shared_ptr<LeggedSacksProvider> DuckCanvasView::makeProvider(const emojis::
 DuckCanvasView::DuckCanvasView(cg::Rect frame, CanvasViewType canvasViewType, std::string saverCode,
                                emojis::EmojiManagers emojiManagers, DuckCanvasViewSettings settings,
                                std::shared_ptr<DuckAnimator> animator, cg::Float backingScale)
-    : MetalCanvasView(frame, canvasViewType, std::move(saverCode), emojiManagers, objectBuffersLength,
+    : InstanceCanvasView(frame, canvasViewType, std::move(saverCode), emojiManagers, objectBuffersLength,
                       MetalCanvasViewSettings{settings.brand, settings.transmitterSettings},
                       makeProvider(emojiManagers, settings), std::nullopt, backingScale),
       settings12(std::move(settings)),
       animator(std::move(animator)) {
     qm::precondition(this->animator != nullptr, "A duck canvas needs its animator");
-    const auto& vertices = duckVertices();
-    duckVerticesBuffer =
-        mtkView->device()->makeBuffer(vertices.data(), sizeof(EmojiTextureVertex) * vertices.size(), mtl::storageModeManaged);
-    if (!duckVerticesBuffer) qm::fatal("Unable to make the duck vertex buffer");
+    duckVerticesBuffer = makeVerticesBuffer(unitQuadVertices(), "DuckCanvasView");
     rendering_.reserve(std::size_t(DuckRealm::maxDuckInstancesCount));
 }
 
@@ -74,27 +53,7 @@ void DuckCanvasView::finishInit() {
     // The base reports the drawable size here, which sets the pond and the projection.
     MetalCanvasView::finishInit();
 
-    mtl::RenderPipelineDescriptor d;
-    d.label = "DuckCanvasView";
-    const auto& library = emojiManagers.metalManager()->config().library;
-    if (!library) qm::fatal("DuckCanvasView: no shader library");
-    d.vertexFunction = library->makeFunction("v_duuse");
-    d.fragmentFunction = library->makeFunction("f_duuse");
-    d.depthAttachmentPixelFormat = mtkView->depthStencilPixelFormat();
-    auto& colour = d.colorAttachments[0];
-    colour.pixelFormat = mtl::PixelFormat::bgra8Unorm;
-    colour.isBlendingEnabled = true;
-    colour.alphaBlendOperation = mtl::BlendOperation::add;
-    colour.sourceRGBBlendFactor = mtl::BlendFactor::sourceAlpha;
-    colour.sourceAlphaBlendFactor = mtl::BlendFactor::sourceAlpha;
-    colour.destinationRGBBlendFactor = mtl::BlendFactor::oneMinusSourceAlpha;
-    colour.destinationAlphaBlendFactor = mtl::BlendFactor::oneMinusSourceAlpha;
-    try {
-        pipelineState = mtkView->device()->makeRenderPipelineState(d);
-    } catch (const std::exception& e) {
-        qm::fatal(std::string("DuckCanvasView: ") + e.what());
-    }
-    if (!pipelineState) qm::fatal("DuckCanvasView: no render pipeline");
+    makePipelineState("DuckCanvasView", "v_duuse", "f_duuse", true);
 
     animator->setup(realm, settings12, *transmitter);
 }
@@ -112,9 +71,6 @@ void DuckCanvasView::mcv_doEncoding(mtl::CommandBuffer& commandBuffer,
                                     const std::shared_ptr<mtl::Buffer>& intoObjectBuffer,
                                     std::int64_t currentFrameNumber) {
     qm::precondition(renderPassDescriptor != nullptr && intoObjectBuffer != nullptr, "A duck frame without its pass");
-    auto encoder = commandBuffer.makeRenderCommandEncoder(*renderPassDescriptor);
-    if (!encoder) qm::fatal("Unable to make a render command encoder");
-
     simd::float4x4 camera = simd::float4x4::identity();
     camera[3] = {0, 0, 100, 1};
     if (const auto r = animator->rotationsPerTenMinutes()) {
@@ -123,16 +79,8 @@ void DuckCanvasView::mcv_doEncoding(mtl::CommandBuffer& commandBuffer,
     }
     sceneVaryables.cameraMatrix = camera;
 
-    if (!pipelineState) qm::fatal("DuckCanvasView: encoding without a pipeline");
-    encoder->setVertexBytes(&sceneVaryables, sizeof sceneVaryables, 2);
-    encoder->setDepthStencilState(emojiManagers.metalManager()->config().depthStencilState);
-    encoder->setFrontFacing(mtl::Winding::counterClockwise);
-    encoder->setCullMode(mtl::CullMode::back);
-    encoder->setRenderPipelineState(pipelineState);
-    const auto& textures = brandEmojiTextureBundle->metalTextures();
-    if (!textures.empty()) encoder->setFragmentTextures(textures, 0);
-    encoder->setVertexBuffer(duckVerticesBuffer, 0, 0);
-    encoder->setVertexBuffer(intoObjectBuffer, 0, 1);
+    auto encoder = beginInstanceEncoding(commandBuffer, *renderPassDescriptor, mtl::CullMode::back, duckVerticesBuffer,
+                                         intoObjectBuffer, "DuckCanvasView");
 
     // Records: the visiting order gives the depth (z = 1 for the first, nearest one).
     // One draw per instance writes record k at slot k and draws the slots from the last

@@ -5,11 +5,9 @@
 // unit is two drawable pixels) and a camera that may turn slowly.
 #pragma once
 
-#include "ZarpySaver/classes/MetalCanvasView.h"
-#include "ZarpySaver/classes/MetalVertex.h"
 #include "ZarpySaver/classes/savers/duck/DuckAnimator.h"
 #include "ZarpySaver/classes/savers/duck/DuckRealm.h"
-#include "ZarpySaver/classes/savers/duuse/SceneConstants.h"
+#include "ZarpySaver/classes/savers/duuse/InstanceCanvasView.h"
 
 #include "metal/Simd.h"
 
@@ -28,7 +26,7 @@ class LeggedSacksProvider;
 class Transmitter;
 struct CanvasViewDescription;
 
-class DuckCanvasView : public MetalCanvasView {
+class DuckCanvasView : public InstanceCanvasView {
 public:
     // Room for maxDuckInstancesCount records of 80 bytes.
     static constexpr std::size_t objectBuffersLength = 800000;
@@ -62,26 +60,18 @@ public:
     bool cv_canvasKeyPressed(CanvasKey key) override;
     void finishInit() override;
 
-    // The six vertices of the unit quad centred on the origin.
-    static const std::array<EmojiTextureVertex, 6>& duckVertices();
-
     DuckCanvasViewSettings settings12;
-    std::shared_ptr<mtl::RenderPipelineState> pipelineState;
     std::shared_ptr<mtl::Buffer> duckVerticesBuffer;
     DuckRealm realm;
     const std::shared_ptr<DuckAnimator> animator;
-    SceneConstants sceneVaryables;
-    std::int64_t fl_lastAnimatedFrameNumber = -1;
     InstanceDraws instanceDraws = InstanceDraws::batched;
 
-    // Draw calls and records of the last encoded frame.
-    std::size_t lastDrawCallCount() const { return lastDrawCallCount_; }
+    // Records of the last encoded frame.
     std::size_t lastRecordCount() const { return lastRecordCount_; }
 
 private:
     // Rendering flags of the records written this frame, by record position.
     std::vector<bool> rendering_;
-    std::size_t lastDrawCallCount_ = 0;
     std::size_t lastRecordCount_ = 0;
     bool reportedOverflow_ = false;
 };

@@ -41,7 +41,7 @@ std::vector<MetalColor> FlyingCubesCanvasView::faceColours(bool colored) {
 FlyingCubesCanvasView::FlyingCubesCanvasView(cg::Rect frame, CanvasViewType canvasViewType, std::string saverCode,
                                              emojis::EmojiManagers emojiManagers, FlyingCubesCanvasViewSettings settings,
                                              cg::Float backingScale)
-    : MetalCanvasView(frame, canvasViewType, std::move(saverCode), emojiManagers,
+    : InstanceCanvasView(frame, canvasViewType, std::move(saverCode), emojiManagers,
                       recordSize * std::size_t(FlyingCubesScene(aspectOf(frame), settings.cubeHeidthFactor,
                                                                 settings.cubesDistanceFactor)
                                                    .matrixSize.count()),
@@ -50,9 +50,7 @@ FlyingCubesCanvasView::FlyingCubesCanvasView(cg::Rect frame, CanvasViewType canv
       settings12(std::move(settings)),
       scene12(aspectOf(frame), settings12.cubeHeidthFactor, settings12.cubesDistanceFactor) {
     const auto vertices = EmojiVerticesFactory::createCubeVertices(faceColours(settings12.colored));
-    cubeVerticesBuffer = mtkView->device()->makeBuffer(vertices.data(), sizeof(EmojiTextureVertex) * vertices.size(),
-                                                       mtl::storageModeManaged);
-    if (!cubeVerticesBuffer) qm::fatal("FlyingCubesCanvasView: unable to make the cube vertex buffer");
+    cubeVerticesBuffer = makeVerticesBuffer(vertices, "FlyingCubesCanvasView");
     cubeInstances = buildCubeField(scene12, settings12, *transmitter);
 }
 
@@ -60,21 +58,7 @@ FlyingCubesCanvasView::~FlyingCubesCanvasView() = default;
 
 void FlyingCubesCanvasView::finishInit() {
     MetalCanvasView::finishInit();
-    mtl::RenderPipelineDescriptor d;
-    d.label = "FlyingCubesCanvasView";
-    const auto& library = emojiManagers.metalManager()->config().library;
-    if (!library) qm::fatal("FlyingCubesCanvasView: no shader library");
-    d.vertexFunction = library->makeFunction("v_flyingCubes");
-    d.fragmentFunction = library->makeFunction("f_flyingCubes");
-    d.depthAttachmentPixelFormat = mtkView->depthStencilPixelFormat();
-    d.colorAttachments[0].pixelFormat = mtl::PixelFormat::bgra8Unorm;
-    d.colorAttachments[0].isBlendingEnabled = false;
-    try {
-        pipelineState = mtkView->device()->makeRenderPipelineState(d);
-    } catch (const std::exception& e) {
-        qm::fatal(std::string("FlyingCubesCanvasView: ") + e.what());
-    }
-    if (!pipelineState) qm::fatal("FlyingCubesCanvasView: no render pipeline");
+    makePipelineState("FlyingCubesCanvasView", "v_flyingCubes", "f_flyingCubes", false);
 }
 
 void FlyingCubesCanvasView::mcv_drawableSizeWillChange(cg::Size size) {
@@ -109,18 +93,8 @@ void FlyingCubesCanvasView::mcv_doEncoding(mtl::CommandBuffer& commandBuffer,
                                            const std::shared_ptr<mtl::RenderPassDescriptor>& renderPassDescriptor,
                                            const std::shared_ptr<mtl::Buffer>& intoObjectBuffer, std::int64_t) {
     qm::precondition(renderPassDescriptor != nullptr && intoObjectBuffer != nullptr, "A cube frame without its pass");
-    auto encoder = commandBuffer.makeRenderCommandEncoder(*renderPassDescriptor);
-    if (!encoder) qm::fatal("FlyingCubesCanvasView: unable to make a render command encoder");
-    encoder->setVertexBytes(&sceneVaryables, sizeof sceneVaryables, 2);
-    encoder->setDepthStencilState(emojiManagers.metalManager()->config().depthStencilState);
-    encoder->setFrontFacing(mtl::Winding::counterClockwise);
-    encoder->setCullMode(mtl::CullMode::front);
-    if (!pipelineState) qm::fatal("FlyingCubesCanvasView: encoding without a pipeline");
-    encoder->setRenderPipelineState(pipelineState);
-    const auto& textures = brandEmojiTextureBundle->metalTextures();
-    if (!textures.empty()) encoder->setFragmentTextures(textures, 0);
-    encoder->setVertexBuffer(cubeVerticesBuffer, 0, 0);
-    encoder->setVertexBuffer(intoObjectBuffer, 0, 1);
+    auto encoder = beginInstanceEncoding(commandBuffer, *renderPassDescriptor, mtl::CullMode::front, cubeVerticesBuffer,
+                                         intoObjectBuffer, "FlyingCubesCanvasView");
 
     auto* records = static_cast<FlyingCubesInstanceVaryables*>(intoObjectBuffer->contents());
     const std::size_t count = std::min(cubeInstances.size(), intoObjectBuffer->length() / recordSize);

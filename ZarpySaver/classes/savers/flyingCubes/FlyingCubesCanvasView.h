@@ -3,9 +3,7 @@
 // perspective (or orthogonal) projection and a camera 1800 units away.
 #pragma once
 
-#include "ZarpySaver/classes/MetalCanvasView.h"
-#include "ZarpySaver/classes/MetalVertex.h"
-#include "ZarpySaver/classes/savers/duuse/SceneConstants.h"
+#include "ZarpySaver/classes/savers/duuse/InstanceCanvasView.h"
 #include "ZarpySaver/classes/savers/flyingCubes/FlyingCubesModel.h"
 
 #include <memory>
@@ -20,7 +18,7 @@ namespace saver {
 
 struct CanvasViewDescription;
 
-class FlyingCubesCanvasView : public MetalCanvasView {
+class FlyingCubesCanvasView : public InstanceCanvasView {
 public:
     // Six draws per cube with a buffer-offset change between cubes, or one instanced
     // draw of all 36 vertices of every cube: the same picture under the depth test.
@@ -47,18 +45,10 @@ public:
     static std::vector<MetalColor> faceColours(bool colored);
 
     FlyingCubesCanvasViewSettings settings12;
-    std::shared_ptr<mtl::RenderPipelineState> pipelineState;
     std::shared_ptr<mtl::Buffer> cubeVerticesBuffer;
     std::vector<std::unique_ptr<CubeInstance>> cubeInstances;
     FlyingCubesScene scene12;
-    SceneConstants sceneVaryables;
-    std::int64_t fl_lastAnimatedFrameNumber = -1;
     CubeDraws cubeDraws = CubeDraws::batched;
-
-    std::size_t lastDrawCallCount() const { return lastDrawCallCount_; }
-
-private:
-    std::size_t lastDrawCallCount_ = 0;
 };
 
 std::shared_ptr<FlyingCubesCanvasView> makeFlyingCubesCanvasView(const CanvasViewDescription& description,

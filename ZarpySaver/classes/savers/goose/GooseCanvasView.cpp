@@ -19,16 +19,6 @@ namespace {
 
 constexpr std::size_t recordSize = sizeof(DuuseInstanceVaryables);
 
-EmojiTextureVertex vertex(float x, float y, std::uint16_t corner) {
-    EmojiTextureVertex v;
-    v.x = x;
-    v.y = y;
-    v.z = 0;
-    v.corner = corner;
-    v.color = MetalColor(0, 0, 0, 0);
-    return v;
-}
-
 GooseRealm::EmojiNumberLookuper lookuperOf(std::shared_ptr<const emojis::MtlEmojiBrandTextureBundle> bundle) {
     return [bundle = std::move(bundle)](const emojis::EmojiIdentifier& eid) { return bundle->emojiNumber(eid); };
 }
@@ -48,14 +38,6 @@ void GooseAnimator::updateModelToFrame(qm::Int, GooseRealm&) { qm::fatal("Must b
 void GooseAnimator::numberEveryGoose(GooseRealm& realm) {
     for (const auto& goose : realm.geese())
         if (!goose->eids.empty()) goose->setGraphic(realm.randomNumberOf(goose->eids));
-}
-
-const std::array<EmojiTextureVertex, 6>& GooseCanvasView::gooseVertices() {
-    static const std::array<EmojiTextureVertex, 6> vertices{
-        vertex(-0.5f, 0.5f, 0), vertex(-0.5f, -0.5f, 1), vertex(0.5f, -0.5f, 2),
-        vertex(0.5f, -0.5f, 2), vertex(0.5f, 0.5f, 3),   vertex(-0.5f, 0.5f, 0),
-    };
-    return vertices;
 }
 
 std::vector<std::vector<emojis::EmojiIdentifier>> GooseCanvasView::groupedEmojis(
@@ -88,7 +70,7 @@ std::vector<std::vector<emojis::EmojiIdentifier>> GooseCanvasView::groupedEmojis
 GooseCanvasView::GooseCanvasView(cg::Rect frame, CanvasViewType canvasViewType, std::string saverCode,
                                  emojis::EmojiManagers emojiManagers, Settings settings,
                                  std::shared_ptr<GooseAnimator> animator_, cg::Float backingScale)
-    : MetalCanvasView(frame, canvasViewType, std::move(saverCode), emojiManagers, objectBuffersLength,
+    : InstanceCanvasView(frame, canvasViewType, std::move(saverCode), emojiManagers, objectBuffersLength,
                       MetalCanvasViewSettings{settings.brand, TransmitterSettings::noProgressSettings}, nullptr,
                       std::nullopt, backingScale),
       settings12(std::move(settings)),
@@ -98,10 +80,7 @@ GooseCanvasView::GooseCanvasView(cg::Rect frame, CanvasViewType canvasViewType, 
     qm::precondition(this->emojiManagers.eim() != nullptr, "The goose canvas needs the emoji catalogue");
     realm = GooseRealm({160, 90}, groupedEmojis(*brandEmojiTextureBundle, *this->emojiManagers.eim()),
                        lookuperOf(brandEmojiTextureBundle));
-    const auto& vertices = gooseVertices();
-    gooseVerticesBuffer = mtkView->device()->makeBuffer(vertices.data(), sizeof(EmojiTextureVertex) * vertices.size(),
-                                                        mtl::storageModeManaged);
-    if (!gooseVerticesBuffer) qm::fatal("GooseCanvasView: unable to make the vertex buffer");
+    gooseVerticesBuffer = makeVerticesBuffer(unitQuadVertices(), "GooseCanvasView");
 }
 
 GooseCanvasView::~GooseCanvasView() = default;
@@ -110,28 +89,7 @@ void GooseCanvasView::finishInit() {
     // The base reports the drawable size here, so the realm holds it before the set-up.
     MetalCanvasView::finishInit();
 
-    mtl::RenderPipelineDescriptor d;
-    d.label = "GooseCanvasView";
-    const auto& library = emojiManagers.metalManager()->config().library;
-    if (!library) qm::fatal("GooseCanvasView: no shader library");
-    d.vertexFunction = library->makeFunction("v_duuse");
-    d.fragmentFunction = library->makeFunction("f_duuse");
-    d.depthAttachmentPixelFormat = mtkView->depthStencilPixelFormat();
-    auto& colour = d.colorAttachments[0];
-    colour.pixelFormat = mtl::PixelFormat::bgra8Unorm;
-    colour.isBlendingEnabled = true;
-    colour.rgbBlendOperation = mtl::BlendOperation::add;
-    colour.alphaBlendOperation = mtl::BlendOperation::add;
-    colour.sourceRGBBlendFactor = mtl::BlendFactor::sourceAlpha;
-    colour.sourceAlphaBlendFactor = mtl::BlendFactor::sourceAlpha;
-    colour.destinationRGBBlendFactor = mtl::BlendFactor::oneMinusSourceAlpha;
-    colour.destinationAlphaBlendFactor = mtl::BlendFactor::oneMinusSourceAlpha;
-    try {
-        pipelineState = mtkView->device()->makeRenderPipelineState(d);
-    } catch (const std::exception& e) {
-        qm::fatal(std::string("GooseCanvasView: ") + e.what());
-    }
-    if (!pipelineState) qm::fatal("GooseCanvasView: no render pipeline");
+    makePipelineState("GooseCanvasView", "v_duuse", "f_duuse", true);
 
     animator->setup(realm);
 }
@@ -167,20 +125,9 @@ void GooseCanvasView::mcv_doEncoding(mtl::CommandBuffer& commandBuffer,
                                      const std::shared_ptr<mtl::RenderPassDescriptor>& renderPassDescriptor,
                                      const std::shared_ptr<mtl::Buffer>& intoObjectBuffer, std::int64_t) {
     qm::precondition(renderPassDescriptor != nullptr && intoObjectBuffer != nullptr, "A goose frame without its pass");
-    auto encoder = commandBuffer.makeRenderCommandEncoder(*renderPassDescriptor);
-    if (!encoder) qm::fatal("GooseCanvasView: unable to make a render command encoder");
-
-    encoder->setVertexBytes(&sceneVaryables, sizeof sceneVaryables, 2);
+    auto encoder = beginInstanceEncoding(commandBuffer, *renderPassDescriptor, mtl::CullMode::back,
+                                         gooseVerticesBuffer, intoObjectBuffer, "GooseCanvasView");
     lastBoundScene_ = sceneVaryables;
-    encoder->setDepthStencilState(emojiManagers.metalManager()->config().depthStencilState);
-    encoder->setFrontFacing(mtl::Winding::counterClockwise);
-    encoder->setCullMode(mtl::CullMode::back);
-    if (!pipelineState) qm::fatal("GooseCanvasView: encoding without a pipeline");
-    encoder->setRenderPipelineState(pipelineState);
-    const auto& textures = brandEmojiTextureBundle->metalTextures();
-    if (!textures.empty()) encoder->setFragmentTextures(textures, 0);
-    encoder->setVertexBuffer(gooseVerticesBuffer, 0, 0);
-    encoder->setVertexBuffer(intoObjectBuffer, 0, 1);
 
     // The draw list is the band's geese in drawing order, cut to what the buffer holds.
     const std::size_t capacity = intoObjectBuffer->length() / recordSize;

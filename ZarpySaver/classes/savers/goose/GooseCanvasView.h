@@ -5,9 +5,7 @@
 // orthographic projection of the drawable (one unit per pixel).
 #pragma once
 
-#include "ZarpySaver/classes/MetalCanvasView.h"
-#include "ZarpySaver/classes/MetalVertex.h"
-#include "ZarpySaver/classes/savers/duuse/SceneConstants.h"
+#include "ZarpySaver/classes/savers/duuse/InstanceCanvasView.h"
 #include "ZarpySaver/classes/savers/goose/GooseAnimator.h"
 #include "ZarpySaver/classes/savers/goose/GooseRealm.h"
 
@@ -28,7 +26,7 @@ namespace saver {
 
 struct CanvasViewDescription;
 
-class GooseCanvasView : public MetalCanvasView {
+class GooseCanvasView : public InstanceCanvasView {
 public:
     struct Settings {
         emojis::Brand brand;
@@ -59,9 +57,6 @@ public:
     bool cv_canvasKeyPressed(CanvasKey key) override;
     void finishInit() override;
 
-    // The six vertices of the unit square centred on the origin.
-    static const std::array<EmojiTextureVertex, 6>& gooseVertices();
-
     // The bundle's emoji that the catalogue knows, one group per base emoji (a toned
     // emoji joins the group of its untoned form), the groups ordered by the catalogue
     // sort index of their first member.
@@ -72,17 +67,13 @@ public:
     qm::Int bandGeeseCount() const;
 
     Settings settings12;
-    std::shared_ptr<mtl::RenderPipelineState> pipelineState;
     std::shared_ptr<mtl::Buffer> gooseVerticesBuffer;
     GooseRealm realm;
     const std::shared_ptr<GooseAnimator> animator;
-    SceneConstants sceneVaryables;
-    std::int64_t fl_lastAnimatedFrameNumber = -1;
     InstanceDraws instanceDraws = InstanceDraws::batched;
 
     // What the last encoded frame bound and drew.
     const SceneConstants& lastBoundScene() const { return lastBoundScene_; }
-    std::size_t lastDrawCallCount() const { return lastDrawCallCount_; }
     std::size_t lastRecordCount() const { return lastRecordCount_; }
 
 private:
@@ -90,7 +81,6 @@ private:
     void rebuildRealmForBoundBundle();
 
     SceneConstants lastBoundScene_;
-    std::size_t lastDrawCallCount_ = 0;
     std::size_t lastRecordCount_ = 0;
     bool reportedOverflow_ = false;
 };

@@ -37,19 +37,8 @@ void BlinkvistaCommercial_RenderScript::drawVuelta(cg::Rect) {
 }
 
 void BlinkvistaCommercial_RenderScript::setupDrawingPipeWith(emojis::EmojiRenderer& er) {
-    list.emojiRenderer = &er;
-    list.currentDrawingCommandIndex = 0;
-    list.finished = false;
     const emojis::Emoji fg = randomEmoji(foregroundEmojis, "The foreground bag has no emoji");
-    auto& commands = list.drawingCommands;
-    commands.clear();
-
-    if (flag_initialSetup) {
-        flag_initialSetup = false;
-        commands.emplace_back(emojis::FillDrawingCommand({backgroundEmoji()}, std::nullopt, 500,
-                                                         qm::CoordinateIteratorType2::random()));
-        commands.emplace_back(emojis::SleepDrawingCommand(60));
-    }
+    auto& commands = list.restartWith(er, flag_initialSetup, backgroundEmoji());
 
     // The logo always; the web address and then the heart each on a coin toss. Pictures
     // without any painted cell cannot be written and stay out.
@@ -105,12 +94,7 @@ void BlinkvistaCommercial_RenderScript::setupDrawingPipeWith(emojis::EmojiRender
         commands.emplace_back(emojis::SleepDrawingCommand(30));
     }
 
-    const std::size_t nb = randomIndex(backgroundEmojis, "The background bag has no emoji");
-    commands.emplace_back(emojis::FillDrawingCommand({backgroundEmojis[nb]}, std::nullopt, 500,
-                                                     qm::CoordinateIteratorType2::random()));
-    commands.emplace_back(emojis::SleepDrawingCommand(120));
-    commands.emplace_back(
-        emojis::ScriptDrawingCommand(1, [this, nb](emojis::EmojiRenderer&) { backgroundEmojiIndex = nb; }));
+    appendBackgroundChange(commands, backgroundEmojis, backgroundEmojiIndex);
 }
 
 }  // namespace saver

@@ -42,6 +42,21 @@ bool RenderScriptCommandList::hasNextVuelta() const {
     return !drawingCommands.back().isFinished();
 }
 
+std::vector<emojis::DrawingCommand>& RenderScriptCommandList::restartWith(emojis::EmojiRenderer& er, bool& initialSetup,
+                                                                          const emojis::Emoji& background) {
+    emojiRenderer = &er;
+    currentDrawingCommandIndex = 0;
+    finished = false;
+    drawingCommands.clear();
+    if (initialSetup) {
+        initialSetup = false;
+        drawingCommands.emplace_back(
+            emojis::FillDrawingCommand({background}, std::nullopt, 500, qm::CoordinateIteratorType2::random()));
+        drawingCommands.emplace_back(emojis::SleepDrawingCommand(60));
+    }
+    return drawingCommands;
+}
+
 RenderScriptCanvasView::RenderScriptCanvasView(cg::Rect frame, CanvasViewType canvasViewType, std::string saverCode,
                                                emojis::EmojiManagers emojiManagers, const SaverSettingsLinesData&,
                                                std::shared_ptr<RenderScriptCanvasView_Script> renderScript_,

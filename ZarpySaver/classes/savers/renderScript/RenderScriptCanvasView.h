@@ -72,6 +72,12 @@ public:
     }
 
     bool hasNextVuelta() const;
+
+    // A new cycle on the renderer, from its first command: the commands are cleared and,
+    // while initialSetup is still set (this clears it), begin with the board filled with
+    // the background emoji and a pause.
+    std::vector<emojis::DrawingCommand>& restartWith(emojis::EmojiRenderer& er, bool& initialSetup,
+                                                     const emojis::Emoji& background);
 };
 
 class RenderScriptCanvasView : public EaselCanvasView, public emojis::EmojiRenderer {

@@ -54,6 +54,15 @@ const emojis::Emoji& randomEmoji(const std::vector<emojis::Emoji>& list, const c
     return list[randomIndex(list, whatIsEmpty)];
 }
 
+void appendBackgroundChange(std::vector<emojis::DrawingCommand>& commands, const std::vector<emojis::Emoji>& backgrounds,
+                            std::size_t& currentIndex) {
+    const std::size_t nb = randomIndex(backgrounds, "The background bag has no emoji");
+    commands.emplace_back(
+        emojis::FillDrawingCommand({backgrounds[nb]}, std::nullopt, 500, qm::CoordinateIteratorType2::random()));
+    commands.emplace_back(emojis::SleepDrawingCommand(120));
+    commands.emplace_back(emojis::ScriptDrawingCommand(1, [&currentIndex, nb](emojis::EmojiRenderer&) { currentIndex = nb; }));
+}
+
 std::vector<qm::Int> gapsFrom(const std::vector<double>& weights, qm::Int freeRows) {
     double sum = 0;
     for (double w : weights) sum += w;
@@ -164,19 +173,8 @@ RenderScript_BitmapFlickering::Layout RenderScript_BitmapFlickering::layout(
 }
 
 void RenderScript_BitmapFlickering::setupDrawingPipeWith(emojis::EmojiRenderer& er) {
-    list.emojiRenderer = &er;
-    list.currentDrawingCommandIndex = 0;
-    list.finished = false;
     const emojis::Emoji fg = randomEmoji(foregroundEmojis, "The foreground bag has no emoji");
-    auto& commands = list.drawingCommands;
-    commands.clear();
-
-    if (Flag_initialSetup) {
-        Flag_initialSetup = false;
-        commands.emplace_back(emojis::FillDrawingCommand({backgroundEmoji()}, std::nullopt, 500,
-                                                         qm::CoordinateIteratorType2::random()));
-        commands.emplace_back(emojis::SleepDrawingCommand(60));
-    }
+    auto& commands = list.restartWith(er, Flag_initialSetup, backgroundEmoji());
 
     const auto size = er.emojiRendererContext().tileMatrixDescription.matrixSize();
     const auto places = layout(bitmaps, size.width, size.height);
@@ -215,12 +213,7 @@ void RenderScript_BitmapFlickering::setupDrawingPipeWith(emojis::EmojiRenderer& 
         commands.emplace_back(emojis::SleepDrawingCommand(30));
     }
 
-    const std::size_t nb = randomIndex(backgroundEmojis, "The background bag has no emoji");
-    commands.emplace_back(emojis::FillDrawingCommand({backgroundEmojis[nb]}, std::nullopt, 500,
-                                                     qm::CoordinateIteratorType2::random()));
-    commands.emplace_back(emojis::SleepDrawingCommand(120));
-    commands.emplace_back(
-        emojis::ScriptDrawingCommand(1, [this, nb](emojis::EmojiRenderer&) { backgroundEmojiIndex = nb; }));
+    appendBackgroundChange(commands, backgroundEmojis, backgroundEmojiIndex);
 }
 
 }  // namespace saver

@@ -25,6 +25,10 @@ std::vector<qm::Matrix<bool>> paintableBitmaps(const std::vector<qm::Matrix<bool
 std::size_t randomIndex(const std::vector<emojis::Emoji>& list, const char* whatIsEmpty);
 // One element at random; an empty list stops the process with the message.
 const emojis::Emoji& randomEmoji(const std::vector<emojis::Emoji>& list, const char* whatIsEmpty);
+// The end of a cycle: a background emoji drawn now fills the board at random, a pause
+// follows, then a script step makes it the current one (currentIndex, a place in backgrounds).
+void appendBackgroundChange(std::vector<emojis::DrawingCommand>& commands, const std::vector<emojis::Emoji>& backgrounds,
+                            std::size_t& currentIndex);
 // gap i = w_i ÷ S × F truncated; weights summing to 0 give gaps of 0.
 std::vector<qm::Int> gapsFrom(const std::vector<double>& weights, qm::Int freeRows);
 // A column for a bitmap on a board of W columns: 0 … W − width, or a random part of a

@@ -78,8 +78,8 @@ TEST_F(DuckCanvasViewTest, setsUpItsPondProjectionPipelineAndAnimator) {
     EXPECT_EQ(pond.duckHeidth_large, 540 * 0.125f);
     EXPECT_EQ(canvas->sceneVaryables.projectionMatrix, orthogonalProjectionMatrixFrom(960, 540, 0.1f, 20000));
     EXPECT_EQ(canvas->fl_lastAnimatedFrameNumber, -1);
-    EXPECT_EQ(DuckCanvasView::duckVertices()[4].corner, 3);
-    EXPECT_EQ(DuckCanvasView::duckVertices()[1].y, -0.5f);
+    EXPECT_EQ(DuckCanvasView::unitQuadVertices()[4].corner, 3);
+    EXPECT_EQ(DuckCanvasView::unitQuadVertices()[1].y, -0.5f);
 }
 
 TEST_F(DuckCanvasViewTest, bringsTheModelToAFrameNumberOnce) {

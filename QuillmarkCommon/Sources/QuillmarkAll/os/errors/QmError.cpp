@@ -44,6 +44,13 @@ std::string Error::typeName() const { return shortTypeName(typeid(*this)); }
 
 std::string Error::caseText() const { return debugQuoted(std::runtime_error::what()); }
 
+TextLrror::TextLrror(std::string caseName, std::string text)
+    : Error(composeProper("Lrror", caseName + "(" + debugQuoted(text) + ")", std::nullopt)),
+      caseName_(std::move(caseName)),
+      text_(std::move(text)) {}
+
+std::string TextLrror::caseText() const { return caseName_ + "(" + debugQuoted(text_) + ")"; }
+
 std::string Error::composeProper(const std::string& typeName, const std::string& caseText,
                                  const std::optional<std::string>& description) {
     const std::string typeAndCase = typeName + "." + caseText;

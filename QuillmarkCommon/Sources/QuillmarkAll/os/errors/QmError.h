@@ -35,6 +35,20 @@ protected:
                                      const std::optional<std::string>& description);
 };
 
+// An "Lrror" of one case that carries the text it refused: its case text is the case
+// name with the text in debug quotes ("invalidMacAddress(\"x\")").
+class TextLrror : public Error {
+public:
+    TextLrror(std::string caseName, std::string text);
+    const std::string& text() const { return text_; }
+    std::string typeName() const override { return "Lrror"; }
+    std::string caseText() const override;
+
+private:
+    std::string caseName_;
+    std::string text_;
+};
+
 // Swift's debug form of a text: in double quotes, with \" \\ \n \r \t and \0 escaped.
 std::string debugQuoted(std::string_view text);
 
