@@ -93,11 +93,9 @@ TEST(AllocationTest, theFrameAfterNodesJoinTakesNothingFromTheHeap) {
         addNow = true;
         oneFrame();
         ASSERT_FALSE(addNow);
-        heapAllocations = 0;
-        countingHere = true;
+        savertest::startCountingHeapAllocations();
         oneFrame();
-        countingHere = false;
-        EXPECT_EQ(heapAllocations, 0) << "round " << round;
+        EXPECT_EQ(savertest::stopCountingHeapAllocations(), 0) << "round " << round;
     }
 }
 
