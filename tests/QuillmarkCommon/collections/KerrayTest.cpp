@@ -1,0 +1,159 @@
+#include "QuillmarkAll/collections/Kerray.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Letters are elements, digits their keys; a letter's default key is its own code.
+struct Letter {
+    using KeyType = int;
+    char name;
+    int id;
+    Letter(char n) : name(n), id(n) {}
+    Letter(char n, int k) : name(n), id(k) {}
+    int key() const { return id; }
+    std::string description() const { return std::string(1, name); }
+};
+
+struct Bare {
+    using KeyType = int;
+    int id;
+    int key() const { return id; }
+};
+
+using Letters = qm::Kerray<Letter>;
+
+std::string names(const Letters& k) {
+    std::string out;
+    for (const auto& l : k) out += l.name;
+    return out;
+}
+
+// Records every callback with its arguments, one line each.
+struct Recorder {
+    std::shared_ptr<int> owner = std::make_shared<int>(0);
+    std::vector<std::string> calls;
+
+    explicit Recorder(Letters& kerray) {
+        kerray.observers.createNew(owner, [this](Letters::Observer& o) {
+            o.replacedContent = [this](Letters& k) { calls.push_back("replacedContent " + names(k)); };
+            o.removedAll = [this](Letters&) { calls.push_back("removedAll"); };
+            o.inserted = [this](Letters& k, qm::Int i, const Letter& e) {
+                calls.push_back("inserted " + std::to_string(i) + " " + e.name + " now " + k[i].name);
+            };
+            o.removed = [this](Letters&, qm::Int i, const Letter& e) { calls.push_back("removed " + std::to_string(i) + " " + e.name); };
+            o.updated = [this](Letters&, qm::Int i, const Letter& e) { calls.push_back("updated " + std::to_string(i) + " " + e.name); };
+            o.moved = [this](Letters&, qm::Int f, qm::Int t, const Letter& e) {
+                calls.push_back("moved " + std::to_string(f) + " " + std::to_string(t) + " " + e.name);
+            };
+        });
+    }
+};
+
+}  // namespace
+
+TEST(KerrayTest, reportsEachChangeWithItsCallback) {
+    struct Case {
+        const char* name;
+        std::vector<Letter> start;
+        std::function<void(Letters&)> change;
+        std::string after;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {"insert at 0, visible inside the callback", {'a', 'b'}, [](Letters& k) { k.insert('e', 0); }, "eab", {"inserted 0 e now e"}},
+        {"append", {'a'}, [](Letters& k) { k.append('b'); }, "ab", {"inserted 1 b now b"}},
+        {"update by key", {'a', 'b', {'c', 7}}, [](Letters& k) { EXPECT_EQ(k.update(Letter('x', 7))->name, 'x'); }, "abx", {"updated 2 x"}},
+        {"update of an absent key", {'a'}, [](Letters& k) { EXPECT_EQ(k.update(Letter('x', 7)), std::nullopt); }, "a", {}},
+        {"update at a position", {'a', {'b', 5}}, [](Letters& k) { k.update(Letter('y', 5), 1); }, "ay", {"updated 1 y"}},
+        {"move 0 to 2", {'a', 'b', 'c'}, [](Letters& k) { k.move(0, 2); }, "bca", {"moved 0 2 a"}},
+        {"move 1 to 1", {'a', 'b', 'c'}, [](Letters& k) { k.move(1, 1); }, "abc", {}},
+        {"remove at 1", {'a', 'b', 'c'}, [](Letters& k) { EXPECT_EQ(k.removeAtIndex(1)->name, 'b'); }, "ac", {"removed 1 b"}},
+        {"remove past the end", {'a', 'b', 'c'}, [](Letters& k) { EXPECT_EQ(k.removeAtIndex(5), std::nullopt); }, "abc", {}},
+        {"remove by element", {'a', 'b'}, [](Letters& k) { EXPECT_EQ(k.remove(Letter('z', 'b'))->name, 'b'); }, "a", {"removed 1 b"}},
+        {"remove an absent element", {'a'}, [](Letters& k) { EXPECT_EQ(k.remove('q'), std::nullopt); }, "a", {}},
+        {"remove by key", {'a', 'b'}, [](Letters& k) { EXPECT_EQ(k.removeElementWithKey('a')->name, 'a'); }, "b", {"removed 0 a"}},
+        {"remove all", {'a', 'b'}, [](Letters& k) { k.removeAll(); }, "", {"removedAll"}},
+        {"remove all when empty", {}, [](Letters& k) { k.removeAll(); }, "", {"removedAll"}},
+        {"replace content", {'a'}, [](Letters& k) { k.replaceContent({'p', 'q'}); }, "pq", {"replacedContent pq"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Letters kerray(c.start);
+        Recorder recorder(kerray);
+        c.change(kerray);
+        EXPECT_EQ(names(kerray), c.after);
+        EXPECT_EQ(recorder.calls, c.calls);
+    }
+}
+
+TEST(KerrayTest, refusesAPresentKeyAndCallsNothing) {
+    Letters kerray{'a', 'b'};
+    Recorder recorder(kerray);
+    try {
+        kerray.append(Letter('z', 'a'));
+        FAIL() << "no throw";
+    } catch (const qm::KerrayLrror& e) {
+        EXPECT_EQ(e.which(), qm::KerrayLrror::Case::elementAlreadyPresent);
+        EXPECT_EQ(e.text(), "z");
+        EXPECT_STREQ(e.what(), "Lrror.elementAlreadyPresent(\"z\")");
+    }
+    EXPECT_THROW(kerray.insert('b', 0), qm::KerrayLrror);
+    EXPECT_EQ(names(kerray), "ab");
+    EXPECT_TRUE(recorder.calls.empty());
+}
+
+TEST(KerrayTest, uncheckedContentKeepsDuplicateKeys) {
+    Letters kerray;
+    Recorder recorder(kerray);
+    kerray.replaceContent({Letter('a', 1), Letter('b', 1)});
+    EXPECT_EQ(names(kerray), "ab");
+    EXPECT_EQ(recorder.calls.size(), 1u);
+    EXPECT_TRUE(kerray.containsWith(1));
+    EXPECT_EQ(kerray.indexOf(Letter('b', 1)), 0);
+}
+
+TEST(KerrayTest, stopsOnBadPositionsBeforeChanging) {
+    Letters kerray{'a', 'b', 'c'};
+    EXPECT_DEATH(kerray.move(3, 0), "from index 3 out of bounds\\.");
+    EXPECT_DEATH(kerray.move(0, 3), "to index 3 out of bounds\\.");
+    EXPECT_DEATH(kerray.insert('d', 4), "out of range");
+    EXPECT_DEATH(kerray.removeAtIndex(-1), "out of range");
+    EXPECT_DEATH(kerray.update('a', 5), "out of range");
+}
+
+TEST(KerrayTest, updateAtAPositionStopsOnAnotherKey) {
+    Letters kerray{'a', 'b'};
+    EXPECT_DEATH(kerray.update(Letter('x', 9), 1), "update at index 1 with key 9 over the stored key 98");
+}
+
+TEST(KerrayTest, deadObserversFallSilent) {
+    Letters kerray;
+    auto recorder = std::make_unique<Recorder>(kerray);
+    auto& calls = recorder->calls;
+    kerray.append('a');
+    EXPECT_EQ(calls.size(), 1u);
+    auto keep = std::move(calls);
+    recorder.reset();
+    kerray.append('b');
+    EXPECT_EQ(keep.size(), 1u);
+    EXPECT_EQ(names(kerray), "ab");
+}
+
+TEST(KerrayTest, describesItself) {
+    EXPECT_EQ(Letters().description(), "OrderedSet(count: 0, elements: <none>)");
+    EXPECT_EQ(qm::Kerray<Bare>({Bare{1}}).description(), "OrderedSet(count: 1, elements: <not CustomStringConvertible>)");
+    EXPECT_EQ(Letters().description2(), "OrderedSet(count: 0, elements: <none>)");
+    EXPECT_EQ(Letters({'a', 'b'}).description2(), "OrderedSet(count: 2, elements: a, b)");
+    EXPECT_EQ(Letters({'a', 'b', 'c', 'd', 'e', 'f', 'g'}).description2(), "OrderedSet(count: 7, elements: a, b, c, d, e, ...)");
+    qm::Kerray<Bare> bare{Bare{1}};
+    try {
+        bare.append(Bare{1});
+    } catch (const qm::KerrayLrror& e) {
+        EXPECT_EQ(e.text(), "element with key 1");
+    }
+}
