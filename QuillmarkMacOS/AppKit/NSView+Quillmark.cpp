@@ -1,6 +1,9 @@
 #include "NSView+Quillmark.h"
 
+#include "appkit/Window.h"
+
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 namespace qmmac {
@@ -43,6 +46,23 @@ void setRegisteredDraggedTypes(ns::View& view, const std::vector<std::string>& t
     for (const auto& t : types)
         if (!present.count(t)) missing.push_back(t);
     if (!missing.empty()) view.registerForDraggedTypes(missing);
+}
+
+ns::ImagePtr capture(ns::View& view) {
+    auto window = view.window();
+    auto content = window ? window->contentView() : nullptr;
+    if (!content) {
+        std::fputs(("Cannot capture " + view.description() + ": it is in no window\n").c_str(), stdout);
+        std::fflush(stdout);
+        return nullptr;
+    }
+    auto picture = window->snapshot();
+    if (!picture) {
+        std::fputs(("Cannot capture " + view.description() + ": its window gives no picture\n").c_str(), stdout);
+        std::fflush(stdout);
+        return nullptr;
+    }
+    return ns::Image::make(picture, content->bounds().size);
 }
 
 }  // namespace qmmac

@@ -3,6 +3,7 @@
 
 #include "appkit/View.h"
 #include "coregraphics/appkit/Color.h"
+#include "coregraphics/appkit/Image.h"
 
 #include <functional>
 #include <string>
@@ -22,5 +23,9 @@ void qmBackgroundColorReset(ns::View& view);
 // Makes the registered dragged types equal to the list, registering or unregistering
 // only when something differs.
 void setRegisteredDraggedTypes(ns::View& view, const std::vector<std::string>& types);
+
+// The snapshot of the view's whole window content, sized as the content view's bounds;
+// none, with a log line, for a view in no window or a window that gives no picture.
+ns::ImagePtr capture(ns::View& view);
 
 }  // namespace qmmac

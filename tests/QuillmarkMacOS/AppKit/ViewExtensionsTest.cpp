@@ -3,6 +3,9 @@
 #include "QuillmarkMacOS/AppKit/NSScreen+Quillmark.h"
 #include "QuillmarkMacOS/AppKit/NSView+Quillmark.h"
 #include "QuillmarkMacOS/AppKit/Views/QuillmarkDummyView.h"
+#include "appkit/Window.h"
+
+#include <gtk/gtk.h>
 
 #include "GtkTesting.h"
 
@@ -108,6 +111,57 @@ TEST(ViewExtensionsTest, theMenuBarScreenIsTheFirstMonitor) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first->frame(), ns::Screen::screens().front()->frame());
     EXPECT_EQ(first->frame(), cg::Rect(0, 0, 1280, 800));
+}
+
+TEST(ViewExtensionsTest, aViewInNoWindowCapturesAsNoneWithALine) {
+    auto view = ns::View::make({0, 0, 10, 10});
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(qmmac::capture(*view));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannot capture " + view->description() + ": it is in no window\n");
+}
+
+TEST(ViewExtensionsTest, aScreenWithoutImageGivesNoneAndNamesItsNumber) {
+    const ns::Screen screen({0, 0, 100, 100}, {0, 0, 100, 100}, 1, 7, "nowhere");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(qmmac::capture(screen));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to get CGDisplayCreateImageForRect(7)\n");
+}
+
+TEST(ViewExtensionsTest, theScreenCaptureHoldsTheMonitorsPixelsAndAViewCapturesItsWindow) {
+    if (!gtktest::start()) {
+        ASSERT_FALSE(gtktest::xvfbInstalled()) << "GTK did not start although Xvfb is installed";
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    auto window = ns::Window::make({0, 0, 300, 200}, ns::WindowStyleMask::titled);
+    ASSERT_TRUE(window);
+    auto tile = qmmac::QuillmarkDummyView::make(ns::Color::colorWithRed(0, 1, 0, 1));
+    window->contentView()->addSubview(tile);
+    qmmac::setQmBackgroundColor(*window->contentView(), ns::Color::colorWithRed(0, 1, 0, 1));
+    window->makeKeyAndOrderFront();
+    ASSERT_TRUE(gtktest::waitUntil([&] { return gtk_widget_get_mapped(window->gtkWindow()); }));
+    gtktest::settle();
+
+    auto screen = qmmac::menuBarScreen();
+    ASSERT_TRUE(screen);
+    auto shot = qmmac::capture(*screen);
+    ASSERT_TRUE(shot);
+    const auto bitmap = shot->cgImage();
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->width(), 1280);
+    EXPECT_EQ(bitmap->height(), 800);
+    EXPECT_EQ(shot->size(), cg::Size(1280, 800));
+    // The window's green content is on the screen, the rest is not.
+    int green = 0;
+    for (int y = 0; y < bitmap->height(); y += 2)
+        for (int x = 0; x < bitmap->width(); x += 2)
+            if (bitmap->pixel(x, y) == cg::PixelRGBA{0, 255, 0, 255}) ++green;
+    EXPECT_GT(green, 140 * 90);
+    EXPECT_LT(green, 160 * 110);
+
+    auto picture = qmmac::capture(*tile);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->size(), cg::Size(300, 200));
+    window->close();
 }
 
 }  // namespace
