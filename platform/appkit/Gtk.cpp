@@ -42,6 +42,10 @@ bool start() {
         return false;
     }
     Gtk::init_gtkmm_internals();
+    // A selectable label that gets the focus when its window opens would show all its
+    // text selected; AppKit selects only what the user drags over.
+    if (GtkSettings* settings = gtk_settings_get_default())
+        g_object_set(settings, "gtk-label-select-on-focus", FALSE, nullptr);
     state = State::started;
     return true;
 }

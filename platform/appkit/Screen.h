@@ -7,6 +7,8 @@
 
 #include "coregraphics/Geometry.h"
 
+#include "coregraphics/Image.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -35,5 +37,9 @@ private:
     double scale_;
     std::map<std::string, long> description_;
 };
+
+// CGDisplayCreateImage: the pixels of the monitor with that "NSScreenNumber", read from
+// the X server; none without a display, for an unknown number or when X refuses.
+cg::ImagePtr displayCreateImage(long number);
 
 }  // namespace ns

@@ -397,4 +397,9 @@ void View::mouseDown(const Event& event) {
     }
 }
 
+void View::registerForDraggedTypes(const std::vector<std::string>& types) {
+    for (const auto& t : types)
+        if (std::find(draggedTypes_.begin(), draggedTypes_.end(), t) == draggedTypes_.end()) draggedTypes_.push_back(t);
+}
+
 }  // namespace ns

@@ -118,6 +118,12 @@ public:
     // y grows downward inside the view.
     virtual bool isFlipped() const { return false; }
 
+    // The pasteboard types the view accepts in drops, in registration order; registering
+    // adds the types not there yet. Drops themselves are not delivered yet.
+    const std::vector<std::string>& registeredDraggedTypes() const { return draggedTypes_; }
+    void registerForDraggedTypes(const std::vector<std::string>& types);
+    void unregisterDraggedTypes() { draggedTypes_.clear(); }
+
     // Auto Layout.
     bool translatesAutoresizingMaskIntoConstraints() const { return translatesMask_; }
     void setTranslatesAutoresizingMaskIntoConstraints(bool translates);
@@ -203,6 +209,7 @@ private:
     std::weak_ptr<View> superview_;
     std::weak_ptr<Window> window_;
     std::vector<std::shared_ptr<View>> subviews_;
+    std::vector<std::string> draggedTypes_;
 };
 
 // "[<ns::View: 0x...>, <mtk::View: 0x...>]", as a list of views prints.

@@ -2,6 +2,12 @@
 
 #include "appkit/Gtk.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <gdk/x11/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -49,6 +55,46 @@ std::vector<std::shared_ptr<Screen>> Screen::screens() {
         result.push_back(std::make_shared<Screen>(flip(raws[i].geometry), flip(raws[i].workarea),
                                                   raws[i].scale > 0 ? raws[i].scale : 1, long(i), raws[i].name));
     return result;
+}
+
+cg::ImagePtr displayCreateImage(long number) {
+    if (!gtk::start() || number < 0) return nullptr;
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !GDK_IS_X11_DISPLAY(display)) return nullptr;
+    GListModel* monitors = gdk_display_get_monitors(display);
+    if (guint(number) >= g_list_model_get_n_items(monitors)) return nullptr;
+    auto* monitor = GDK_MONITOR(g_list_model_get_item(monitors, guint(number)));
+    GdkRectangle g;
+    gdk_monitor_get_geometry(monitor, &g);
+    const int scale = std::max(1, gdk_monitor_get_scale_factor(monitor));
+    g_object_unref(monitor);
+    // GDK gives the monitor in scaled pixels; the X server counts device pixels.
+    const int x = g.x * scale, y = g.y * scale, w = g.width * scale, h = g.height * scale;
+    if (w <= 0 || h <= 0 || w > cg::Image::maxDimension || h > cg::Image::maxDimension) return nullptr;
+    Display* xdisplay = gdk_x11_display_get_xdisplay(display);
+    XImage* image = XGetImage(xdisplay, DefaultRootWindow(xdisplay), x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+    if (!image) return nullptr;
+    auto shift = [](unsigned long mask) {
+        int s = 0;
+        while (mask && !(mask & 1)) {
+            mask >>= 1;
+            ++s;
+        }
+        return s;
+    };
+    const int rs = shift(image->red_mask), gs = shift(image->green_mask), bs = shift(image->blue_mask);
+    std::vector<std::uint8_t> bytes(std::size_t(w) * std::size_t(h) * 4);
+    std::size_t i = 0;
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col) {
+            const unsigned long p = XGetPixel(image, col, row);
+            bytes[i++] = std::uint8_t((p & image->red_mask) >> rs);
+            bytes[i++] = std::uint8_t((p & image->green_mask) >> gs);
+            bytes[i++] = std::uint8_t((p & image->blue_mask) >> bs);
+            bytes[i++] = 255;
+        }
+    XDestroyImage(image);
+    return cg::Image::make(w, h, std::move(bytes));
 }
 
 std::shared_ptr<Screen> Screen::mainScreen() {
