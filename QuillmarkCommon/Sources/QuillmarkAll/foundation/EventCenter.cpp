@@ -79,44 +79,20 @@ std::string EventCenterEvent::debugDescription() const {
     return "Event(date: " + when + ", category: " + category + ", payload:" + payload;
 }
 
-EventCenter::Lrror::Lrror(Case c)
-    : Error(composeProper("Lrror", c == Case::cannotCreateFile ? "cannotCreateFile" : "cannotOpenHandle", std::nullopt)),
-      case_(c) {}
-
-std::string EventCenter::Lrror::caseText() const {
-    return case_ == Case::cannotCreateFile ? "cannotCreateFile" : "cannotOpenHandle";
-}
-
-EventCenter::EventCenter(std::filesystem::path url, ns::AppendingFile file)
-    : logFileUrl_(std::move(url)), logFileHandle_(std::move(file)), writeQueue_("eu.quillmark.EventCenter"),
-      delegates_(MulticastDelegate3<EventCenterDelegate>::make(dispatch::Queue::main())) {
-    dateFormatter_.setDateFormat("yyyy-MM-dd'T'HH:mm:ss.SSS'Z'");
-    dateFormatter_.setLocaleIdentifier("en_US_POSIX");
-    dateFormatter_.setTimeZone(ns::TimeZone::secondsFromGMT(0));
-}
+EventCenter::EventCenter(std::filesystem::path url)
+    : file_(std::move(url), "eu.quillmark.EventCenter"),
+      delegates_(MulticastDelegate3<EventCenterDelegate>::make(dispatch::Queue::main())) {}
 
 std::shared_ptr<EventCenter> EventCenter::make(const std::filesystem::path& baseUrl) {
     (void)ensureDirExists(ns::FileManager::defaultManager(), baseUrl);
-    const auto url = baseUrl / fileName;
-    std::error_code error;
-    if (!std::filesystem::exists(url, error) && !ns::AppendingFile::open(url, true))
-        throw Lrror(Lrror::Case::cannotCreateFile);
-    auto file = ns::AppendingFile::open(url, false);
-    if (!file) throw Lrror(Lrror::Case::cannotOpenHandle);
-    return std::shared_ptr<EventCenter>(new EventCenter(url, std::move(*file)));
+    return std::shared_ptr<EventCenter>(new EventCenter(baseUrl / fileName));
 }
 
 void EventCenter::log(const Event& event) {
-    if (event.category.find(',') != std::string::npos || containsNewline(event.category) ||
-        containsNewline(event.payload) || !text::isValidUtf8(event.payload) || !text::isValidUtf8(event.category)) {
-        lok().error("📮📮📮 Error: refusing event of category %{public}s: a separator or line break would break its line",
-                    event.category);
-        return;
-    }
-    writeQueue_.async([self = shared_from_this(), event] {
-        const std::string line =
-            self->dateFormatter_.string(event.date) + "," + event.category + "," + event.payload + "\n";
-        (void)self->logFileHandle_.write(line);
+    if (refusesEventLine(lok(), event.category, event.payload, true)) return;
+    file_.writeQueue().async([self = shared_from_this(), event] {
+        self->file_.write(self->file_.dateFormatter().string(event.date) + "," + event.category + "," + event.payload +
+                          "\n");
     });
     dispatch::Queue::main().async([self = shared_from_this(), event] {
         self->delegates_->invokeDelegates([self, event](EventCenterDelegate& d) { d.eventCenter(*self, event); });
@@ -124,16 +100,10 @@ void EventCenter::log(const Event& event) {
 }
 
 std::vector<EventCenter::Event> EventCenter::events(const std::optional<std::string>& category) const {
-    std::string text;
-    try {
-        text = ns::readString(logFileUrl_);
-        if (!text::isValidUtf8(text)) throw std::runtime_error("the event file is not UTF-8");
-    } catch (const std::exception& e) {
-        lok().error("Can't open log file: %s", properDescription(e));
-        return {};
-    }
+    const auto text = file_.readAll(lok());
+    if (!text) return {};
     std::vector<Event> out;
-    for (auto line : splitAtNewlines(text)) {
+    for (auto line : splitAtNewlines(*text)) {
         if (line.empty()) continue;
         const auto first = line.find(',');
         const auto second = first == std::string_view::npos ? first : line.find(',', first + 1);
@@ -143,7 +113,7 @@ std::vector<EventCenter::Event> EventCenter::events(const std::optional<std::str
         }
         const std::string cat(line.substr(first + 1, second - first - 1));
         if (category && cat != *category) continue;
-        const auto date = dateFormatter_.date(std::string(line.substr(0, first)));
+        const auto date = file_.dateFormatter().date(std::string(line.substr(0, first)));
         if (!date) {
             printLine("Invalid log line: \"" + std::string(line) + "\"");
             continue;
@@ -152,7 +122,5 @@ std::vector<EventCenter::Event> EventCenter::events(const std::optional<std::str
     }
     return out;
 }
-
-void EventCenter::waitForWrites() const { writeQueue_.sync([] {}); }
 
 }  // namespace qm

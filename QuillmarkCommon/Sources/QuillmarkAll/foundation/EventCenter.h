@@ -5,12 +5,9 @@
 // not UTF-8 in the payload) are refused with an error line, unwritten and unannounced.
 #pragma once
 
+#include "QuillmarkAll/foundation/EventLineFile.h"
 #include "QuillmarkAll/os/delegates/MulticastDelegate.h"
-#include "QuillmarkAll/os/errors/QmError.h"
-#include "foundation/AppendingFile.h"
 #include "foundation/Date.h"
-#include "foundation/DateFormatter.h"
-#include "foundation/Dispatch.h"
 
 #include <filesystem>
 #include <memory>
@@ -51,17 +48,7 @@ class EventCenter : public std::enable_shared_from_this<EventCenter> {
 public:
     using Event = EventCenterEvent;
 
-    class Lrror : public Error {
-    public:
-        enum class Case { cannotCreateFile, cannotOpenHandle };
-        explicit Lrror(Case c);
-        Case kind() const { return case_; }
-        std::string typeName() const override { return "Lrror"; }
-        std::string caseText() const override;
-
-    private:
-        Case case_;
-    };
+    using Lrror = EventLineFile::Lrror;
 
     static constexpr const char* fileName = "BrookvaneServer.bvevents";
 
@@ -75,17 +62,14 @@ public:
     std::vector<Event> events(const std::optional<std::string>& category = std::nullopt) const;
 
     const std::shared_ptr<MulticastDelegate3<EventCenterDelegate>>& delegates() const { return delegates_; }
-    const std::filesystem::path& logFileUrl() const { return logFileUrl_; }
+    const std::filesystem::path& logFileUrl() const { return file_.url(); }
     // Returns once every write scheduled before the call is in the file.
-    void waitForWrites() const;
+    void waitForWrites() const { file_.waitForWrites(); }
 
 private:
-    EventCenter(std::filesystem::path url, ns::AppendingFile file);
+    explicit EventCenter(std::filesystem::path url);
 
-    std::filesystem::path logFileUrl_;
-    ns::AppendingFile logFileHandle_;
-    dispatch::Queue writeQueue_;
-    ns::DateFormatter dateFormatter_;
+    EventLineFile file_;
     std::shared_ptr<MulticastDelegate3<EventCenterDelegate>> delegates_;
 };
 

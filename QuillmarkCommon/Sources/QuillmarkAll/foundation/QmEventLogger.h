@@ -4,12 +4,9 @@
 // the category) are refused with an error line; commas inside fields keep splitting them.
 #pragma once
 
+#include "QuillmarkAll/foundation/EventLineFile.h"
 #include "QuillmarkAll/os/delegates/MulticastDelegate.h"
-#include "QuillmarkAll/os/errors/QmError.h"
-#include "foundation/AppendingFile.h"
 #include "foundation/Date.h"
-#include "foundation/DateFormatter.h"
-#include "foundation/Dispatch.h"
 
 #include <filesystem>
 #include <memory>
@@ -46,17 +43,7 @@ public:
 
 class QmEventLogger : public std::enable_shared_from_this<QmEventLogger> {
 public:
-    class Lrror : public Error {
-    public:
-        enum class Case { cannotCreateFile, cannotOpenHandle };
-        explicit Lrror(Case c);
-        Case kind() const { return case_; }
-        std::string typeName() const override { return "Lrror"; }
-        std::string caseText() const override;
-
-    private:
-        Case case_;
-    };
+    using Lrror = EventLineFile::Lrror;
 
     // In the "logs" folder of the private documents; names with "/" or ".." throw cannotCreateFile.
     static std::shared_ptr<QmEventLogger> make(const std::string& name);
@@ -72,16 +59,13 @@ public:
     std::vector<QmEventLoggerEvent> events(const std::string& category) const;
 
     const std::shared_ptr<MulticastDelegate3<QmEventLoggerDelegate>>& delegates() const { return delegates_; }
-    const std::filesystem::path& logFileUrl() const { return logFileUrl_; }
-    void waitForWrites() const;
+    const std::filesystem::path& logFileUrl() const { return file_.url(); }
+    void waitForWrites() const { file_.waitForWrites(); }
 
 private:
-    QmEventLogger(std::filesystem::path url, ns::AppendingFile file);
+    explicit QmEventLogger(std::filesystem::path url);
 
-    std::filesystem::path logFileUrl_;
-    ns::AppendingFile logFileHandle_;
-    dispatch::Queue writeQueue_;
-    ns::DateFormatter dateFormatter_;
+    EventLineFile file_;
     std::shared_ptr<MulticastDelegate3<QmEventLoggerDelegate>> delegates_;
 };
 
