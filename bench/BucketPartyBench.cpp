@@ -10,43 +10,28 @@
 // give the sweep frames' step apart, the GPU time, the bodies and malloc calls per
 // frame (Box2D's allocators included), counted by a malloc over glibc's __libc_malloc on
 // the main thread.
+#include "PartyFrameSupport.h"
+
 #include "ZarpySaver/sharedClasses/BucketPartyScene.h"
 
 #include "Emojis/EmojiTypeProvider.h"
 #include "Emojis/TypeManager.h"
 
 #include "coregraphics/Context.h"
-#include "metal/Metal.h"
 #include "spritekit/detail/Renderer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
-
-extern "C" void* __libc_malloc(std::size_t size);
-
-namespace {
-thread_local bool countingMallocs = false;
-thread_local long mallocCalls = 0;
-}  // namespace
-
-extern "C" void* malloc(std::size_t size) {
-    if (countingMallocs) ++mallocCalls;
-    return __libc_malloc(size);
-}
 
 namespace {
 
 using saver::BucketPartyScene;
 using C = BucketPartyScene::Settings::PlatformConfiguration;
 
-double threadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using benchparty::countingMallocs;
+using benchparty::mallocCalls;
+using benchparty::threadCpuSeconds;
 
 // 32 drawn discs at 160 pixels, as the largest emoji type has them.
 class DiscSource final : public emojis::AssetSource {
@@ -155,10 +140,7 @@ const Largest& largest(const std::shared_ptr<mtl::Device>& device) {
 }
 
 void bucketPartyFrame(benchmark::State& state) {
-    static const auto device = [] {
-        ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        return mtl::createSystemDefaultDevice();
-    }();
+    const auto& device = benchparty::headlessDevice();
     if (!device) {
         state.SkipWithError("no GPU device");
         return;

@@ -5,38 +5,23 @@
 // drawing pass (records, encoding, commit), and give the GPU time of a frame and the
 // malloc calls per frame (Box2D's allocators included), counted by a malloc over glibc's
 // __libc_malloc on the main thread.
+#include "PartyFrameSupport.h"
+
 #include "spritekit/SpriteKit.h"
 #include "spritekit/detail/Renderer.h"
 
 #include "coregraphics/Context.h"
-#include "metal/Metal.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <ctime>
 #include <random>
 
-extern "C" void* __libc_malloc(std::size_t size);
-
-namespace {
-thread_local bool countingMallocs = false;
-thread_local long mallocCalls = 0;
-}  // namespace
-
-extern "C" void* malloc(std::size_t size) {
-    if (countingMallocs) ++mallocCalls;
-    return __libc_malloc(size);
-}
-
 namespace {
 
-double threadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using benchparty::countingMallocs;
+using benchparty::mallocCalls;
+using benchparty::threadCpuSeconds;
 
 std::vector<std::shared_ptr<sk::Texture>> discTextures() {
     std::vector<std::shared_ptr<sk::Texture>> textures;
@@ -50,10 +35,7 @@ std::vector<std::shared_ptr<sk::Texture>> discTextures() {
 }
 
 void partyFrame(benchmark::State& state) {
-    static const auto device = [] {
-        ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        return mtl::createSystemDefaultDevice();
-    }();
+    const auto& device = benchparty::headlessDevice();
     if (!device) {
         state.SkipWithError("no GPU device");
         return;
