@@ -1,5 +1,7 @@
 #include "QuillmarkAll/foundation/QuillmarkLocalization.h"
 
+#include "QuillmarkAll/text/String+Statics+Quillmark.h"
+
 #include "foundation/Locale.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/OSLog.h"
@@ -252,24 +254,10 @@ std::string substituteFormat(std::string_view format, const std::vector<std::str
     std::string out;
     std::size_t next = 0;
     for (std::size_t i = 0; i < format.size();) {
-        if (format[i] != '%') {
-            out += format[i++];
-            continue;
-        }
-        if (i + 1 < format.size() && format[i + 1] == '%') {
-            out += '%';
-            i += 2;
-            continue;
-        }
+        if (copyFormatLiteral(format, i, out)) continue;
         // %[n$][l|ll](@|d|i|u)
         std::size_t j = i + 1;
-        std::optional<std::size_t> position;
-        std::size_t digitsEnd = j;
-        while (digitsEnd < format.size() && format[digitsEnd] >= '0' && format[digitsEnd] <= '9') ++digitsEnd;
-        if (digitsEnd > j && digitsEnd < format.size() && format[digitsEnd] == '$' && digitsEnd - j <= 3) {
-            position = std::stoul(std::string(format.substr(j, digitsEnd - j)));
-            j = digitsEnd + 1;
-        }
+        const std::optional<std::size_t> position = formatPosition(format, j);
         while (j < format.size() && format[j] == 'l') ++j;
         const bool known = j < format.size() && std::string_view("@diu").find(format[j]) != std::string_view::npos;
         if (!known) {

@@ -121,28 +121,36 @@ std::optional<std::string> formatOne(const std::string& flags, const std::string
 
 }  // namespace
 
+bool copyFormatLiteral(std::string_view format, std::size_t& i, std::string& out) {
+    if (format[i] != '%') {
+        out += format[i++];
+        return true;
+    }
+    if (i + 1 < format.size() && format[i + 1] == '%') {
+        out += '%';
+        i += 2;
+        return true;
+    }
+    return false;
+}
+
+std::optional<std::size_t> formatPosition(std::string_view format, std::size_t& j) {
+    std::size_t k = j;
+    while (k < format.size() && isDigit(format[k])) ++k;
+    if (k == j || k - j > 3 || k >= format.size() || format[k] != '$') return std::nullopt;
+    const auto position = std::stoul(std::string(format.substr(j, k - j)));
+    j = k + 1;
+    return position;
+}
+
 std::string withFormat(std::string_view format, const std::vector<FormatArgument>& args) {
     std::string out;
     std::size_t next = 0;
     std::size_t i = 0;
     while (i < format.size()) {
-        if (format[i] != '%') {
-            out += format[i++];
-            continue;
-        }
-        if (i + 1 < format.size() && format[i + 1] == '%') {
-            out += '%';
-            i += 2;
-            continue;
-        }
+        if (copyFormatLiteral(format, i, out)) continue;
         std::size_t j = i + 1;
-        std::optional<std::size_t> position;
-        std::size_t k = j;
-        while (k < format.size() && isDigit(format[k])) ++k;
-        if (k > j && k - j <= 3 && k < format.size() && format[k] == '$') {
-            position = std::stoul(std::string(format.substr(j, k - j)));
-            j = k + 1;
-        }
+        const std::optional<std::size_t> position = formatPosition(format, j);
         std::string flags, width, precision;
         while (j < format.size() && std::string_view("-+ 0#").find(format[j]) != std::string_view::npos) flags += format[j++];
         while (j < format.size() && isDigit(format[j]) && width.size() < 3) width += format[j++];

@@ -37,6 +37,13 @@ using FormatArgument = std::variant<std::int64_t, std::uint64_t, double, std::st
 // specifier not listed, stays in the result as written.
 std::string withFormat(std::string_view format, const std::vector<FormatArgument>& args);
 
+// The steps every printf-style formatter here takes. copyFormatLiteral copies a plain
+// byte, or "%%" as "%", and moves i past it; false at the '%' of a directive.
+// formatPosition reads the "n$" position (one to three digits) that may start a directive
+// at j and moves j past it.
+bool copyFormatLiteral(std::string_view format, std::size_t& i, std::string& out);
+std::optional<std::size_t> formatPosition(std::string_view format, std::size_t& j);
+
 template <typename T>
 FormatArgument formatArgument(const T& value) {
     if constexpr (std::is_same_v<T, bool>) return std::int64_t(value);
