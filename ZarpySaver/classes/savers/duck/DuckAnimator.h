@@ -61,9 +61,6 @@ private:
 // The duck animators' logger: subsystem "eu.blinkvista", category "DuckAnimator".
 const oslog::Logger& lok_da();
 
-// Degrees in radians, value × π ÷ 180.
-inline float asRadians(float degrees) { return qm::asRadians(degrees); }
-
 // A closed range of Float; the upper end below the lower stops the process.
 struct ClosedFloatRange {
     float lowerBound;

@@ -67,7 +67,7 @@ void DuckAnimator_Drops::insertDrop(const GivenEmoji& emoji, Int currentFrameNum
     drop->poscroal.rotation = 0;
     drop->poscroal.alpha = 0;
 
-    const float r0 = asRadians(qm::randomClosed(-45.0f, 45.0f));
+    const float r0 = qm::asRadians(qm::randomClosed(-45.0f, 45.0f));
     drop->insertWatingActions({
         realm.makeAction<DuckAction_KeyFrameAnimation_Alpha>(fall, 0.0f, 1.0f, CurveEnum::quadraticEaseIn),
         realm.makeAction<DuckAction_KeyFrameAnimation_Scale>(falling, pond.duckHeidth_medium, landed,

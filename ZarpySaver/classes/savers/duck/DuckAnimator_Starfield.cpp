@@ -75,7 +75,7 @@ void DuckAnimator_Starfield::insertStar(Int f, const GivenEmoji& e, DuckRealm& r
     const simd::float2 a{0.05f * m * std::sin(theta), 0.05f * m * std::cos(theta)};
     const simd::float2 P = pond.positionCircleAreaRandom_outer();
     const simd::float2 b = P * 1.5f - a;
-    const float r = qm::randomSign(asRadians(qm::randomClosed(0.0f, 40.0f)));
+    const float r = qm::randomSign(qm::asRadians(qm::randomClosed(0.0f, 40.0f)));
 
     auto star = realm.makeInstance(e, f, D);
     star->poscroal.position = {0, 0, 0};

@@ -56,7 +56,7 @@ qm::Int cellCount(float value) {
 
 FlyingCubesScene::FlyingCubesScene(float aspectRatio_, float cubeHeidthFactor_, float cubesDistanceFactor_)
     : aspectRatio(aspectRatio_), cubeHeidthFactor(cubeHeidthFactor_), cubesDistanceFactor(cubesDistanceFactor_) {
-    const float a = std::tan(asRadians(22.5f)) * 3600;
+    const float a = std::tan(qm::asRadians(22.5f)) * 3600;
     cubeHeidth = 0.9f * a * cubeHeidthFactor / 5;
     cubesDistance = cubeHeidth * cubesDistanceFactor;
     const qm::Int columns = cellCount(std::ceil(a * aspectRatio / cubesDistance)) + 2;
@@ -83,7 +83,7 @@ CubeInstance::CubeInstance(const FlyingCubesScene& scene_, qm::MatrixCoordinate 
 }
 
 void CubeInstance::updateModel(qm::Int f, const FlyingCubesCanvasViewSettings& settings, Transmitter& transmitter) {
-    for (int axis = 0; axis < 3; ++axis) rotation[std::size_t(axis)] += asRadians(rotationRate[std::size_t(axis)] / 60);
+    for (int axis = 0; axis < 3; ++axis) rotation[std::size_t(axis)] += qm::asRadians(rotationRate[std::size_t(axis)] / 60);
 
     const float d = scene.cubesDistance;
     const float t = float(f % 3600) / 3600;

@@ -76,7 +76,7 @@ TEST(DuckStarfieldTest, aStarGrowsFadesAndStopsTurningBeforeItFades) {
     EXPECT_FLOAT_EQ(star->poscroal.alpha, 1.0f);
     run.frames(61, 181);
     const float turned = star->poscroal.rotation;
-    EXPECT_LE(std::abs(turned), asRadians(40) + 1e-5f);
+    EXPECT_LE(std::abs(turned), qm::asRadians(40.0f) + 1e-5f);
     run.frames(182, 239);
     EXPECT_EQ(star->poscroal.rotation, turned);
     EXPECT_NEAR(star->poscroal.scale, 270 * 0.0625f * 2 * 240 / 241, 1e-3f);
