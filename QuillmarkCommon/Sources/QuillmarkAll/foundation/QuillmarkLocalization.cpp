@@ -1,5 +1,6 @@
 #include "QuillmarkAll/foundation/QuillmarkLocalization.h"
 
+#include "QuillmarkAll/foundation/StreamText.h"
 #include "QuillmarkAll/text/String+Statics+Quillmark.h"
 
 #include "foundation/Locale.h"
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 
 namespace qm {
@@ -36,7 +36,7 @@ struct State {
     std::optional<std::string> currentLanguage;
     bool dollarWrapMissing = false;
     bool logMissingKeys = false;
-    std::unique_ptr<std::ofstream> missingKeys;
+    std::optional<StreamWriter> missingKeys;
 };
 
 State& state() {
@@ -71,8 +71,7 @@ std::string utcNow() {
 
 void writeMissingLine(State& s, const std::string& line) {
     if (!s.missingKeys) return;
-    *s.missingKeys << line << '\n';
-    s.missingKeys->flush();
+    s.missingKeys->writeLine(line);
 }
 
 void applyLogMissingKeys(State& s) {
@@ -83,8 +82,8 @@ void applyLogMissingKeys(State& s) {
     if (s.missingKeys) return;
     const std::string path = homeFolder() + "/ZarpyFaceMissingKeys.txt";
     std::printf("Writing missing keys to = %s\n", path.c_str());
-    auto out = std::make_unique<std::ofstream>(path, std::ios::app);
-    if (!*out) {
+    auto out = StreamWriter::open(path, "\n", TextEncoding::utf8, true);
+    if (!out) {
         logger().error("☢️ Cannot open the missing-keys file %{public}s", path);
         return;
     }
