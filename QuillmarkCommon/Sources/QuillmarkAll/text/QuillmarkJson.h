@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -187,6 +188,26 @@ public:
     void merge(const Json& other);
     Json merged(const Json& other) const;
 
+    // Text output (QuillmarkJson+Text.cpp). The platform writer: absent options mean
+    // pretty-printed with sorted keys; its errors are thrown, or stop the Forced forms.
+    std::vector<std::uint8_t> makeDataSystem(std::optional<unsigned> options = std::nullopt) const;
+    std::vector<std::uint8_t> makeDataSystemForced(std::optional<unsigned> options = std::nullopt) const;
+    std::string makeStringSystem(std::optional<unsigned> options = std::nullopt) const;
+    std::string makeStringSystemForced(std::optional<unsigned> options = std::nullopt) const;
+    // One line, no escaping but of backslashes and quotes in nested strings; none when
+    // the value holds content that is not JSON. Meant for descriptions, not for readers.
+    std::optional<std::string> makeStringPlainy() const;
+    // Always indented (by this unit, even when empty) with sorted keys; JsonWriter's errors.
+    std::string makeStringJsonWriter(const std::string& indentString,
+                                     std::optional<std::vector<std::string>> sortKeyOrder) const;
+    // ".a.b.string", ".c.array#2", …; content that is not JSON gives ".unknown".
+    std::set<std::string> collectKeyPaths() const;
+    // "Json(type=…, content=…)"; content that is not JSON shows as "<not printable>".
+    std::string description() const;
+    std::string debugDescription() const;
+    // False when anything inside classifies as unknown.
+    bool isValid() const;
+
     ns::Array rawArray;
     ns::Dictionary rawDictionary;
     std::string rawString;
@@ -205,5 +226,7 @@ private:
 
 Json makeJson(const ns::Dictionary& dictionary);
 Json makeJson(const ns::Array& array);
+// The union of the elements' key paths.
+std::set<std::string> collectKeyPaths(const std::vector<Json>& values);
 
 }  // namespace qm
