@@ -11,11 +11,11 @@ TEST(HashingTest, hashesTextStably) {
 }
 
 TEST(HashingTest, makesHashIdentifiers) {
-    const auto one = qm::makeHashUuid(std::uint64_t(1), "x");
+    const auto one = qm::makeHashUuid(std::uint64_t(1), "x").uuid();
     for (int i = 0; i < 7; ++i) EXPECT_EQ(one[static_cast<std::size_t>(i)], 0);
     EXPECT_EQ(one[7], 1);
-    const auto both = qm::makeHashUuid("", "abc");
-    const qm::UuidBytes expected{0xbd, 0xb8, 0xef, 0x7e, 0x35, 0xe1, 0x83, 0xcf, 0xba, 0x7a, 0x61, 0x93, 0xa1, 0x35, 0xaf, 0xdd};
+    const auto both = qm::makeHashUuid("", "abc").uuid();
+    const ns::UUID::Bytes expected{0xbd, 0xb8, 0xef, 0x7e, 0x35, 0xe1, 0x83, 0xcf, 0xba, 0x7a, 0x61, 0x93, 0xa1, 0x35, 0xaf, 0xdd};
     EXPECT_EQ(both, expected);
 }
 

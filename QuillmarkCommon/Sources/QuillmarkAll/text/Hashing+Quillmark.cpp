@@ -1,5 +1,7 @@
 #include "QuillmarkAll/text/Hashing+Quillmark.h"
 
+#include "QuillmarkAll/text/UUID+Quillmark.h"
+
 #include "foundation/Crypto.h"
 #include "foundation/Fatal.h"
 
@@ -16,13 +18,6 @@ std::uint64_t digestLow64(std::string_view text) {
     return v;
 }
 
-void putBigEndian(UuidBytes& bytes, std::size_t at, std::uint64_t v) {
-    for (int i = 7; i >= 0; --i) {
-        bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v & 0xFF);
-        v >>= 8;
-    }
-}
-
 Int remainder(Int a, Int b) {
     if (b == 0) fatal("division by zero in remainder operation");
     if (a == std::numeric_limits<Int>::min() && b == -1) fatal("arithmetic overflow");
@@ -33,14 +28,14 @@ Int remainder(Int a, Int b) {
 
 std::int64_t hashValue_qm(std::string_view text) { return static_cast<std::int64_t>(digestLow64(text)); }
 
-UuidBytes makeHashUuid(std::uint64_t type, std::string_view value) {
-    UuidBytes bytes{};
-    putBigEndian(bytes, 0, type);
-    putBigEndian(bytes, 8, digestLow64(value));
-    return bytes;
+ns::UUID makeHashUuid(std::uint64_t type, std::string_view value) {
+    ns::UUID uuid = uuidZero();
+    setUpper(uuid, type);
+    setLower(uuid, digestLow64(value));
+    return uuid;
 }
 
-UuidBytes makeHashUuid(std::string_view type, std::string_view value) { return makeHashUuid(digestLow64(type), value); }
+ns::UUID makeHashUuid(std::string_view type, std::string_view value) { return makeHashUuid(digestLow64(type), value); }
 
 Int QuillmarkMath::gcd(Int a, Int b) {
     while (true) {

@@ -8,16 +8,16 @@
 #include <string_view>
 
 #include "QuillmarkAll/text/TextForm.h"
+#include "foundation/UUID.h"
 
 namespace qm {
 
 std::int64_t hashValue_qm(std::string_view text);
 
-// The sixteen bytes of an identifier whose big-endian upper half is the hash of `type`
-// (or `type` itself) and whose lower half is the hash of `value`.
-using UuidBytes = std::array<std::uint8_t, 16>;
-UuidBytes makeHashUuid(std::string_view type, std::string_view value);
-UuidBytes makeHashUuid(std::uint64_t type, std::string_view value);
+// The identifier whose big-endian upper half is the hash of `type` (or `type` itself) and
+// whose lower half is the hash of `value`.
+ns::UUID makeHashUuid(std::string_view type, std::string_view value);
+ns::UUID makeHashUuid(std::uint64_t type, std::string_view value);
 
 class QuillmarkMath {
 public:
