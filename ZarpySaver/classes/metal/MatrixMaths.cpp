@@ -1,5 +1,7 @@
 #include "ZarpySaver/classes/metal/MatrixMaths.h"
 
+#include "QuillmarkAll/os/FloatingPoint+Quillmark.h"
+
 #include "foundation/Fatal.h"
 
 #include <array>
@@ -27,9 +29,6 @@ simd::float4x4 translation(float x, float y, float z) {
 
 simd::float4x4 scale(float x, float y, float z) { return simd::float4x4::diagonal({x, y, z, 1}); }
 
-// Degrees to radians in the value's own type (FloatingPoint.asRadians).
-float asRadians(float degrees) { return degrees * float(M_PI) / 180.0f; }
-
 }  // namespace
 
 void rotate(simd::float4x4& m, float angle, simd::float3 axis) { m = m * rotation(axis, angle); }
@@ -41,7 +40,7 @@ simd::float4x4 orthogonalProjectionMatrixFrom(float width, float height, float n
 }
 
 simd::float4x4 perpectiveProjectionMatrixFrom(float degreesFov, float aspectRatio, float near, float far) {
-    const float y = 1 / std::tan(asRadians(degreesFov) * 0.5f);
+    const float y = 1 / std::tan(qm::asRadians(degreesFov) * 0.5f);
     return {{y / aspectRatio, 0, 0, 0},
             {0, y, 0, 0},
             {0, 0, far / (far - near), 1},

@@ -3,6 +3,7 @@
 #include "ZarpySaver/classes/metal/MatrixMaths.h"
 
 #include "QuillmarkAll/grids/RandomDraws.h"
+#include "QuillmarkAll/os/FloatingPoint+Quillmark.h"
 
 #include "foundation/Fatal.h"
 #include "metal/Metal.h"
@@ -16,8 +17,6 @@ namespace saver {
 namespace {
 
 constexpr float emojiPixels = 160;
-
-float asRadians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
 
 float uniformIn(float bound) { return bound > 0 ? qm::randomClosed(-bound, bound) : 0.0f; }
 
@@ -75,7 +74,7 @@ PerEmojiQuad SpeckleRenderer::quad_factory(float tx, float ty, float scaleX, flo
                                            std::int16_t emojiNumber) const {
     const simd::float4x4 t({1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {tx, ty, 0, 1});
     const simd::float4x4 s({emojiPixels * scaleX, 0, 0, 0}, {0, emojiPixels * scaleY, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1});
-    const simd::float4x4 r = rotationAbout({0, 0, 1}, asRadians(rotate));
+    const simd::float4x4 r = rotationAbout({0, 0, 1}, qm::asRadians(rotate));
     PerEmojiQuad quad;
     quad.transform = t * s * r;
     quad.emojiNumber = emojiNumber;
