@@ -16,8 +16,8 @@ namespace ns {
 Thread::Thread() : isMain_(ns::isMainThread()) {}
 
 Thread& Thread::current() {
-    thread_local Thread* self = new Thread();  // lives as long as anything may ask for it
-    return *self;
+    thread_local Thread self;
+    return self;
 }
 
 bool Thread::isMainThread() { return ns::isMainThread(); }
