@@ -1,0 +1,177 @@
+#include "appkit/Alert.h"
+
+#include "appkit/Application.h"
+#include "appkit/Button.h"
+#include "appkit/TextField.h"
+#include "appkit/View.h"
+
+#include "foundation/OSLog.h"
+
+#include <algorithm>
+
+namespace ns {
+
+namespace {
+
+const oslog::Logger& logger() {
+    static const oslog::Logger l("eu.blinkvista", "NSAlert");
+    return l;
+}
+
+constexpr double width = 420;
+constexpr double margin = 20;
+
+using A = LayoutAttribute;
+
+void pin(const std::shared_ptr<Voli>& a, A aa, const std::shared_ptr<Voli>& b, A ba, double constant = 0,
+         LayoutRelation relation = LayoutRelation::equal) {
+    LayoutConstraint::make(a, aa, relation, b, ba, 1, constant)->setActive(true);
+}
+
+void fix(const std::shared_ptr<Voli>& a, A aa, double constant, LayoutRelation relation = LayoutRelation::equal) {
+    LayoutConstraint::make(a, aa, relation, nullptr, A::notAnAttribute, 1, constant)->setActive(true);
+}
+
+std::shared_ptr<TextField> wrappingLabel(const std::string& text, const ct::Font& font) {
+    auto label = TextField::labelWithString(text);
+    label->setTranslatesAutoresizingMaskIntoConstraints(false);
+    label->setSelectable(true);
+    label->setFont(font);
+    label->setLineBreakMode(LineBreakMode::byWordWrapping);
+    label->setPreferredMaxLayoutWidth(width - 2 * margin);
+    return label;
+}
+
+}  // namespace
+
+std::shared_ptr<Alert> Alert::make() { return std::make_shared<Alert>(); }
+
+Alert::~Alert() {
+    if (window_) {
+        window_->delegate.reset();
+        window_->isReleasedWhenClosed = true;
+        window_->close();
+    }
+}
+
+std::shared_ptr<Button> Alert::addButton(const std::string& title) {
+    const long response = ModalResponse::firstButtonReturn + long(buttons_.size());
+    std::weak_ptr<Alert> weak = weak_from_this();
+    auto button = Button::make(title, Control::Action{"buttonPressed:", [weak, response](const std::shared_ptr<Control>&) {
+                                                          if (auto alert = weak.lock()) alert->finish(response);
+                                                      }});
+    if (buttons_.empty()) button->setKeyEquivalent("\r");
+    else if (title == "Cancel") button->setKeyEquivalent("\x1b");
+    buttons_.push_back(button);
+    return button;
+}
+
+std::shared_ptr<Window> Alert::window() {
+    if (!window_) {
+        window_ = Window::make({0, 0, width, 120}, WindowStyleMask::titled);
+        if (!window_) return nullptr;
+        window_->isReleasedWhenClosed = false;
+        window_->delegate = std::static_pointer_cast<WindowDelegate>(shared_from_this());
+    }
+    layout();
+    return window_;
+}
+
+void Alert::layout() {
+    if (!window_) return;
+    auto content = View::make({0, 0, width, 120});
+    window_->setContentView(content);
+    std::vector<std::shared_ptr<View>> column;
+    column.push_back(wrappingLabel(messageText, ct::Font::boldSystemFont(13)));
+    if (!informativeText.empty()) column.push_back(wrappingLabel(informativeText, ct::Font::systemFont(11)));
+    if (accessoryView) {
+        // The accessory keeps its frame's size; a holder places it.
+        accessoryView->removeFromSuperview();
+        const cg::Size size = accessoryView->frame().size;
+        auto holder = View::make({0, 0, size.width, size.height});
+        holder->setTranslatesAutoresizingMaskIntoConstraints(false);
+        accessoryView->setFrameOrigin({0, 0});
+        holder->addSubview(accessoryView);
+        fix(holder, A::width, size.width);
+        fix(holder, A::height, size.height);
+        column.push_back(holder);
+    }
+    std::shared_ptr<View> above;
+    for (const auto& view : column) {
+        content->addSubview(view);
+        pin(view, A::left, content, A::left, margin);
+        if (std::dynamic_pointer_cast<TextField>(view)) pin(content, A::right, view, A::right, margin);
+        if (above) pin(view, A::top, above, A::bottom, view == column.back() && accessoryView ? 12 : 8);
+        else pin(view, A::top, content, A::top, margin);
+        above = view;
+    }
+    fix(content, A::width, width);
+    std::vector<std::shared_ptr<Button>> row = buttons_;
+    if (row.empty()) {
+        if (!defaultButton_) {
+            std::weak_ptr<Alert> weak = weak_from_this();
+            defaultButton_ = Button::make("OK", Control::Action{"buttonPressed:", [weak](const std::shared_ptr<Control>&) {
+                                                                    if (auto alert = weak.lock())
+                                                                        alert->finish(ModalResponse::firstButtonReturn);
+                                                                }});
+            defaultButton_->setKeyEquivalent("\r");
+        }
+        row.push_back(defaultButton_);
+    }
+    std::shared_ptr<View> right;
+    for (const auto& button : row) {
+        button->removeFromSuperview();
+        button->setTranslatesAutoresizingMaskIntoConstraints(false);
+        content->addSubview(button);
+        fix(button, A::width, 76, LayoutRelation::greaterThanOrEqual);
+        if (right) pin(right, A::left, button, A::right, 12);
+        else pin(content, A::right, button, A::right, margin);
+        pin(button, A::top, above, A::bottom, 20);
+        pin(content, A::bottom, button, A::bottom, 16);
+        right = button;
+    }
+    pin(right, A::left, content, A::left, margin, LayoutRelation::greaterThanOrEqual);
+}
+
+long Alert::runModal() {
+    auto w = window();
+    if (!w) {
+        logger().error("☢️ An alert cannot be shown without a display: \"%{public}s\"", messageText);
+        return ModalResponse::abort;
+    }
+    auto keep = shared_from_this();
+    return Application::shared().runModal(w);
+}
+
+void Alert::beginSheetModal(const std::shared_ptr<Window>& parent, std::function<void(long)> handler) {
+    auto w = window();
+    if (!parent || !w || !parent->isOnScreen()) {
+        const long response = runModal();
+        if (handler) handler(response);
+        return;
+    }
+    auto keep = shared_from_this();
+    parent->beginSheet(w, [keep, handler = std::move(handler)](long response) {
+        if (handler) handler(response);
+    });
+}
+
+void Alert::finish(long response) {
+    if (!window_) return;
+    if (auto parent = window_->sheetParent()) {
+        parent->endSheet(window_, response);
+        return;
+    }
+    Application::shared().stopModal(response);
+}
+
+bool Alert::windowShouldClose(Window&) {
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        if (buttons_[i]->keyEquivalent() == "\x1b") {
+            finish(ModalResponse::firstButtonReturn + long(i));
+            return false;
+        }
+    return false;
+}
+
+}  // namespace ns
