@@ -132,6 +132,8 @@ public:
     std::shared_ptr<View> nextValidKeyView() const;
     // Accepts the first responder, shows and is in a window.
     virtual bool canBecomeKeyView() const;
+    // NSView.tag: -1 unless a subclass keeps one.
+    virtual long tag() const { return -1; }
     // The application's appearance changed (dark or light).
     virtual void viewDidChangeEffectiveAppearance();
 
