@@ -258,10 +258,7 @@ std::shared_ptr<Window> Window::make(cg::Rect contentRect, unsigned styleMask) {
         if (!w || !(w->styleMask_ & WindowStyleMask::resizable)) return;
         guarded("Resizing a window", [&] {
             w->setFrame({w->frame_.origin, {double(width), double(height)}});
-            if (w->contentView_) {
-                makeWidgets(*w->contentView_);
-                w->contentView_->layoutSubtreeIfNeeded();
-            }
+            // Makes the widgets and lays out, with the controller told.
             w->displayIfNeeded();
         });
     };
@@ -309,8 +306,11 @@ void Window::makeKeyAndOrderFront() {
     gtk_window_present(GTK_WINDOW(gtk_->window));
     if (!focusedOnce_) {
         focusedOnce_ = true;
-        if (auto first = initialFirstResponder(); first && makeFirstResponder(first))
+        // Controls take the focus in GTK, whether or not they answer to key events here.
+        if (auto first = initialFirstResponder(); first && first->window().get() == this) {
+            makeFirstResponder(first);
             if (GtkWidget* widget = first->gtkWidget()) gtk_widget_grab_focus(widget);
+        }
     }
     Application::shared().windowCameForward(self);
     if (appearing && controller) controller->tell(ViewController::Stage::didAppear);
