@@ -7,6 +7,8 @@
 
 #include "foundation/OSLog.h"
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 
 namespace ns {
@@ -131,6 +133,10 @@ void Alert::layout() {
         right = button;
     }
     pin(right, A::left, content, A::left, margin, LayoutRelation::greaterThanOrEqual);
+    // The default button is drawn as GTK's suggested action. The focus starts in the
+    // accessory, else on the default button, never in the selectable texts.
+    if (GtkWidget* widget = row.front()->gtkWidget()) gtk_widget_add_css_class(widget, "suggested-action");
+    window_->setInitialFirstResponder(accessoryView ? accessoryView : std::static_pointer_cast<View>(row.front()));
 }
 
 long Alert::runModal() {
