@@ -90,6 +90,8 @@ std::shared_ptr<ns::Alert> requestString(const std::shared_ptr<ns::Window>& wind
     // One line high at the field's own height for a sample text, 300 points wide.
     auto field = ns::TextField::make({0, 0, 300, 50});
     field->setStringValue("SizingText");
+    // Measured by GTK's entry when there is a display, so that it is drawn whole.
+    field->gtkWidget();
     const cg::Size fitted = field->intrinsicContentSize();
     const cg::Float height = fitted.height > 0 ? fitted.height : 22;
     field->setFrame({0, 0, 300, height});
