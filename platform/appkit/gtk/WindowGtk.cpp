@@ -203,6 +203,9 @@ void onBackgroundPressed(GtkGestureClick* gesture, int, double x, double y, gpoi
     auto window = static_cast<WindowLink*>(data)->window.lock();
     if (!window || !window->isMovableByWindowBackground) return;
     GtkWidget* widget = gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(gesture));
+    // Only the background moves the window: the container itself, or what a view draws.
+    GtkWidget* picked = gtk_widget_pick(widget, x, y, GTK_PICK_DEFAULT);
+    if (picked != widget && !(picked && GTK_IS_DRAWING_AREA(picked))) return;
     GtkNative* native = gtk_widget_get_native(widget);
     GdkSurface* surface = native ? gtk_native_get_surface(native) : nullptr;
     GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(gesture));

@@ -2,6 +2,7 @@
 
 #include "appkit/Appearance.h"
 #include "appkit/Application.h"
+#include "appkit/Button.h"
 #include "appkit/TextField.h"
 #include "appkit/View.h"
 #include "appkit/ViewController.h"
@@ -10,6 +11,11 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+
+// Last: X11's macros would change the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/x11/gdkx.h>
 
 namespace {
 
@@ -137,6 +143,57 @@ TEST_F(ControllersGtkTest, theBackgroundColourShowsWhereNoViewDraws) {
     EXPECT_GT(p.r, 240);
     EXPECT_LT(p.g, 20);
     EXPECT_LT(p.b, 20);
+    window->close();
+}
+
+// Where the window's X window lies on the root window.
+std::pair<int, int> rootPosition(const ns::Window& window) {
+    GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window.gtkWindow()));
+    Display* d = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(d, gdk_x11_surface_get_xid(surface), DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    return {x, y};
+}
+
+// A window movable by its background still gives its buttons their clicks, and a drag
+// on the background moves it.
+TEST_F(ControllersGtkTest, aWindowMovableByItsBackgroundLeavesClicksToItsButtons) {
+    auto window = ns::Window::make({0, 0, 240, 140}, ns::WindowStyleMask::titled);
+    ASSERT_TRUE(window);
+    window->isMovableByWindowBackground = true;
+    int clicks = 0;
+    auto button = ns::Button::make("Press", ns::Control::Action{"press:", [&](const std::shared_ptr<ns::Control>&) { ++clicks; }});
+    button->setFrame({20, 20, 100, 34});
+    window->contentView()->addSubview(button);
+    window->makeKeyAndOrderFront();
+    ASSERT_TRUE(gtktest::waitUntil([&] { return mapped(*window); }));
+    gtktest::settle();
+    gtktest::clickAt(*window, 70, 140 - 37);
+    EXPECT_EQ(clicks, 1);
+    gtktest::clickAt(*window, 70, 140 - 37);
+    EXPECT_EQ(clicks, 2);
+    // A drag from the background.
+    const auto before = rootPosition(*window);
+    GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window->gtkWindow()));
+    Display* d = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
+    double cx = 0, cy = 0;
+    gtktest::contentOffset(*window, cx, cy);
+    const int startX = before.first + int(cx) + 200, startY = before.second + int(cy) + 20;
+    XTestFakeMotionEvent(d, -1, startX, startY, 0);
+    XSync(d, False);
+    gtktest::settle();
+    XTestFakeButtonEvent(d, 1, True, 0);
+    XSync(d, False);
+    gtktest::settle();
+    for (int step = 1; step <= 5; ++step) {
+        XTestFakeMotionEvent(d, -1, startX + step * 10, startY + step * 8, 0);
+        XSync(d, False);
+        gtktest::settle();
+    }
+    XTestFakeButtonEvent(d, 1, False, 0);
+    XSync(d, False);
+    EXPECT_TRUE(gtktest::waitUntil([&] { return rootPosition(*window) != before; }));
     window->close();
 }
 
