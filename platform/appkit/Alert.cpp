@@ -69,12 +69,11 @@ std::shared_ptr<Button> Alert::addButton(const std::string& title) {
 }
 
 std::shared_ptr<Window> Alert::window() {
-    if (!window_) {
-        window_ = Window::make({0, 0, width, 120}, WindowStyleMask::titled);
-        if (!window_) return nullptr;
-        window_->isReleasedWhenClosed = false;
-        window_->delegate = std::static_pointer_cast<WindowDelegate>(shared_from_this());
-    }
+    if (window_) return window_;
+    window_ = Window::make({0, 0, width, 120}, WindowStyleMask::titled);
+    if (!window_) return nullptr;
+    window_->isReleasedWhenClosed = false;
+    window_->delegate = std::static_pointer_cast<WindowDelegate>(shared_from_this());
     layout();
     return window_;
 }
@@ -140,7 +139,9 @@ void Alert::layout() {
 }
 
 long Alert::runModal() {
+    const bool made = window_ != nullptr;
     auto w = window();
+    if (w && made) layout();
     if (!w) {
         logger().error("☢️ An alert cannot be shown without a display: \"%{public}s\"", messageText);
         return ModalResponse::abort;
@@ -150,12 +151,14 @@ long Alert::runModal() {
 }
 
 void Alert::beginSheetModal(const std::shared_ptr<Window>& parent, std::function<void(long)> handler) {
+    const bool made = window_ != nullptr;
     auto w = window();
     if (!parent || !w || !parent->isOnScreen()) {
         const long response = runModal();
         if (handler) handler(response);
         return;
     }
+    if (made) layout();
     auto keep = shared_from_this();
     parent->beginSheet(w, [keep, handler = std::move(handler)](long response) {
         if (handler) handler(response);

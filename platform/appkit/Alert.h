@@ -43,8 +43,8 @@ public:
     std::shared_ptr<Button> addButton(const std::string& title);
     const std::vector<std::shared_ptr<Button>>& buttons() const { return buttons_; }
 
-    // The alert's window, laid out for the current texts, buttons and accessory view;
-    // none without a display. Showing the alert lays it out again.
+    // The alert's window, made and laid out on first use; none without a display.
+    // Showing the alert lays it out again for the current texts, buttons and accessory.
     std::shared_ptr<Window> window();
     void layout();
 
