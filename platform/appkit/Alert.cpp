@@ -5,6 +5,7 @@
 #include "appkit/TextField.h"
 #include "appkit/View.h"
 
+#include "foundation/Dispatch.h"
 #include "foundation/OSLog.h"
 
 #include <gtk/gtk.h>
@@ -49,11 +50,15 @@ std::shared_ptr<TextField> wrappingLabel(const std::string& text, const ct::Font
 std::shared_ptr<Alert> Alert::make() { return std::make_shared<Alert>(); }
 
 Alert::~Alert() {
-    if (window_) {
-        window_->delegate.reset();
-        window_->isReleasedWhenClosed = true;
-        window_->close();
-    }
+    if (!window_) return;
+    window_->delegate.reset();
+    window_->orderOut();
+    // The last owner often lets go inside the click of one of the alert's buttons;
+    // GTK's window goes once that click is over.
+    dispatch::Queue::main().async([window = window_] {
+        window->isReleasedWhenClosed = true;
+        window->close();
+    });
 }
 
 std::shared_ptr<Button> Alert::addButton(const std::string& title) {
