@@ -35,13 +35,37 @@ void fix(const std::shared_ptr<Voli>& a, A aa, double constant, LayoutRelation r
     LayoutConstraint::make(a, aa, relation, nullptr, A::notAnAttribute, 1, constant)->setActive(true);
 }
 
+constexpr double iconSize = 48;
+constexpr double textLeft = margin + iconSize + 16;
+
+// The style's icon from the icon theme, shown by a GtkImage.
+class AlertIcon : public View {
+public:
+    explicit AlertIcon(std::string name) : View({0, 0, iconSize, iconSize}), name_(std::move(name)) {}
+    ~AlertIcon() override {
+        if (image_) g_object_unref(image_);
+    }
+    _GtkWidget* gtkWidget() const override {
+        if (!image_) {
+            image_ = gtk_image_new_from_icon_name(name_.c_str());
+            g_object_ref_sink(image_);
+            gtk_image_set_pixel_size(GTK_IMAGE(image_), int(iconSize));
+        }
+        return image_;
+    }
+
+private:
+    std::string name_;
+    mutable GtkWidget* image_ = nullptr;
+};
+
 std::shared_ptr<TextField> wrappingLabel(const std::string& text, const ct::Font& font) {
     auto label = TextField::labelWithString(text);
     label->setTranslatesAutoresizingMaskIntoConstraints(false);
     label->setSelectable(true);
     label->setFont(font);
     label->setLineBreakMode(LineBreakMode::byWordWrapping);
-    label->setPreferredMaxLayoutWidth(width - 2 * margin);
+    label->setPreferredMaxLayoutWidth(width - textLeft - margin);
     return label;
 }
 
@@ -102,10 +126,17 @@ void Alert::layout() {
         fix(holder, A::height, size.height);
         column.push_back(holder);
     }
+    auto icon = std::make_shared<AlertIcon>(iconName());
+    icon->setTranslatesAutoresizingMaskIntoConstraints(false);
+    content->addSubview(icon);
+    pin(icon, A::left, content, A::left, margin);
+    pin(icon, A::top, content, A::top, margin);
+    fix(icon, A::width, iconSize);
+    fix(icon, A::height, iconSize);
     std::shared_ptr<View> above;
     for (const auto& view : column) {
         content->addSubview(view);
-        pin(view, A::left, content, A::left, margin);
+        pin(view, A::left, content, A::left, textLeft);
         if (std::dynamic_pointer_cast<TextField>(view)) pin(content, A::right, view, A::right, margin);
         if (above) pin(view, A::top, above, A::bottom, view == column.back() && accessoryView ? 12 : 8);
         else pin(view, A::top, content, A::top, margin);
@@ -132,7 +163,11 @@ void Alert::layout() {
         fix(button, A::width, 76, LayoutRelation::greaterThanOrEqual);
         if (right) pin(right, A::left, button, A::right, 12);
         else pin(content, A::right, button, A::right, margin);
-        pin(button, A::top, above, A::bottom, 20);
+        // Below the texts, and below the icon when the texts are shorter.
+        auto below = LayoutConstraint::make(button, A::top, LayoutRelation::equal, above, A::bottom, 1, 20);
+        below->setPriority(749);
+        below->setActive(true);
+        pin(button, A::top, icon, A::bottom, 20, LayoutRelation::greaterThanOrEqual);
         pin(content, A::bottom, button, A::bottom, 16);
         right = button;
     }
@@ -141,6 +176,15 @@ void Alert::layout() {
     // accessory, else on the default button, never in the selectable texts.
     if (GtkWidget* widget = row.front()->gtkWidget()) gtk_widget_add_css_class(widget, "suggested-action");
     window_->setInitialFirstResponder(accessoryView ? accessoryView : std::static_pointer_cast<View>(row.front()));
+}
+
+std::string Alert::iconName() const {
+    switch (alertStyle) {
+    case AlertStyle::informational: return "dialog-information-symbolic";
+    case AlertStyle::critical: return "dialog-error-symbolic";
+    case AlertStyle::warning: break;
+    }
+    return "dialog-warning-symbolic";
 }
 
 long Alert::runModal() {

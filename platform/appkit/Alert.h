@@ -8,8 +8,9 @@
 // runModal runs the main context nested until a button ends it; beginSheetModal(for:)
 // shows the alert as a sheet of the window and hands the answer to the handler.
 // Closing the alert's window counts as its Escape button; without one it stays.
-// Not covered: icons (the style is kept but draws nothing), help buttons, the
-// suppression check box, alert sounds.
+// The style shows as the icon theme's warning, information or error icon at the left.
+// Not covered: the application's icon, help buttons, the suppression check box, alert
+// sounds.
 #pragma once
 
 #include "appkit/Window.h"
@@ -54,6 +55,9 @@ public:
     // window (or without a display for the alert) it runs app-modally instead, and the
     // handler gets that answer.
     void beginSheetModal(const std::shared_ptr<Window>& window, std::function<void(long response)> handler = {});
+
+    // The icon theme's name of the style's icon.
+    std::string iconName() const;
 
     // The alert ends with the answer, as its button would end it.
     void finish(long response);

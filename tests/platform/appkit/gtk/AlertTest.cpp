@@ -77,6 +77,28 @@ TEST_F(AlertTest, runModalAnswersWithTheClickedButtonsPlace) {
     EXPECT_FALSE(ns::Application::shared().modalWindow());
 }
 
+TEST_F(AlertTest, theStyleShowsAsTheThemesIcon) {
+    const std::pair<ns::AlertStyle, const char*> cases[] = {{ns::AlertStyle::warning, "dialog-warning-symbolic"},
+                                                            {ns::AlertStyle::informational, "dialog-information-symbolic"},
+                                                            {ns::AlertStyle::critical, "dialog-error-symbolic"}};
+    GtkIconTheme* theme = gtk_icon_theme_get_for_display(gdk_display_get_default());
+    for (const auto& [style, name] : cases) {
+        SCOPED_TRACE(name);
+        auto alert = ns::Alert::make();
+        alert->alertStyle = style;
+        EXPECT_EQ(alert->iconName(), name);
+        EXPECT_TRUE(gtk_icon_theme_has_icon(theme, name));
+    }
+    // A short text: the buttons still sit below the icon.
+    auto alert = ns::Alert::make();
+    alert->messageText = "Hi";
+    auto ok = alert->addButton("OK");
+    auto w = alert->window();
+    ASSERT_TRUE(w);
+    w->contentView()->layoutSubtreeIfNeeded();
+    EXPECT_GE(inWindow(*ok).origin.y, 20 + 48 + 20 - 0.5);
+}
+
 TEST_F(AlertTest, returnAndEscapeAnswerForTheDefaultAndTheCancelButton) {
     struct Case {
         const char* key;
