@@ -403,3 +403,24 @@ void View::registerForDraggedTypes(const std::vector<std::string>& types) {
 }
 
 }  // namespace ns
+
+namespace ns {
+
+bool View::canBecomeKeyView() const {
+    return acceptsFirstResponder() && !isHiddenOrHasHiddenAncestor() && window() != nullptr;
+}
+
+std::shared_ptr<View> View::nextValidKeyView() const {
+    // A loop that never comes back here ends at the first view seen twice.
+    std::vector<const View*> seen{this};
+    for (auto view = nextKeyView(); view; view = view->nextKeyView()) {
+        if (view->canBecomeKeyView()) return view;
+        if (std::find(seen.begin(), seen.end(), view.get()) != seen.end()) break;
+        seen.push_back(view.get());
+    }
+    return nullptr;
+}
+
+void View::viewDidChangeEffectiveAppearance() {}
+
+}  // namespace ns

@@ -124,6 +124,19 @@ public:
     void registerForDraggedTypes(const std::vector<std::string>& types);
     void unregisterDraggedTypes() { draggedTypes_.clear(); }
 
+    // The key-view loop: the next view that Tab moves to, held weakly. The next valid
+    // key view is the first along the loop that can become key; none when the loop
+    // holds no such view (the view itself counts only when the loop comes back to it).
+    std::shared_ptr<View> nextKeyView() const { return nextKeyView_.lock(); }
+    void setNextKeyView(const std::shared_ptr<View>& view) { nextKeyView_ = view; }
+    std::shared_ptr<View> nextValidKeyView() const;
+    // Accepts the first responder, shows and is in a window.
+    virtual bool canBecomeKeyView() const;
+    // NSView.tag: -1 unless a subclass keeps one.
+    virtual long tag() const { return -1; }
+    // The application's appearance changed (dark or light).
+    virtual void viewDidChangeEffectiveAppearance();
+
     // Auto Layout.
     bool translatesAutoresizingMaskIntoConstraints() const { return translatesMask_; }
     void setTranslatesAutoresizingMaskIntoConstraints(bool translates);
@@ -210,6 +223,7 @@ private:
     std::weak_ptr<Window> window_;
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::string> draggedTypes_;
+    std::weak_ptr<View> nextKeyView_;
 };
 
 // "[<ns::View: 0x...>, <mtk::View: 0x...>]", as a list of views prints.

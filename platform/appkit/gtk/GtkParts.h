@@ -23,6 +23,8 @@ struct Window::GtkParts {
     };
     std::unordered_map<const View*, Placed> placed;
     guint idle = 0;
+    GtkCssProvider* background = nullptr;  // the window's background colour
+    bool backgroundApplied = false;
     std::set<unsigned> keysDown;
 
     GtkParts() = default;

@@ -1,9 +1,11 @@
 // The GTK side of ns::Window: making the GtkWindow, placing the views' widgets at their
 // solved frames, drawing views, key events, sheets and snapshots.
+#include "appkit/Application.h"
 #include "appkit/Gtk.h"
 #include "appkit/KeyCodes.h"
 #include "appkit/Screen.h"
 #include "appkit/View.h"
+#include "appkit/ViewController.h"
 #include "appkit/gtk/GtkParts.h"
 
 #include "coregraphics/Context.h"
@@ -12,8 +14,10 @@
 #include "coregraphics/appkit/GraphicsContext.h"
 #include "foundation/OSLog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <string>
 
 namespace ns {
 
@@ -189,8 +193,31 @@ void onKeyReleased(GtkEventControllerKey* c, guint keyval, guint keycode, GdkMod
 }
 
 gboolean onCloseRequest(GtkWindow*, gpointer data) {
-    if (auto window = static_cast<WindowLink*>(data)->window.lock()) guarded("Closing a window", [&] { window->close(); });
+    if (auto window = static_cast<WindowLink*>(data)->window.lock())
+        guarded("Closing a window", [&] { window->performClose(); });
     return TRUE;
+}
+
+// A press that no widget took, on a window movable by its background, starts a move.
+void onBackgroundPressed(GtkGestureClick* gesture, int, double x, double y, gpointer data) {
+    auto window = static_cast<WindowLink*>(data)->window.lock();
+    if (!window || !window->isMovableByWindowBackground) return;
+    GtkWidget* widget = gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(gesture));
+    // Only the background moves the window: the container itself, or what a view draws.
+    GtkWidget* picked = gtk_widget_pick(widget, x, y, GTK_PICK_DEFAULT);
+    if (picked != widget && !(picked && GTK_IS_DRAWING_AREA(picked))) return;
+    GtkNative* native = gtk_widget_get_native(widget);
+    GdkSurface* surface = native ? gtk_native_get_surface(native) : nullptr;
+    GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(gesture));
+    if (!surface || !GDK_IS_TOPLEVEL(surface) || !event) return;
+    double nx = x, ny = y;
+    graphene_point_t from = GRAPHENE_POINT_INIT(float(x), float(y)), at;
+    if (gtk_widget_compute_point(widget, GTK_WIDGET(native), &from, &at)) {
+        nx = at.x;
+        ny = at.y;
+    }
+    gdk_toplevel_begin_move(GDK_TOPLEVEL(surface), gdk_event_get_device(event), int(gdk_button_event_get_button(event)), nx,
+                            ny, gdk_event_get_time(event));
 }
 
 }  // namespace
@@ -206,6 +233,8 @@ void Window::GtkParts::destroy() {
     if (window) gtk_window_destroy(GTK_WINDOW(window));
     window = nullptr;
     container = nullptr;
+    if (background) g_object_unref(background);
+    background = nullptr;
 }
 
 std::shared_ptr<Window> Window::make(cg::Rect contentRect, unsigned styleMask) {
@@ -232,10 +261,7 @@ std::shared_ptr<Window> Window::make(cg::Rect contentRect, unsigned styleMask) {
         if (!w || !(w->styleMask_ & WindowStyleMask::resizable)) return;
         guarded("Resizing a window", [&] {
             w->setFrame({w->frame_.origin, {double(width), double(height)}});
-            if (w->contentView_) {
-                makeWidgets(*w->contentView_);
-                w->contentView_->layoutSubtreeIfNeeded();
-            }
+            // Makes the widgets and lays out, with the controller told.
             w->displayIfNeeded();
         });
     };
@@ -248,7 +274,14 @@ std::shared_ptr<Window> Window::make(cg::Rect contentRect, unsigned styleMask) {
     gtk_widget_add_controller(parts.window, keys);
     g_signal_connect_data(parts.window, "close-request", G_CALLBACK(onCloseRequest), new WindowLink{window},
                           [](gpointer p, GClosure*) { delete static_cast<WindowLink*>(p); }, GConnectFlags(0));
+    GtkGesture* press = gtk_gesture_click_new();
+    gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(press), GTK_PHASE_BUBBLE);
+    g_signal_connect_data(press, "pressed", G_CALLBACK(onBackgroundPressed), new WindowLink{window},
+                          [](gpointer p, GClosure*) { delete static_cast<WindowLink*>(p); }, GConnectFlags(0));
+    gtk_widget_add_controller(GTK_WIDGET(parts.container->gobj()), GTK_EVENT_CONTROLLER(press));
     window->setContentView(View::make({0, 0, contentRect.size.width, contentRect.size.height}));
+    window->applyBackgroundColor();
+    Application::shared().windowMade(window);
     return window;
 }
 
@@ -268,12 +301,52 @@ void Window::center() {
 
 void Window::makeKeyAndOrderFront() {
     if (!gtk_ || !gtk_->window) return;
+    auto self = std::static_pointer_cast<Window>(shared_from_this());
+    auto controller = contentViewController_;
+    const bool appearing = !isVisible();
+    if (appearing && controller) controller->tell(ViewController::Stage::willAppear);
     displayIfNeeded();
     gtk_window_present(GTK_WINDOW(gtk_->window));
+    if (!focusedOnce_) {
+        focusedOnce_ = true;
+        // Controls take the focus in GTK, whether or not they answer to key events here.
+        if (auto first = initialFirstResponder(); first && first->window().get() == this) {
+            makeFirstResponder(first);
+            if (GtkWidget* widget = first->gtkWidget()) gtk_widget_grab_focus(widget);
+        }
+    }
+    Application::shared().windowCameForward(self);
+    if (appearing && controller) controller->tell(ViewController::Stage::didAppear);
 }
 
 void Window::orderOut() {
-    if (gtk_ && gtk_->window) gtk_widget_set_visible(gtk_->window, FALSE);
+    if (!gtk_ || !gtk_->window) return;
+    auto controller = contentViewController_;
+    const bool disappearing = isVisible();
+    if (disappearing && controller) controller->tell(ViewController::Stage::willDisappear);
+    gtk_widget_set_visible(gtk_->window, FALSE);
+    Application::shared().windowWentAway(*this);
+    if (disappearing && controller) controller->tell(ViewController::Stage::didDisappear);
+}
+
+void Window::applyBackgroundColor() {
+    if (!gtk_ || !gtk_->window) return;
+    if (!gtk_->background) gtk_->background = gtk_css_provider_new();
+    std::string css;
+    if (backgroundColor_) {
+        const cg::Color c = *backgroundColor_;
+        auto byte = [](double v) { return int(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+        css = "window { background-color: rgba(" + std::to_string(byte(c.red)) + "," + std::to_string(byte(c.green)) + "," +
+              std::to_string(byte(c.blue)) + "," + std::to_string(std::clamp(c.alpha, 0.0, 1.0)) + "); }";
+    }
+    gtk_css_provider_load_from_data(gtk_->background, css.c_str(), -1);
+    if (!gtk_->backgroundApplied) {
+        gtk_->backgroundApplied = true;
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gtk_style_context_add_provider(gtk_widget_get_style_context(gtk_->window), GTK_STYLE_PROVIDER(gtk_->background),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+    }
 }
 
 bool Window::isVisible() const { return gtk_ && gtk_->window && gtk_widget_get_visible(gtk_->window); }
@@ -315,7 +388,11 @@ void Window::displayIfNeeded() {
     }
     std::unordered_map<const View*, bool> seen;
     if (contentView_) {
+        auto controller = contentViewController_;
+        const bool laying = controller && contentView_->needsLayout();
+        if (laying) controller->tell(ViewController::Stage::willLayout);
         contentView_->layoutSubtreeIfNeeded();
+        if (laying) controller->tell(ViewController::Stage::didLayout);
         const cg::Size size = contentView_->frame().size;
         parts.container->setContentSize(int(std::lround(size.width)), int(std::lround(size.height)),
                                         (styleMask_ & WindowStyleMask::resizable) != 0);
