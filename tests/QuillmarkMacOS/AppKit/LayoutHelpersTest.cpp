@@ -108,6 +108,27 @@ TEST(HitTestLessViewsTest, answerNoViewAnywhereWhileAPlainImageViewAnswersItself
     EXPECT_EQ(field->hitTest({99, 99}), nullptr);
 }
 
+class Clicked : public ns::View {
+public:
+    using View::View;
+    int clicks = 0;
+    void mouseDown(const ns::Event&) override { ++clicks; }
+};
+
+TEST(HitTestLessViewsTest, aClickInTheViewTreeGoesToTheViewBehind) {
+    auto container = ns::View::make({0, 0, 100, 100});
+    auto behind = std::make_shared<Clicked>(cg::Rect{10, 10, 80, 80});
+    auto cover = std::make_shared<qmmac::HitTestLessImageView>(cg::Rect{0, 0, 100, 100});
+    container->addSubview(behind);
+    container->addSubview(cover);
+    container->mouseDown(ns::Event::mouseEvent(ns::EventType::leftMouseDown, {50, 50}));
+    EXPECT_EQ(behind->clicks, 1);
+    // A plain image view on top takes it instead (and drops it).
+    container->addSubview(std::make_shared<ns::ImageView>(cg::Rect{0, 0, 100, 100}));
+    container->mouseDown(ns::Event::mouseEvent(ns::EventType::leftMouseDown, {50, 50}));
+    EXPECT_EQ(behind->clicks, 1);
+}
+
 class ClickThroughTest : public testing::Test {
 protected:
     void SetUp() override {
