@@ -172,7 +172,9 @@ void TableView::deselectAll() {
 void TableView::tile() {
     cg::Float width = frame().size.width;
     cg::Float least = 0;
-    for (const auto& c : columns_) least += c->minWidth;
+    // Columns that do not resize with the table keep their width.
+    for (const auto& c : columns_)
+        least += (c->resizingMask & TableColumnResizing::autoresizingMask) ? c->minWidth : std::max(c->width, c->minWidth);
     if (auto clip = std::dynamic_pointer_cast<ClipView>(superview())) width = clip->frame().size.width;
     width = std::max(width, least);
     // Uniform autoresizing: the width over the minimums is shared evenly by the columns
