@@ -123,6 +123,10 @@ _GtkWidget* ScrollView::gtkWidget() const {
     g_object_ref_sink(widget_);
     inner_ = Gtk::make_managed<gtk::FrameContainer>();
     gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(widget_), GTK_WIDGET(inner_->gobj()));
+    // The document's widgets come and go (a table reloading its rows); the focus that
+    // leaves with one would otherwise scroll the document back to its top.
+    if (GtkWidget* viewport = gtk_scrolled_window_get_child(GTK_SCROLLED_WINDOW(widget_)); GTK_IS_VIEWPORT(viewport))
+        gtk_viewport_set_scroll_to_focus(GTK_VIEWPORT(viewport), FALSE);
     std::weak_ptr<Responder> weak = std::const_pointer_cast<Responder>(weak_from_this().lock());
     inner_->sizeChanged = [weak](int width, int) {
         if (auto self = std::static_pointer_cast<ScrollView>(weak.lock())) self->viewportWidthChanged(width);

@@ -230,6 +230,27 @@ TEST_F(MultiSelectViewTest, aRowsBoxActivatedByGtkIsAPlainClick) {
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"select 0 x---x"}));
 }
 
+TEST_F(MultiSelectViewTest, aLongListScrollsAndItsLastBoxCanBeClicked) {
+    std::vector<MultiSelectViewEntry> many;
+    for (int i = 0; i < 30; ++i) many.emplace_back("m" + std::to_string(i), false, ns::AttributedString("Entry " + std::to_string(i)), false);
+    list->setEntries(many);
+    settleRows();
+    GtkScrolledWindow* scrolled = GTK_SCROLLED_WINDOW(list->scrollView()->gtkWidget());
+    GtkAdjustment* adjustment = gtk_scrolled_window_get_vadjustment(scrolled);
+    ASSERT_TRUE(gtktest::waitUntil([&] { return gtk_adjustment_get_upper(adjustment) >= 600; }));
+    EXPECT_LT(gtk_adjustment_get_page_size(adjustment), 200);
+    gtk_adjustment_set_value(adjustment, gtk_adjustment_get_upper(adjustment) - gtk_adjustment_get_page_size(adjustment));
+    gtktest::settle();
+    const double bottom = gtk_adjustment_get_value(adjustment);
+    EXPECT_GT(bottom, 400);
+    clickBox(29);
+    // The list stays where the user scrolled it.
+    EXPECT_EQ(gtk_adjustment_get_value(adjustment), bottom);
+    EXPECT_EQ(recorder->calls.size(), 1u);
+    EXPECT_TRUE(list->entries()[29].selected());
+    ASSERT_FALSE(gtktest::writeSnapshot(*window, "MultiSelectViewTest-scrolled").empty());
+}
+
 TEST(MultiSelectViewDeathTest, anIndexOutsideTheEntriesStopsNamingIndexAndCount) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(MultiSelectView::make(fiveEntries())->selectEntry(7), "Entry index 7 is outside the list of 5 entries");
