@@ -34,6 +34,11 @@ void ClipView::setFrameSize(cg::Size size) {
     if (auto table = std::dynamic_pointer_cast<TableView>(documentView())) table->tile();
 }
 
+bool ClipView::isFlipped() const {
+    auto document = documentView();
+    return document && document->isFlipped();
+}
+
 ScrollView::ScrollView(cg::Rect frame) : View(frame) {}
 
 ScrollView::~ScrollView() {

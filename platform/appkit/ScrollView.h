@@ -3,7 +3,8 @@
 // bounds less the border and the vertical scroller. In a GTK window the scroll view is a
 // GtkScrolledWindow: the document's widgets sit in a container of their own inside it,
 // GTK scrolls them, and the width GTK gives that container becomes the clip view's (and
-// a table document's) width.
+// a table document's) width. A document shorter than the clip view lies at the clip
+// view's top when the clip view is flipped, at its bottom otherwise.
 // Not covered: the scroll position in the model (the clip view's bounds start at the
 // origin), rulers, magnification, horizontal scrollers.
 #pragma once
@@ -26,6 +27,9 @@ public:
     void setDocumentView(std::shared_ptr<View> view);
     // A table document follows the clip view's width.
     void setFrameSize(cg::Size size) override;
+    // As the document is: a document shorter than the clip view lies at its top when
+    // flipped, else at its bottom.
+    bool isFlipped() const override;
 };
 
 class ScrollView : public View {

@@ -354,8 +354,14 @@ void Window::displayIfNeeded() {
                 if (gtk::FrameContainer* inner = view->gtkDocumentContainer()) {
                     if (auto document = view->gtkDocumentView()) {
                         const cg::Size ds = document->frame().size;
-                        inner->setContentSize(int(std::lround(ds.width)), int(std::lround(ds.height)), true, false);
-                        place(document, {0, 0, ds.width, ds.height}, inner);
+                        // A short document lies at the bottom of a clip view that is not flipped.
+                        cg::Float height = ds.height, top = 0;
+                        if (auto clip = document->superview(); clip && clip->frame().size.height > ds.height) {
+                            height = clip->frame().size.height;
+                            if (!clip->isFlipped()) top = height - ds.height;
+                        }
+                        inner->setContentSize(int(std::lround(ds.width)), int(std::lround(height)), true, false);
+                        place(document, {0, top, ds.width, ds.height}, inner);
                     }
                     return;
                 }

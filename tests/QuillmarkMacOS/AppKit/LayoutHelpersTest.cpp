@@ -7,6 +7,7 @@
 
 #include "GtkTesting.h"
 #include "appkit/Button.h"
+#include "appkit/TableView.h"
 #include "appkit/Window.h"
 
 #include <gtest/gtest.h>
@@ -88,9 +89,43 @@ TEST(HighlightStateTest, namesTheFourStatesAndShowsOtherRawValues) {
     EXPECT_EQ(qmmac::qmDescription(S(7)), "NSCollectionViewItem.HighlightState(rawValue=7)");
 }
 
-TEST(FlippedClipViewTest, isFlippedWhileAPlainClipViewIsNot) {
+TEST(FlippedClipViewTest, isFlippedWhileAPlainClipViewFollowsItsDocument) {
     EXPECT_TRUE(qmmac::FlippedClipView().isFlipped());
-    EXPECT_FALSE(ns::ClipView().isFlipped());
+    auto plain = std::make_shared<ns::ClipView>();
+    EXPECT_FALSE(plain->isFlipped());
+    plain->setDocumentView(ns::View::make({0, 0, 10, 10}));
+    EXPECT_FALSE(plain->isFlipped());
+    plain->setDocumentView(ns::TableView::make());
+    EXPECT_TRUE(plain->isFlipped());
+}
+
+// Where a short green document shows in a scroll view 100 high: the rows of green.
+std::pair<int, int> greenRows(const std::shared_ptr<ns::ClipView>& clip) {
+    auto window = ns::Window::make({0, 0, 120, 120}, ns::WindowStyleMask::titled);
+    auto scroll = ns::ScrollView::make({10, 10, 100, 100});
+    scroll->setContentView(clip);
+    auto document = ns::View::make({0, 0, 100, 30});
+    document->wantsLayer = true;
+    document->layerBackgroundColor = cg::Color(0, 1, 0, 1);
+    scroll->setDocumentView(document);
+    window->contentView()->addSubview(scroll);
+    window->makeKeyAndOrderFront();
+    EXPECT_TRUE(gtktest::waitUntil([&] { return gtk_widget_get_mapped(scroll->gtkWidget()); }));
+    gtktest::settle();
+    auto shot = window->snapshot();
+    double ox = 0, oy = 0;
+    gtktest::contentOffset(*window, ox, oy);
+    window->close();
+    if (!shot) return {-1, -1};
+    int first = -1, last = -1;
+    for (int y = 0; y < 120; ++y) {
+        const auto p = shot->pixel(int(ox) + 60, int(oy) + y);
+        if (p.g > 200 && p.r < 60 && p.b < 60) {
+            if (first < 0) first = y;
+            last = y;
+        }
+    }
+    return {first, last};
 }
 
 TEST(HitTestLessViewsTest, answerNoViewAnywhereWhileAPlainImageViewAnswersItself) {
@@ -175,6 +210,15 @@ int clicksReachingTheButton(const std::shared_ptr<ns::ImageView>& cover, const s
 
 TEST_F(ClickThroughTest, aClickOnAHitTestLessImageViewReachesTheButtonBehind) {
     EXPECT_EQ(clicksReachingTheButton(std::make_shared<qmmac::HitTestLessImageView>(), "ClickThroughTest-cover"), 1);
+}
+
+TEST_F(ClickThroughTest, aShortDocumentLiesAtTheTopOfAFlippedClipViewAndAtTheBottomOfAPlainOne) {
+    const auto flipped = greenRows(std::make_shared<qmmac::FlippedClipView>());
+    EXPECT_NEAR(flipped.first, 10, 2);
+    EXPECT_NEAR(flipped.second, 39, 2);
+    const auto plain = greenRows(std::make_shared<ns::ClipView>());
+    EXPECT_NEAR(plain.first, 80, 2);
+    EXPECT_NEAR(plain.second, 109, 2);
 }
 
 TEST_F(ClickThroughTest, aPlainImageViewOverTheButtonTakesTheClick) {
