@@ -164,7 +164,7 @@ TEST(HitTestLessViewsTest, aClickInTheViewTreeGoesToTheViewBehind) {
     EXPECT_EQ(behind->clicks, 1);
 }
 
-class ClickThroughTest : public testing::Test {
+class LayoutHelpersWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         if (gtktest::start()) return;
@@ -208,11 +208,11 @@ int clicksReachingTheButton(const std::shared_ptr<ns::ImageView>& cover, const s
     return clicks;
 }
 
-TEST_F(ClickThroughTest, aClickOnAHitTestLessImageViewReachesTheButtonBehind) {
-    EXPECT_EQ(clicksReachingTheButton(std::make_shared<qmmac::HitTestLessImageView>(), "ClickThroughTest-cover"), 1);
+TEST_F(LayoutHelpersWindowTest, aClickOnAHitTestLessImageViewReachesTheButtonBehind) {
+    EXPECT_EQ(clicksReachingTheButton(std::make_shared<qmmac::HitTestLessImageView>(), "LayoutHelpersWindowTest-cover"), 1);
 }
 
-TEST_F(ClickThroughTest, aShortDocumentLiesAtTheTopOfAFlippedClipViewAndAtTheBottomOfAPlainOne) {
+TEST_F(LayoutHelpersWindowTest, aShortDocumentLiesAtTheTopOfAFlippedClipViewAndAtTheBottomOfAPlainOne) {
     const auto flipped = greenRows(std::make_shared<qmmac::FlippedClipView>());
     EXPECT_NEAR(flipped.first, 10, 2);
     EXPECT_NEAR(flipped.second, 39, 2);
@@ -221,7 +221,7 @@ TEST_F(ClickThroughTest, aShortDocumentLiesAtTheTopOfAFlippedClipViewAndAtTheBot
     EXPECT_NEAR(plain.second, 109, 2);
 }
 
-TEST_F(ClickThroughTest, aPlainImageViewOverTheButtonTakesTheClick) {
+TEST_F(LayoutHelpersWindowTest, aPlainImageViewOverTheButtonTakesTheClick) {
     EXPECT_EQ(clicksReachingTheButton(std::make_shared<ns::ImageView>(), ""), 0);
 }
 
