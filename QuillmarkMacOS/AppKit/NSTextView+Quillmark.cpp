@@ -2,7 +2,7 @@
 
 #include "QuillmarkAll/text/NSString+Quillmark.h"
 #include "foundation/Fatal.h"
-#include "text/DataDetector.h"
+#include "text/RegularExpression.h"
 
 namespace qmmac {
 
@@ -13,16 +13,20 @@ void setStringAndHighlightLinks(ns::TextView& view, const std::optional<std::str
         return;
     }
     view.setString(*string);
-    std::string error;
-    auto detector = ns::DataDetector::make(ns::TextCheckingType::link, &error);
-    if (!detector) qm::fatal(error);
+    std::optional<ns::NSDataDetector> detector;
+    try {
+        detector.emplace(ns::NSDataDetector::link);
+    } catch (const std::exception& e) {
+        qm::fatal(e.what());
+    }
     const qm::NsRange whole = qm::fullNsRange(*string);
-    const auto matches = detector->matches(*string, long(whole.location), long(whole.length));
+    const auto matches = detector->matches(*string, {}, ns::NSRange{whole.location, whole.length});
     auto& storage = view.textStorage();
     storage.beginEditing();
     for (const auto& match : matches) {
-        if (!match.url) continue;
-        storage.addAttributes(match.location, match.length, [&](ns::StringAttributes& a) { a.link = match.url; });
+        if (!match.url()) continue;
+        const ns::NSRange r = match.range();
+        storage.addAttributes(long(r.location), long(r.length), [&](ns::StringAttributes& a) { a.link = match.url(); });
     }
     ns::ParagraphStyle style;
     style.lineBreakMode = int(lineBreakMode);

@@ -28,7 +28,7 @@ void drawTable(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer dat
     if (!table) return;
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    for (long row : table->selectedRowIndexes()) {
+    for (const long row : table->selectedRowIndexes()) {
         const cg::Rect r = table->rectOfRow(row);
         cairo_set_source_rgb(cr, 0.0, 0.39, 0.88);
         cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
@@ -104,14 +104,17 @@ void TableView::reloadData() {
         for (auto& v : r) dropView(v);
     rows_.assign(std::size_t(count), std::vector<std::shared_ptr<View>>(columns_.size()));
     rowCount_ = count;
-    std::erase_if(selected_, [&](long r) { return r >= count; });
+    IndexSet kept;
+    for (auto r : selected_)
+        if (r < count) kept.insert(r);
+    selected_ = kept;
     for (long row = 0; row < count; ++row)
         for (long column = 0; column < long(columns_.size()); ++column) setPlace(column, row, askForView(column, row));
     tile();
 }
 
 void TableView::reloadData(const IndexSet& rowIndexes, const IndexSet& columnIndexes) {
-    for (long row : rowIndexes) {
+    for (const long row : rowIndexes) {
         if (row < 0 || row >= rowCount_) continue;
         for (long column : columnIndexes) {
             if (column < 0 || column >= long(columns_.size())) continue;
@@ -158,14 +161,14 @@ cg::Rect TableView::rectOfRow(long row) const {
 }
 
 void TableView::selectRowIndexes(const IndexSet& rows, bool byExtendingSelection) {
-    if (!byExtendingSelection) selected_.clear();
+    if (!byExtendingSelection) selected_ = {};
     for (long r : rows)
         if (r >= 0 && r < rowCount_) selected_.insert(r);
     redraw();
 }
 
 void TableView::deselectAll() {
-    selected_.clear();
+    selected_ = {};
     redraw();
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "appkit/View.h"
+#include "foundation/IndexPath.h"
 
 #include <memory>
 #include <set>
@@ -22,8 +23,6 @@ namespace ns {
 
 class TableView;
 
-// IndexSet, as far as tables use it.
-using IndexSet = std::set<long>;
 
 // NSTableColumn.ResizingOptions raw values.
 namespace TableColumnResizing {
@@ -117,7 +116,7 @@ public:
     cg::Rect rectOfRow(long row) const;
 
     const IndexSet& selectedRowIndexes() const { return selected_; }
-    long selectedRow() const { return selected_.empty() ? -1 : *selected_.begin(); }
+    long selectedRow() const { return selected_.isEmpty() ? -1 : long(*selected_.begin()); }
     void selectRowIndexes(const IndexSet& rows, bool byExtendingSelection);
     void deselectAll();
 
