@@ -389,7 +389,8 @@ void View::mouseDown(const Event& event) {
     const cg::Point local = convertFromWindow(event.locationInWindow());
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         const auto& sub = *it;
-        if (!sub->isHidden() && sub->frame().contains(local)) {
+        // A subview that answers no hit test there lets the click through to the ones behind.
+        if (!sub->isHidden() && sub->frame().contains(local) && sub->hitTest(local)) {
             auto keep = sub;
             keep->mouseDown(event);
             return;

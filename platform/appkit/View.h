@@ -30,6 +30,10 @@ struct _GtkWidget;
 
 namespace ns {
 
+namespace gtk {
+class FrameContainer;
+}
+
 class Window;
 class LayoutEngine;
 
@@ -90,7 +94,9 @@ public:
 
     // hitTest(_:): the deepest visible view of this subtree under the point, given in the
     // superview's coordinates (in the window's for a content view); nullptr when none.
-    std::shared_ptr<View> hitTest(cg::Point point);
+    // A view that answers none at its own centre is no click target in GTK either, so
+    // that clicks fall through to the widgets behind it.
+    virtual std::shared_ptr<View> hitTest(cg::Point point);
     // A point of the window in this view's coordinates.
     cg::Point convertFromWindow(cg::Point point) const;
     // A left click: views that do not take it hand it to the subview under it; one that
@@ -117,6 +123,10 @@ public:
     virtual bool performKeyEquivalent(const Event& event);
     // y grows downward inside the view.
     virtual bool isFlipped() const { return false; }
+    // Views that scroll part of their subtree (scroll views) show it in a container of
+    // their own: the document view's widgets go there, placed relative to the document.
+    virtual gtk::FrameContainer* gtkDocumentContainer() const { return nullptr; }
+    virtual std::shared_ptr<View> gtkDocumentView() const { return nullptr; }
 
     // The pasteboard types the view accepts in drops, in registration order; registering
     // adds the types not there yet. Drops themselves are not delivered yet.

@@ -227,8 +227,9 @@ Window::GtkParts::~GtkParts() { destroy(); }
 void Window::GtkParts::destroy() {
     if (idle != 0) g_source_remove(idle);
     idle = 0;
-    for (auto& [view, p] : placed)
-        if (container) container->remove(p.widget);
+    for (int pass = 0; pass < 2; ++pass)
+        for (auto& [view, p] : placed)
+            if ((p.container != container) == (pass == 0) && p.container) p.container->remove(p.widget);
     placed.clear();
     if (window) gtk_window_destroy(GTK_WINDOW(window));
     window = nullptr;
@@ -387,6 +388,7 @@ void Window::displayIfNeeded() {
         parts.idle = 0;
     }
     std::unordered_map<const View*, bool> seen;
+    gtk::FrameContainer* const main = parts.container;
     if (contentView_) {
         auto controller = contentViewController_;
         const bool laying = controller && contentView_->needsLayout();
@@ -394,49 +396,68 @@ void Window::displayIfNeeded() {
         contentView_->layoutSubtreeIfNeeded();
         if (laying) controller->tell(ViewController::Stage::didLayout);
         const cg::Size size = contentView_->frame().size;
-        parts.container->setContentSize(int(std::lround(size.width)), int(std::lround(size.height)),
-                                        (styleMask_ & WindowStyleMask::resizable) != 0);
-        std::function<void(const std::shared_ptr<View>&, cg::Rect)> place = [&](const std::shared_ptr<View>& view,
-                                                                               cg::Rect rect) {
-            GtkWidget* widget = view->gtkWidget();
-            bool drawing = false;
-            auto it = parts.placed.find(view.get());
-            if (it != parts.placed.end() && it->second.view.lock() != view) {
-                parts.container->remove(it->second.widget);
-                parts.placed.erase(it);
-                it = parts.placed.end();
-            }
-            if (!widget && (view->drawsContent() || (view->wantsLayer && view->layerBackgroundColor))) {
-                drawing = true;
-                widget = it != parts.placed.end() && it->second.drawing ? it->second.widget : makeDrawingArea(view);
-            }
-            if (it != parts.placed.end() && it->second.widget != widget) {
-                parts.container->remove(it->second.widget);
-                parts.placed.erase(it);
-                it = parts.placed.end();
-            }
-            if (widget) {
-                if (it == parts.placed.end()) {
-                    parts.container->add(widget);
-                    parts.placed.emplace(view.get(), GtkParts::Placed{view, widget, drawing});
+        main->setContentSize(int(std::lround(size.width)), int(std::lround(size.height)),
+                             (styleMask_ & WindowStyleMask::resizable) != 0);
+        std::function<void(const std::shared_ptr<View>&, cg::Rect, gtk::FrameContainer*)> place =
+            [&](const std::shared_ptr<View>& view, cg::Rect rect, gtk::FrameContainer* container) {
+                GtkWidget* widget = view->gtkWidget();
+                bool drawing = false;
+                auto it = parts.placed.find(view.get());
+                auto drop = [&] {
+                    it->second.container->remove(it->second.widget);
+                    parts.placed.erase(it);
+                    it = parts.placed.end();
+                };
+                if (it != parts.placed.end() && it->second.view.lock() != view) drop();
+                if (!widget && (view->drawsContent() || (view->wantsLayer && view->layerBackgroundColor))) {
+                    drawing = true;
+                    widget = it != parts.placed.end() && it->second.drawing ? it->second.widget : makeDrawingArea(view);
                 }
-                parts.container->setRect(widget, pixelRect(rect));
-                gtk_widget_set_visible(widget, !view->isHiddenOrHasHiddenAncestor());
-                if (drawing) gtk_widget_queue_draw(widget);
-                seen[view.get()] = true;
+                if (it != parts.placed.end() && (it->second.widget != widget || it->second.container != container)) drop();
+                if (widget) {
+                    if (it == parts.placed.end()) {
+                        container->add(widget);
+                        parts.placed.emplace(view.get(), GtkParts::Placed{view, widget, drawing, container});
+                    }
+                    container->setRect(widget, pixelRect(rect));
+                    gtk_widget_set_visible(widget, !view->isHiddenOrHasHiddenAncestor());
+                    // A view that answers no hit test lets clicks through to what lies behind.
+                    const cg::Rect f = view->frame();
+                    const cg::Point centre{f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2};
+                    gtk_widget_set_can_target(widget, view->isHidden() || view->hitTest(centre) != nullptr);
+                    if (drawing) gtk_widget_queue_draw(widget);
+                    seen[view.get()] = true;
+                }
+                if (gtk::FrameContainer* inner = view->gtkDocumentContainer()) {
+                    if (auto document = view->gtkDocumentView()) {
+                        const cg::Size ds = document->frame().size;
+                        // A short document lies at the bottom of a clip view that is not flipped.
+                        cg::Float height = ds.height, top = 0;
+                        if (auto clip = document->superview(); clip && clip->frame().size.height > ds.height) {
+                            height = clip->frame().size.height;
+                            if (!clip->isFlipped()) top = height - ds.height;
+                        }
+                        inner->setContentSize(int(std::lround(ds.width)), int(std::lround(height)), true, false);
+                        place(document, {0, top, ds.width, ds.height}, inner);
+                    }
+                    return;
+                }
+                for (const auto& sub : view->subviews())
+                    place(sub, childRect(*sub, rect, view->isFlipped()), container);
+            };
+        place(contentView_, {0, 0, size.width, size.height}, main);
+    }
+    // Widgets inside the views' own containers go before those containers can.
+    for (int pass = 0; pass < 2; ++pass)
+        for (auto it = parts.placed.begin(); it != parts.placed.end();) {
+            const bool nested = it->second.container != main;
+            if ((pass == 0) != nested || (seen.count(it->first) && !it->second.view.expired())) {
+                ++it;
+                continue;
             }
-            for (const auto& sub : view->subviews()) place(sub, childRect(*sub, rect, view->isFlipped()));
-        };
-        place(contentView_, {0, 0, size.width, size.height});
-    }
-    for (auto it = parts.placed.begin(); it != parts.placed.end();) {
-        if (seen.count(it->first) && !it->second.view.expired()) {
-            ++it;
-            continue;
+            it->second.container->remove(it->second.widget);
+            it = parts.placed.erase(it);
         }
-        parts.container->remove(it->second.widget);
-        it = parts.placed.erase(it);
-    }
 }
 
 void Window::contentSizeFollowsLayout(cg::Size size) {
