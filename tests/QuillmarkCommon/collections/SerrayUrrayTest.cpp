@@ -1,3 +1,4 @@
+#include "QuillmarkAll/collections/OptionallySortedUrray.h"
 #include "QuillmarkAll/collections/Serray.h"
 #include "QuillmarkAll/collections/Urray.h"
 
@@ -128,4 +129,24 @@ TEST(UrrayTest, reportsChangesAndDescribesItself) {
     EXPECT_EQ(qm::Urray<int>({1, 2, 3}).description(), "OrderedSet(count: 3, elements: 1, 2, 3)");
     EXPECT_EQ(qm::Urray<int>({1, 2, 3, 4, 5, 6, 7}).description(), "OrderedSet(count: 7, elements: 1, 2, 3, 4, 5, ...)");
     EXPECT_EQ(qm::Urray<int>(std::vector<int>{4, 4}).count(), 2);
+}
+
+// A reversed block answers true for ties; the re-sorts still keep tied elements in their
+// order instead of handing the sort an order that is no strict weak order.
+TEST(SerrayTest, reSortsStablyUnderAReversedBlock) {
+    const auto byValueOnly =
+        qm::NamedSortBlock<Tile>("value", std::nullopt, false, [](const Tile& a, const Tile& b) { return a.value < b.value; });
+    std::vector<Tile> tiles;
+    for (int i = 0; i < 40; ++i) tiles.emplace_back(i, i % 2, false);
+    Tiles serray(tiles, byValueOnly.reversed());
+    EXPECT_EQ(viewtest::keys(serray.array()).substr(0, 9), "1,3,5,7,9");
+    serray.setSortBlock(byValueOnly.reversed());
+    serray.update(Tile(0, 0, true));
+    const auto& array = serray.array();
+    for (std::size_t i = 1; i < array.size(); ++i) {
+        ASSERT_GE(array[i - 1].value, array[i].value);
+        if (array[i - 1].value == array[i].value) ASSERT_LT(array[i - 1].id, array[i].id);
+    }
+    qm::OptionallySortedUrray<Tile> urray(tiles, byValueOnly.reversed());
+    EXPECT_EQ(viewtest::keys(urray.sortedArray()).substr(0, 9), "1,3,5,7,9");
 }
