@@ -276,3 +276,47 @@ TEST(KerrayArrayViewTest, followsSeededRandomChangesInEveryState) {
         EXPECT_GE(kinds.size(), 9u);
     }
 }
+
+// No callback covers several updates: in every state a batch update is reported exactly
+// as the same updates made one by one.
+TEST(KerrayArrayViewTest, aBatchUpdateIsReportedAsSingleUpdates) {
+    struct Case {
+        const char* name;
+        View::Filter filter;
+        std::optional<qm::NamedSortBlock<Tile>> sort;
+    };
+    const Case cases[] = {{"plain", {}, std::nullopt},
+                          {"filtered", viewtest::flagged, std::nullopt},
+                          {"sorted", {}, viewtest::byValue()},
+                          {"filtered and sorted", viewtest::flagged, viewtest::byValue()}};
+    const std::vector<Tile> start = {{1, 5, true}, {2, 1, false}, {3, 3, true}, {4, 2, false}, {5, 4, true}};
+    const std::vector<Tile> batch = {{2, 6, true}, {3, 0, false}, {4, 9, true}, {5, 4, true}, {1, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto together = base(start);
+        auto oneByOne = base(start);
+        auto viewA = View::create(together, c.filter, c.sort);
+        auto viewB = View::create(oneByOne, c.filter, c.sort);
+        Mirror a(*viewA), b(*viewB);
+        together->update(batch);
+        for (const auto& t : batch) oneByOne->update(t);
+        EXPECT_EQ(a.calls, b.calls);
+        EXPECT_FALSE(a.calls.empty());
+        EXPECT_EQ(viewtest::full(viewA->elements()), viewtest::full(viewB->elements()));
+        EXPECT_EQ(viewtest::full(a.copy), viewtest::full(viewA->elements()));
+    }
+}
+
+TEST(KerrayArrayViewTest, filteredNaturalViewMirrorsBaseMovesInItsPositions) {
+    auto kerray = base({{1, 0, true}, {2, 0, false}, {3, 0, true}, {4, 0, true}, {5, 0, false}});
+    auto view = View::create(kerray, viewtest::flagged);
+    Mirror mirror(*view);
+    kerray->move(0, 4);
+    kerray->move(0, 1);
+    kerray->move(std::vector<qm::Int>{0, 2}, 2);
+    kerray->move(std::vector<qm::Int>{3, 4}, 0);
+    EXPECT_EQ(viewtest::keys(kerray->array()), "4,1,2,5,3");
+    EXPECT_EQ(viewtest::keys(view->elements()), "4,1,3");
+    EXPECT_EQ(mirror.calls, (std::vector<std::string>{"moved 0 2 1", "movedMultiple [1,2] 0 1,4"}));
+    EXPECT_EQ(viewtest::keys(mirror.copy), "4,1,3");
+}

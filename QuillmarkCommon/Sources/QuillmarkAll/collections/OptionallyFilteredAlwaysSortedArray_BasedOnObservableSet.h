@@ -58,7 +58,7 @@ public:
     WeaklyOwnedObjectsSphere<Observer> observers;
 
     static std::shared_ptr<View> create(std::shared_ptr<Base> baseSet, Filter filterBlock, Sort sortBlock) {
-        std::shared_ptr<View> view(new View(std::move(baseSet), std::move(filterBlock), std::move(sortBlock)));
+        auto view = std::make_shared<View>(Token{}, std::move(baseSet), std::move(filterBlock), std::move(sortBlock));
         view->follow();
         return view;
     }
@@ -121,11 +121,16 @@ public:
     }
 
 private:
-    OptionallyFilteredAlwaysSortedArray_BasedOnObservableSet(std::shared_ptr<Base> base, Filter filter, Sort sort)
+    // Only create() makes views, so that each is owned by a shared pointer before it registers.
+    struct Token {};
+
+public:
+    OptionallyFilteredAlwaysSortedArray_BasedOnObservableSet(Token, std::shared_ptr<Base> base, Filter filter, Sort sort)
         : base_(std::move(base)), sort_(std::move(sort)), filter_(std::move(filter)) {
         applyFilterAndSort();
     }
 
+private:
     void follow() {
         std::weak_ptr<View> weak = this->shared_from_this();
         base_->observers.createNew(this->shared_from_this(), [weak](typename Base::Observer& o) {

@@ -63,7 +63,7 @@ public:
     // Built and registered on the base before it is handed out; nobody is notified.
     static std::shared_ptr<View> create(std::shared_ptr<Base> base, Filter filterBlock = {},
                                         std::optional<Sort> sortBlock = std::nullopt) {
-        std::shared_ptr<View> view(new View(std::move(base), std::move(filterBlock), std::move(sortBlock)));
+        auto view = std::make_shared<View>(Token{}, std::move(base), std::move(filterBlock), std::move(sortBlock));
         view->follow();
         return view;
     }
@@ -189,11 +189,16 @@ public:
     }
 
 private:
-    OptionallyFilteredOptionallySortedArray_BasedOnKerray(std::shared_ptr<Base> base, Filter filter, std::optional<Sort> sort)
+    // Only create() makes views, so that each is owned by a shared pointer before it registers.
+    struct Token {};
+
+public:
+    OptionallyFilteredOptionallySortedArray_BasedOnKerray(Token, std::shared_ptr<Base> base, Filter filter, std::optional<Sort> sort)
         : base_(std::move(base)), sort_(std::move(sort)), filter_(std::move(filter)) {
         applyFilterAndSort();
     }
 
+private:
     void follow() {
         std::weak_ptr<View> weak = this->shared_from_this();
         base_->observers.createNew(this->shared_from_this(), [weak](typename Base::Observer& o) {

@@ -48,7 +48,7 @@ public:
     WeaklyOwnedObjectsSphere<Observer> observers;
 
     static std::shared_ptr<View> create(std::shared_ptr<Base> base, Filter filterBlock = {}) {
-        std::shared_ptr<View> view(new View(std::move(base), std::move(filterBlock)));
+        auto view = std::make_shared<View>(Token{}, std::move(base), std::move(filterBlock));
         view->follow();
         return view;
     }
@@ -77,11 +77,16 @@ public:
     }
 
 private:
-    OptionallyFilteredSet_BasedOnKerray(std::shared_ptr<Base> base, Filter filter)
+    // Only create() makes views, so that each is owned by a shared pointer before it registers.
+    struct Token {};
+
+public:
+    OptionallyFilteredSet_BasedOnKerray(Token, std::shared_ptr<Base> base, Filter filter)
         : base_(std::move(base)), filter_(std::move(filter)) {
         applyFilterBlock();
     }
 
+private:
     void follow() {
         std::weak_ptr<View> weak = this->shared_from_this();
         base_->observers.createNew(this->shared_from_this(), [weak](typename Base::Observer& o) {

@@ -49,7 +49,7 @@ public:
     WeaklyOwnedObjectsSphere<Observer> observers;
 
     static std::shared_ptr<View> create(std::shared_ptr<Base> observableSet, Filter filterBlock = {}) {
-        std::shared_ptr<View> view(new View(std::move(observableSet), std::move(filterBlock)));
+        auto view = std::make_shared<View>(Token{}, std::move(observableSet), std::move(filterBlock));
         view->follow();
         return view;
     }
@@ -93,11 +93,16 @@ public:
     }
 
 private:
-    OptionallyFilteredSet_BasedOnObservableSet(std::shared_ptr<Base> base, Filter filter)
+    // Only create() makes views, so that each is owned by a shared pointer before it registers.
+    struct Token {};
+
+public:
+    OptionallyFilteredSet_BasedOnObservableSet(Token, std::shared_ptr<Base> base, Filter filter)
         : base_(std::move(base)), filter_(std::move(filter)) {
         recompute();
     }
 
+private:
     void follow() {
         std::weak_ptr<View> weak = this->shared_from_this();
         base_->observers.createNew(this->shared_from_this(), [weak](typename Base::Observer& o) {
