@@ -287,3 +287,14 @@ TEST(KerrayTest, batchChangesStopOnBadPositionsBeforeChanging) {
     EXPECT_DEATH(kerray.insertMultipleDistributed({'x', 'y'}, {0, 6}, true), "insertion index 6 out of bounds\\.");
     EXPECT_EQ(names(kerray), "abcd");
 }
+
+TEST(KerrayTest, iterationSeesChangesMadeDuringIt) {
+    Letters kerray{'a', 'b', 'c'};
+    std::string seen;
+    for (const auto& letter : kerray) {
+        seen += letter.name;
+        if (letter.name == 'a') kerray.removeAtIndex(2);
+        if (letter.name == 'b') kerray.append('z');
+    }
+    EXPECT_EQ(seen, "abz");
+}

@@ -72,7 +72,9 @@ TEST(NamedSortBlockTest, sortsStablyEvenWithAReversedBlock) {
     qm::sortStably(down, byFirst.reversed());
     for (std::size_t i = 1; i < down.size(); ++i) {
         ASSERT_GE(down[i - 1].first, down[i].first);
-        if (down[i - 1].first == down[i].first) ASSERT_LT(down[i - 1].second, down[i].second);
+        if (down[i - 1].first == down[i].first) {
+            ASSERT_LT(down[i - 1].second, down[i].second);
+        }
     }
     EXPECT_FALSE(byFirst.reversed().strictLess({1, 0}, {1, 5}));
 }

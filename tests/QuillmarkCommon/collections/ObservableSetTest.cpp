@@ -164,3 +164,15 @@ TEST(ObservableSetTest, tracesOnlyWhenAsked) {
               "🍌 inserted c\n🍌 updated c\n🍌 remove c\n🍌 inserted [a, d]\n🍌 alreadyExisting [a]\n🍌 removedAll\n");
     EXPECT_EQ(set.description(), "ObservableSet(count=0)");
 }
+
+TEST(ObservableSetTest, iterationWalksTheElementsAsTheyWereWhenItStarted) {
+    Items set{"a", "b", "c"};
+    int seen = 0;
+    for (const auto& item : set) {
+        ++seen;
+        set.remove(item);
+        set.insert(Item(item.name + "x", 0));
+    }
+    EXPECT_EQ(seen, 3);
+    EXPECT_EQ(sorted(set.elements()), "{axbxcx}");
+}

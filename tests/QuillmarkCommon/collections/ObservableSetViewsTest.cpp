@@ -204,7 +204,7 @@ TEST(ObservableSetViewsTest, followSeededRandomChanges) {
         SortedMirror sortedMirror(*sorted);
         SetMirror setMirror(*set);
         for (int step = 0; step < 300; ++step) {
-            std::vector<Tile> present(base->begin(), base->end());
+            std::vector<Tile> present(base->elements().begin(), base->elements().end());
             std::sort(present.begin(), present.end(), [](const Tile& a, const Tile& b) { return a.id < b.id; });
             const qm::Int n = static_cast<qm::Int>(present.size());
             const auto changed = [&](Tile t) {

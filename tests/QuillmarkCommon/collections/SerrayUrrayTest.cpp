@@ -145,7 +145,9 @@ TEST(SerrayTest, reSortsStablyUnderAReversedBlock) {
     const auto& array = serray.array();
     for (std::size_t i = 1; i < array.size(); ++i) {
         ASSERT_GE(array[i - 1].value, array[i].value);
-        if (array[i - 1].value == array[i].value) ASSERT_LT(array[i - 1].id, array[i].id);
+        if (array[i - 1].value == array[i].value) {
+            ASSERT_LT(array[i - 1].id, array[i].id);
+        }
     }
     qm::OptionallySortedUrray<Tile> urray(tiles, byValueOnly.reversed());
     EXPECT_EQ(viewtest::keys(urray.sortedArray()).substr(0, 9), "1,3,5,7,9");

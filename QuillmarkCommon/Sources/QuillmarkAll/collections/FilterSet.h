@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "QuillmarkAll/collections/ObservableSet.h"
+#include "QuillmarkAll/collections/SnapshotIterator.h"
 #include "QuillmarkAll/collections/WeaklyOwnedObjectsArray.h"
 #include "QuillmarkAll/text/Array+Quillmark.h"
 
@@ -167,7 +168,9 @@ public:
         return std::nullopt;
     }
 
-    // In-elements first, then out-elements, as they are now.
+    // In-elements first, then out-elements, as they are when the walk starts.
+    SnapshotIterator<T> begin() const { return SnapshotIterator<T>(allElements()); }
+    std::default_sentinel_t end() const { return {}; }
     std::vector<T> allElements() const {
         std::vector<T> all(inElements_.begin(), inElements_.end());
         all.insert(all.end(), outElements_.begin(), outElements_.end());

@@ -113,8 +113,29 @@ public:
         detail::checkIndex(index, array_.size());
         return array_[static_cast<std::size_t>(index)];
     }
-    auto begin() const { return array_.begin(); }
-    auto end() const { return array_.end(); }
+    // Reads the array as it stands at each step, so a change during the walk is seen by
+    // the rest of it and never invalidates it.
+    class Iterator {
+    public:
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        Iterator() = default;
+        explicit Iterator(const Kerray* kerray) : kerray_(kerray) {}
+        const T& operator*() const { return kerray_->array_[position_]; }
+        const T* operator->() const { return &kerray_->array_[position_]; }
+        Iterator& operator++() {
+            ++position_;
+            return *this;
+        }
+        void operator++(int) { ++position_; }
+        bool operator==(std::default_sentinel_t) const { return !kerray_ || position_ >= kerray_->array_.size(); }
+
+    private:
+        const Kerray* kerray_ = nullptr;
+        std::size_t position_ = 0;
+    };
+    Iterator begin() const { return Iterator(this); }
+    std::default_sentinel_t end() const { return {}; }
 
     virtual void insert(const T& element, Int atIndex) {
         if (dictionary_.contains(element.key())) throw Lrror::elementAlreadyPresent(keyedElementText(element));

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "QuillmarkAll/collections/SnapshotIterator.h"
 #include "QuillmarkAll/collections/WeaklyOwnedObjectsArray.h"
 #include "QuillmarkAll/os/errors/QmError.h"
 #include "QuillmarkAll/text/TextForm.h"
@@ -82,8 +83,9 @@ public:
     const Set& elements() const { return elements_; }
     bool isEmpty() const { return elements_.empty(); }
     Int count() const { return static_cast<Int>(elements_.size()); }
-    auto begin() const { return elements_.begin(); }
-    auto end() const { return elements_.end(); }
+    // Walks the elements as they are when the walk starts.
+    SnapshotIterator<T> begin() const { return SnapshotIterator<T>(std::vector<T>(elements_.begin(), elements_.end())); }
+    std::default_sentinel_t end() const { return {}; }
 
     std::optional<T> operator[](const T& element) const {
         const auto found = elements_.find(element);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "QuillmarkAll/collections/SnapshotIterator.h"
 #include "QuillmarkAll/collections/Kerray.h"
 
 namespace qm {
@@ -71,6 +72,8 @@ public:
     bool contains(const T& element) const { return inSet_.contains(element); }
     // A copy taken now.
     std::vector<T> elements() const { return {inSet_.begin(), inSet_.end()}; }
+    SnapshotIterator<T> begin() const { return SnapshotIterator<T>(elements()); }
+    std::default_sentinel_t end() const { return {}; }
 
     std::string description() const {
         return "FilterSet(in " + std::to_string(inSet_.size()) + " of total " + std::to_string(base_->count()) + ")";

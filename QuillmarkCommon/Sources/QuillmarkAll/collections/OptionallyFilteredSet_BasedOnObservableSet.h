@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "QuillmarkAll/collections/SnapshotIterator.h"
 #include "QuillmarkAll/collections/ObservableSet.h"
 #include "foundation/Fatal.h"
 
@@ -79,6 +80,8 @@ public:
         const Set& content = filter_ ? inSet() : base_->elements();
         return {content.begin(), content.end()};
     }
+    SnapshotIterator<T> begin() const { return SnapshotIterator<T>(elements()); }
+    std::default_sentinel_t end() const { return {}; }
 
     // Goes to the base; the view hears of it through the base's report.
     void insert(const T& element) { base_->insert(element); }

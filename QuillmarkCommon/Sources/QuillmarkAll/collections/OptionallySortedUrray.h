@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "QuillmarkAll/collections/SnapshotIterator.h"
 #include "QuillmarkAll/collections/Serray.h"
 #include "QuillmarkAll/text/Array+Quillmark.h"
 #include "foundation/Fatal.h"
@@ -113,8 +114,9 @@ public:
         detail::checkIndex(index, sorted_.size());
         return sorted_[static_cast<std::size_t>(index)];
     }
-    auto begin() const { return sorted_.begin(); }
-    auto end() const { return sorted_.end(); }
+    // Walks the presented order as it is when the walk starts.
+    SnapshotIterator<T> begin() const { return SnapshotIterator<T>(sorted_); }
+    std::default_sentinel_t end() const { return {}; }
 
     void append(const T& element) {
         refusePresent(element);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "QuillmarkAll/collections/Serray.h"
+#include "QuillmarkAll/collections/SnapshotIterator.h"
 #include "QuillmarkAll/collections/WeaklyOwnedObjectsArray.h"
 #include "QuillmarkAll/os/errors/QmError.h"
 #include "QuillmarkAll/text/Array+Quillmark.h"
@@ -82,9 +83,9 @@ public:
         detail::checkIndex(index, array_.size());
         return array_[static_cast<std::size_t>(index)];
     }
-    // Iteration works on the array as it is now.
-    auto begin() const { return array_.begin(); }
-    auto end() const { return array_.end(); }
+    // Walks the array as it is when the walk starts.
+    SnapshotIterator<T> begin() const { return SnapshotIterator<T>(array_); }
+    std::default_sentinel_t end() const { return {}; }
 
     void insert(const T& element, Int atIndex) {
         if (keys_.contains(element)) throw OrderedSetErrors::elementAlreadyPresent(keyedElementText(element));
