@@ -82,6 +82,7 @@ TEST(WeakCollectionTest, dropsReleasedObjectsAtTheNextRead) {
     EXPECT_EQ(collection.endIndex(), 0);
     EXPECT_EQ(collection.storedCount(), 0u);
     EXPECT_EQ(qm::WeakCollection<std::string>().startIndex(), 0);
+    EXPECT_DEATH(collection[0], "out of range");
 }
 
 TEST(WeakCollectionTest, replacesRangesOfEntries) {

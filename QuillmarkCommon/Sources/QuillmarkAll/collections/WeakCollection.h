@@ -9,6 +9,7 @@
 #include <ranges>
 #include <vector>
 
+#include "QuillmarkAll/text/Array+Quillmark.h"
 #include "QuillmarkAll/text/TextForm.h"
 
 namespace qm {
@@ -70,7 +71,11 @@ public:
     Int count() { return endIndex(); }
     bool isEmpty() { return count() == 0; }
 
-    Element operator[](Int position) { return liveElements().at(static_cast<std::size_t>(position)); }
+    Element operator[](Int position) {
+        auto live = liveElements();
+        detail::checkIndex(position, live.size());
+        return live[static_cast<std::size_t>(position)];
+    }
 
     // A snapshot that keeps its elements alive while it exists.
     std::vector<Element> liveElements() {
