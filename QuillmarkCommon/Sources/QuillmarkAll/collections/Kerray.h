@@ -1,9 +1,11 @@
 // A shared, ordered array of keyed elements with a key-to-element dictionary beside it,
 // reporting every change to weakly owned observers. The caller decides the order; the
 // Kerray never sorts. Each change is applied in full before any observer hears of it,
-// so a callback may read the Kerray and sees the change already made.
+// so a callback may read the Kerray and sees the change already made. Batch changes
+// reach each observer in one callback.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +21,7 @@
 #include "QuillmarkAll/text/Array+Quillmark.h"
 #include "QuillmarkAll/text/TextForm.h"
 #include "foundation/Fatal.h"
+#include "foundation/OSLog.h"
 
 namespace qm {
 
@@ -100,6 +103,7 @@ public:
     virtual ~Kerray() = default;
 
     const std::vector<T>& array() const { return array_; }
+    const std::unordered_map<KeyType, T>& dictionary() const { return dictionary_; }
     bool isEmpty() const { return array_.empty(); }
     Int count() const { return static_cast<Int>(array_.size()); }
     bool contains(const T& element) const { return dictionary_.contains(element.key()); }
@@ -109,8 +113,29 @@ public:
         detail::checkIndex(index, array_.size());
         return array_[static_cast<std::size_t>(index)];
     }
-    auto begin() const { return array_.begin(); }
-    auto end() const { return array_.end(); }
+    // Reads the array as it stands at each step, so a change during the walk is seen by
+    // the rest of it and never invalidates it.
+    class Iterator {
+    public:
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        Iterator() = default;
+        explicit Iterator(const Kerray* kerray) : kerray_(kerray) {}
+        const T& operator*() const { return kerray_->array_[position_]; }
+        const T* operator->() const { return &kerray_->array_[position_]; }
+        Iterator& operator++() {
+            ++position_;
+            return *this;
+        }
+        void operator++(int) { ++position_; }
+        bool operator==(std::default_sentinel_t) const { return !kerray_ || position_ >= kerray_->array_.size(); }
+
+    private:
+        const Kerray* kerray_ = nullptr;
+        std::size_t position_ = 0;
+    };
+    Iterator begin() const { return Iterator(this); }
+    std::default_sentinel_t end() const { return {}; }
 
     virtual void insert(const T& element, Int atIndex) {
         if (dictionary_.contains(element.key())) throw Lrror::elementAlreadyPresent(keyedElementText(element));
@@ -149,6 +174,105 @@ public:
         if (from == to) return;
         const T element = qm::move(array_, from, to);
         notify([&](Observer& o) { if (o.moved) o.moved(*this, from, to, element); });
+    }
+
+    // Inserts the accepted elements as one block at the position; the refused ones (keys
+    // already held before the call) are thrown afterwards, the block staying in place.
+    virtual void insertMultiple(const std::vector<T>& elements, Int atIndex, bool testForExistingElements) {
+        if (atIndex < 0 || atIndex > count()) fatal("insertion index " + std::to_string(atIndex) + " out of bounds.");
+        std::vector<T> accepted;
+        std::vector<T> refused;
+        for (const auto& element : elements)
+            (testForExistingElements && dictionary_.contains(element.key()) ? refused : accepted).push_back(element);
+        if (!accepted.empty()) {
+            array_.insert(array_.begin() + atIndex, accepted.begin(), accepted.end());
+            for (const auto& element : accepted) dictionary_.insert_or_assign(element.key(), element);
+            notify([&](Observer& o) { if (o.insertedMultipleContinuous) o.insertedMultipleContinuous(*this, atIndex, accepted); });
+        }
+        throwRefused(refused);
+    }
+    virtual void appendMultiple(const std::vector<T>& elements) { insertMultiple(elements, count(), true); }
+
+    // Each position counts in the array as it stands after the insertions before it.
+    virtual void insertMultipleDistributed(const std::vector<T>& elements, const std::vector<Int>& atIndexes,
+                                           bool testForExistingElements) {
+        if (elements.size() != atIndexes.size()) {
+            distributedLogger().error("insertMultipleDistributed: %{public}ld elements for %{public}ld positions, nothing inserted",
+                                      static_cast<long>(elements.size()), static_cast<long>(atIndexes.size()));
+            return;
+        }
+        std::vector<T> accepted;
+        std::vector<Int> positions;
+        std::vector<T> refused;
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            if (testForExistingElements && dictionary_.contains(elements[i].key())) {
+                refused.push_back(elements[i]);
+                continue;
+            }
+            if (atIndexes[i] < 0 || atIndexes[i] > count() + static_cast<Int>(accepted.size()))
+                fatal("insertion index " + std::to_string(atIndexes[i]) + " out of bounds.");
+            accepted.push_back(elements[i]);
+            positions.push_back(atIndexes[i]);
+        }
+        if (!accepted.empty()) {
+            for (std::size_t i = 0; i < accepted.size(); ++i) {
+                array_.insert(array_.begin() + positions[i], accepted[i]);
+                dictionary_.insert_or_assign(accepted[i].key(), accepted[i]);
+            }
+            notify([&](Observer& o) {
+                if (o.insertedMultipleDistributed) o.insertedMultipleDistributed(*this, positions, accepted);
+            });
+        }
+        throwRefused(refused);
+    }
+
+    // Elements without a stored key are skipped; the observers hear even an empty batch.
+    virtual std::vector<T> update(const std::vector<T>& elements) {
+        std::vector<Int> positions;
+        std::vector<T> updated;
+        for (const auto& element : elements) {
+            const auto index = indexOf(element);
+            if (!index) continue;
+            array_[static_cast<std::size_t>(*index)] = element;
+            dictionary_.insert_or_assign(element.key(), element);
+            positions.push_back(*index);
+            updated.push_back(element);
+        }
+        notify([&](Observer& o) { if (o.updatedMultiple) o.updatedMultiple(*this, positions, updated); });
+        return updated;
+    }
+
+    // The moved elements reach the observers highest source position first.
+    virtual void move(const std::vector<Int>& from, Int to) {
+        if (to > count() - static_cast<Int>(from.size())) fatal("to index " + std::to_string(to) + " out of bounds.");
+        if (!hasAscendingOrder(from)) fatal(positionsText(from) + " not in ascending order!");
+        checkDistinctPositions(from);
+        if (to < 0) fatal("to index " + std::to_string(to) + " out of bounds.");
+        const std::vector<T> moved = qm::move(array_, from, to);
+        notify([&](Observer& o) { if (o.movedMultiple) o.movedMultiple(*this, from, to, moved); });
+    }
+
+    // Positions and removed elements come back highest position first.
+    virtual std::vector<T> removeAtIndexes(const std::vector<Int>& indexes) {
+        std::vector<Int> sorted = indexes;
+        std::sort(sorted.begin(), sorted.end());
+        checkDistinctPositions(sorted);
+        std::vector<Int> positions(sorted.rbegin(), sorted.rend());
+        std::vector<T> removed = qm::removeAtIndexes(array_, sorted);
+        for (const auto& element : removed) dictionary_.erase(element.key());
+        notify([&](Observer& o) { if (o.removedMultiple) o.removedMultiple(*this, positions, removed); });
+        return removed;
+    }
+
+    virtual std::vector<T> remove(const std::vector<T>& elements) {
+        std::vector<Int> positions;
+        positions.reserve(elements.size());
+        for (const auto& element : elements) {
+            const auto index = indexOf(element);
+            if (!index) fatal("null");
+            positions.push_back(*index);
+        }
+        return removeAtIndexes(positions);
     }
 
     template <std::ranges::input_range S>
@@ -206,6 +330,33 @@ public:
     }
 
 protected:
+    static const oslog::Logger& distributedLogger() {
+        static const oslog::Logger logger("eu.quillmark.common", "Kerray");
+        return logger;
+    }
+
+    static std::string positionsText(const std::vector<Int>& positions) {
+        std::string text = "[";
+        for (std::size_t i = 0; i < positions.size(); ++i) text += (i ? ", " : "") + std::to_string(positions[i]);
+        return text + "]";
+    }
+
+    // A repeated or outside position would remove or move the wrong element, so it
+    // stops before anything changes. The positions come sorted.
+    void checkDistinctPositions(const std::vector<Int>& sorted) const {
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            if (sorted[i] < 0 || sorted[i] >= count()) fatal("index " + std::to_string(sorted[i]) + " out of bounds.");
+            if (i > 0 && sorted[i] == sorted[i - 1]) fatal("index " + std::to_string(sorted[i]) + " given twice.");
+        }
+    }
+
+    void throwRefused(const std::vector<T>& refused) const {
+        if (refused.empty()) return;
+        std::string text;
+        for (std::size_t i = 0; i < refused.size(); ++i) text += (i ? "," : "") + keyedElementText(refused[i]);
+        throw Lrror::elementsAlreadyPresent(static_cast<Int>(refused.size()), text);
+    }
+
     template <typename F>
     void notify(F&& call) {
         for (const auto& observer : observers) call(*observer);

@@ -1,0 +1,277 @@
+// A live, always sorted array of the elements of an ObservableSet that pass an optional
+// filter. Each base change is applied incrementally and reported in array positions, so
+// a client can mirror the array without re-reading it.
+#pragma once
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "QuillmarkAll/collections/KeyedElement.h"
+#include "QuillmarkAll/collections/NamedSortBlock.h"
+#include "QuillmarkAll/collections/ObservableSet.h"
+#include "QuillmarkAll/collections/Serray.h"
+#include "QuillmarkAll/text/Array+Quillmark.h"
+#include "foundation/Fatal.h"
+
+namespace qm {
+
+template <HashableKeyedElementType T>
+class OptionallyFilteredAlwaysSortedArray_BasedOnObservableSet;
+
+template <HashableKeyedElementType T>
+class OptionallyFilteredAlwaysSortedArray_BasedOnObservableSetObserver : public WeaklyOwned {
+public:
+    using V = OptionallyFilteredAlwaysSortedArray_BasedOnObservableSet<T>;
+    explicit OptionallyFilteredAlwaysSortedArray_BasedOnObservableSetObserver(std::shared_ptr<void> owner)
+        : WeaklyOwned(std::move(owner)) {}
+
+    std::function<void(V&, const std::string&)> sortingChanged;
+    std::function<void(V&)> filterChanged;
+    std::function<void(V&)> replacedContent;
+    std::function<void(V&)> removedAll;
+    std::function<void(V&, Int, const T&)> inserted;
+    // Each position is valid at the moment of its own insertion.
+    std::function<void(V&, const std::vector<Int>&, const std::vector<T>&)> insertedMultiple;
+    std::function<void(V&, Int, const T&)> removed;
+    // Positions ascending, as they were before any removal.
+    std::function<void(V&, const std::vector<Int>&, const std::vector<T>&)> removedMultiple;
+    std::function<void(V&, Int, const T&)> updated;
+    std::function<void(V&, Int, Int, const T&)> moved;
+};
+
+template <HashableKeyedElementType T>
+class OptionallyFilteredAlwaysSortedArray_BasedOnObservableSet
+    : public std::enable_shared_from_this<OptionallyFilteredAlwaysSortedArray_BasedOnObservableSet<T>> {
+public:
+    using View = OptionallyFilteredAlwaysSortedArray_BasedOnObservableSet<T>;
+    using Base = ObservableSet<T>;
+    using Observer = OptionallyFilteredAlwaysSortedArray_BasedOnObservableSetObserver<T>;
+    using Filter = std::function<bool(const T&)>;
+    using Sort = NamedSortBlock<T>;
+
+    WeaklyOwnedObjectsSphere<Observer> observers;
+
+    static std::shared_ptr<View> create(std::shared_ptr<Base> baseSet, Filter filterBlock, Sort sortBlock) {
+        auto view = std::make_shared<View>(Token{}, std::move(baseSet), std::move(filterBlock), std::move(sortBlock));
+        view->follow();
+        return view;
+    }
+    virtual ~OptionallyFilteredAlwaysSortedArray_BasedOnObservableSet() = default;
+
+    const std::shared_ptr<Base>& baseSet() const { return base_; }
+    const Sort& sortBlock() const { return sort_; }
+    const Filter& filterBlock() const { return filter_; }
+    const std::vector<T>& elements() const { return array_; }
+
+    // An equal block (same code and user info) is taken without re-sorting.
+    void setSortBlock(Sort sortBlock) {
+        const bool same = sort_ == sortBlock;
+        sort_ = std::move(sortBlock);
+        if (same) return;
+        sortStably(array_, sort_);
+        notify([&](Observer& o) { if (o.sortingChanged) o.sortingChanged(*this, sort_.code()); });
+    }
+
+    void setFilterBlock(Filter filterBlock) {
+        const bool hadOne = static_cast<bool>(filter_);
+        filter_ = std::move(filterBlock);
+        if (!hadOne && !filter_) return;
+        applyFilterAndSort();
+        notify([&](Observer& o) { if (o.filterChanged) o.filterChanged(*this); });
+    }
+
+    bool isEmpty() const { return array_.empty(); }
+    Int count() const { return static_cast<Int>(array_.size()); }
+    const T& operator[](Int index) const {
+        detail::checkIndex(index, array_.size());
+        return array_[static_cast<std::size_t>(index)];
+    }
+
+    // Reads the live array at each step.
+    class Iterator {
+    public:
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        Iterator() = default;
+        explicit Iterator(const View* view) : view_(view) {}
+        const T& operator*() const { return view_->array_[position_]; }
+        Iterator& operator++() {
+            ++position_;
+            return *this;
+        }
+        void operator++(int) { ++position_; }
+        bool operator==(std::default_sentinel_t) const { return !view_ || position_ >= view_->array_.size(); }
+
+    private:
+        const View* view_ = nullptr;
+        std::size_t position_ = 0;
+    };
+    Iterator begin() const { return Iterator(this); }
+    std::default_sentinel_t end() const { return {}; }
+
+    std::string description() const {
+        return "OptionallyFilteredAlwaysSortedArray_BasedOnObservableSet(sortBlock:" + sort_.code() +
+               ", count: " + std::to_string(count()) + ", elements: " + firstFiveText(array_) + ")";
+    }
+
+private:
+    // Only create() makes views, so that each is owned by a shared pointer before it registers.
+    struct Token {};
+
+public:
+    OptionallyFilteredAlwaysSortedArray_BasedOnObservableSet(Token, std::shared_ptr<Base> base, Filter filter, Sort sort)
+        : base_(std::move(base)), sort_(std::move(sort)), filter_(std::move(filter)) {
+        applyFilterAndSort();
+    }
+
+private:
+    void follow() {
+        std::weak_ptr<View> weak = this->shared_from_this();
+        base_->observers.createNew(this->shared_from_this(), [weak](typename Base::Observer& o) {
+            auto with = [weak](auto handler) {
+                return [weak, handler](Base&, const auto&... arguments) {
+                    if (const auto view = weak.lock()) ((*view).*handler)(arguments...);
+                };
+            };
+            o.replacedContent = with(&View::onReplacedContent);
+            o.removedAll = with(&View::onRemovedAll);
+            o.inserted = with(&View::onInserted);
+            o.insertedMultiple = with(&View::onInsertedMultiple);
+            o.updated = with(&View::onUpdated);
+            o.updatedMultiple = with(&View::onUpdatedMultiple);
+            o.removed = with(&View::onRemoved);
+            o.removedMultiple = with(&View::onRemovedMultiple);
+        });
+    }
+
+    bool passes(const T& element) const { return !filter_ || filter_(element); }
+    Int sortedPosition(const T& element) const { return insertionIndex(array_, sort_, element); }
+    std::optional<Int> findPosition(const T& element) const {
+        for (std::size_t i = 0; i < array_.size(); ++i)
+            if (array_[i] == element) return static_cast<Int>(i);
+        return std::nullopt;
+    }
+
+    void applyFilterAndSort() {
+        array_.clear();
+        for (const auto& element : *base_)
+            if (passes(element)) array_.push_back(element);
+        sortStably(array_, sort_);
+    }
+
+    template <typename F>
+    void notify(F&& call) {
+        for (const auto& observer : observers) call(*observer);
+    }
+
+    void onReplacedContent() {
+        applyFilterAndSort();
+        notify([&](Observer& o) { if (o.replacedContent) o.replacedContent(*this); });
+    }
+
+    void onRemovedAll() {
+        applyFilterAndSort();
+        notify([&](Observer& o) { if (o.removedAll) o.removedAll(*this); });
+    }
+
+    void onInserted(const T& element) {
+        if (!passes(element)) return;
+        const Int at = sortedPosition(element);
+        array_.insert(array_.begin() + at, element);
+        notify([&](Observer& o) { if (o.inserted) o.inserted(*this, at, element); });
+    }
+
+    // A re-reported element the view already holds is inserted a second time.
+    void onInsertedMultiple(const std::vector<T>& list) {
+        std::vector<T> kept;
+        for (const auto& element : list)
+            if (passes(element)) kept.push_back(element);
+        if (filter_ && kept.empty()) return;
+        std::vector<Int> positions;
+        positions.reserve(kept.size());
+        for (const auto& element : kept) {
+            const Int at = sortedPosition(element);
+            positions.push_back(at);
+            array_.insert(array_.begin() + at, element);
+        }
+        notify([&](Observer& o) { if (o.insertedMultiple) o.insertedMultiple(*this, positions, kept); });
+    }
+
+    void onUpdated(const T& element) {
+        const auto found = findPosition(element);
+        if (filter_ && !passes(element)) {
+            if (!found) return;
+            array_.erase(array_.begin() + *found);
+            notify([&](Observer& o) { if (o.removed) o.removed(*this, *found, element); });
+            return;
+        }
+        if (filter_ && !found) {
+            onInserted(element);
+            return;
+        }
+        if (!found) fatal("element with key " + textForm(element.key()) + " is missing from the view of its base.");
+        const Int at = *found;
+        if (canElement(array_, element, at, sort_.sortBlock())) {
+            array_[static_cast<std::size_t>(at)] = element;
+            notify([&](Observer& o) { if (o.updated) o.updated(*this, at, element); });
+            return;
+        }
+        array_.erase(array_.begin() + at);
+        const Int to = sortedPosition(element);
+        array_.insert(array_.begin() + to, element);
+        notify([&](Observer& o) {
+            if (o.moved) o.moved(*this, at, to, element);
+            if (o.updated) o.updated(*this, to, element);
+        });
+    }
+
+    // Each element is followed as if it had been updated alone.
+    void onUpdatedMultiple(const std::unordered_set<T>& set) {
+        for (const auto& element : set) onUpdated(element);
+    }
+
+    void onRemoved(const T& element) {
+        const auto found = findPosition(element);
+        if (!found) return;
+        array_.erase(array_.begin() + *found);
+        notify([&](Observer& o) { if (o.removed) o.removed(*this, *found, element); });
+    }
+
+    void onRemovedMultiple(const std::unordered_set<T>& set) {
+        std::vector<Int> positions;
+        for (const auto& element : set)
+            if (const auto found = findPosition(element)) positions.push_back(*found);
+        std::sort(positions.begin(), positions.end());
+        std::vector<T> removed;
+        for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
+            print("remove at index " + std::to_string(*it));
+            T element = array_[static_cast<std::size_t>(*it)];
+            array_.erase(array_.begin() + *it);
+            print("its " + textForm(element));
+            removed.insert(removed.begin(), std::move(element));
+        }
+        std::string list;
+        for (const auto p : positions) list += (list.empty() ? "" : ", ") + std::to_string(p);
+        print("remove = [" + list + "]");
+        print("elements = [" + joinedTextForms(removed, ", ") + "]");
+        notify([&](Observer& o) { if (o.removedMultiple) o.removedMultiple(*this, positions, removed); });
+    }
+
+    static void print(const std::string& line) {
+        std::fputs((line + "\n").c_str(), stdout);
+        std::fflush(stdout);
+    }
+
+    std::shared_ptr<Base> base_;
+    std::vector<T> array_;
+    Sort sort_;
+    Filter filter_;
+};
+
+}  // namespace qm
