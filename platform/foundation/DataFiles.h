@@ -45,6 +45,12 @@ public:
     ReadableFile(const ReadableFile&) = delete;
 
     int descriptor() const { return fd_; }
+    // Hands the descriptor to the caller, who closes it.
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     std::uint64_t size() const { return size_; }
     // All bytes (a file that grew since the open is cut at maxBytes and refused).
     std::vector<std::uint8_t> readAll();

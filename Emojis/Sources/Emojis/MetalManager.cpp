@@ -25,6 +25,10 @@ const oslog::Logger& logger() {
 
 std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 
+// Far above what a version line or the eid lines of every emoji take.
+constexpr std::uint64_t versionFileReadLimit = 1u << 20;
+constexpr std::uint64_t eidListReadLimit = 64u << 20;
+
 bool endsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
@@ -222,7 +226,7 @@ void MetalManager::_ensureCacheVersion(const std::string& neededVersionString) {
     logger().debug("Cache dir url: %{public}s", cacheDirUrl_.string());
     std::optional<std::string> current;
     try {
-        current = ns::readString(versionFile);
+        current = ns::readString(versionFile, versionFileReadLimit);
     } catch (const std::exception&) {
         logger().info("No cache version found.");
     }
@@ -290,7 +294,7 @@ std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::_loadCachedBundle(cons
 
     std::string text;
     try {
-        text = ns::readString(_cacheUrlProvider_txt(key));
+        text = ns::readString(_cacheUrlProvider_txt(key), eidListReadLimit);
     } catch (const std::exception& e) {
         return rebuild(e.what());
     }

@@ -4,6 +4,7 @@
 #include "QuillmarkAll/CoreGraphics/NSImage+Quillmark.h"
 #include "QuillmarkAll/foundation/FileManagerUtilities.h"
 #include "QuillmarkAll/text/String+Affixes.h"
+#include "coregraphics/ImageSource.h"
 #include "foundation/DataFiles.h"
 #include "foundation/FileManager.h"
 #include "foundation/OSLog.h"
@@ -219,7 +220,7 @@ std::optional<PngData> Dir::pngData(const EmojiIdentifier& eid) const {
     const auto file = url(eid);
     PngData data;
     try {
-        data = ns::readData(file);
+        data = ns::readData(file, cg::ImageSource::fileReadLimit);
     } catch (const std::exception&) {
         logger().fault("☢️ Could not load data from %{public}s for %{public}s", file.string(), eid.description());
         return std::nullopt;
