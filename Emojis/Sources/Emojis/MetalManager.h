@@ -102,6 +102,8 @@ private:
     std::filesystem::path _cacheUrlProvider_txt(const std::string& cacheKey) const;
     std::filesystem::path _cacheUrlProvider_bin(const std::string& cacheKey, std::int64_t index) const;
     void _ensureCacheVersion(const std::string& neededVersionString);
+    // "-Art" + a digest of the sources' art stamps; empty when no source has one.
+    std::string artVersion() const;
     void _removeCachedTextureDataFiles();
     void _removeCachedFilesOfBrand(const std::string& cacheKey);
     std::shared_ptr<MtlEmojiBrandTextureBundle> _textureBundle(const AnyAssetSource& source, const Brand& brand,
