@@ -100,7 +100,8 @@ void requireUtf8ForDecoding(std::string_view text) {
     if (!text::isValidUtf8(text)) throw QuilDecodableLrror::couldNotCreateDataFromString(std::string(text));
 }
 
-ns::Data quilReadFile(const std::filesystem::path& file) { return ns::readData(file); }
+// The coded resources (bags, dramas, fonts, artworks) are JSON of a few megabytes at most.
+ns::Data quilReadFile(const std::filesystem::path& file) { return ns::readData(file, 64u << 20); }
 
 namespace detail {
 
