@@ -168,7 +168,8 @@ std::optional<StreamWriter> StreamWriter::open(const std::string& path, const st
         ::unlink(path.c_str());
     }
     if (fd < 0) {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        // The old file was just removed: a link planted in its place is not followed.
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (append ? 0 : O_NOFOLLOW), 0644);
         if (fd < 0) {
             cantOpen(errno);
             return std::nullopt;
