@@ -3,23 +3,21 @@
 // renamed over it, so that a failed run never leaves half a resource behind.
 #pragma once
 
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <sstream>
-#include <string>
+#include "foundation/DataFiles.h"
 
-#include <unistd.h>
+#include <filesystem>
+#include <iostream>
+#include <string>
 
 namespace generated {
 
 inline bool readFile(const std::filesystem::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    out = buffer.str();
-    return bool(in) || in.eof();
+    try {
+        out = ns::readString(path);
+        return true;
+    } catch (const ns::FileError&) {
+        return false;
+    }
 }
 
 // The program's exit status: 0 when the output holds the text (written or already so).
@@ -30,20 +28,10 @@ inline int replaceIfChanged(const std::filesystem::path& output, const std::stri
         std::cout << output.string() << " is up to date" << note << "\n";
         return 0;
     }
-    const auto temporary = output.parent_path() / ("." + output.filename().string() + ".tmp" + std::to_string(::getpid()));
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), std::streamsize(text.size()));
-        if (!out.flush()) {
-            std::cerr << "☢️ cannot write " << temporary << "\n";
-            return 1;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, output, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        std::cerr << "☢️ cannot replace " << output << "\n";
+    try {
+        ns::writeString(text, output, ns::WritingOptions::atomic);
+    } catch (const ns::FileError& e) {
+        std::cerr << "☢️ cannot replace " << output << ": " << e.code().message() << "\n";
         return 1;
     }
     std::cout << "wrote " << output.string() << note << "\n";

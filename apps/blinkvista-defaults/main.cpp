@@ -111,6 +111,12 @@ int read(std::string domain, const std::optional<std::string>& key) {
     return 0;
 }
 
+// The store logs why; the exit status tells the caller.
+int stored(bool ok, const std::string& domain, const std::string& key) {
+    if (!ok) return fail("The value of (" + domain + ", " + key + ") could not be stored.\nDefaults have not been changed.");
+    return 0;
+}
+
 int write(std::string domain, const std::string& key, const std::vector<std::string>& rest) {
     auto store = openDomain(domain);
     if (!store) return fail("\"" + domain + "\" is not a valid domain name");
@@ -128,8 +134,7 @@ int write(std::string domain, const std::string& key, const std::vector<std::str
             if (!v) return fail(error);
             items.push_back(std::move(*v));
         }
-        store->set(ns::PropertyValue(std::move(items)), key);
-        return 0;
+        return stored(store->set(ns::PropertyValue(std::move(items)), key), domain, key);
     }
     std::string type = "-string";
     std::size_t at = 0;
@@ -140,8 +145,7 @@ int write(std::string domain, const std::string& key, const std::vector<std::str
     if (rest.size() != at + 1) return usage();
     auto v = parseTyped(type, rest[at], error);
     if (!v) return fail(error);
-    store->set(*v, key);
-    return 0;
+    return stored(store->set(*v, key), domain, key);
 }
 
 int remove(std::string domain, const std::optional<std::string>& key) {
@@ -149,11 +153,12 @@ int remove(std::string domain, const std::optional<std::string>& key) {
     if (!store) return fail("\"" + domain + "\" is not a valid domain name");
     if (!store->persistentDomain(domain)) return fail("Domain (" + domain + ") not found.\nDefaults have not been changed.");
     if (!key) {
-        store->removePersistentDomain(domain);
+        if (!store->removePersistentDomain(domain)) return fail("Domain " + domain + " could not be removed");
         return 0;
     }
     if (!store->object(*key)) return fail("Domain (" + domain + ") has no default for " + *key + ".\nDefaults have not been changed.");
-    store->removeObject(*key);
+    if (!store->removeObject(*key))
+        return fail("The default " + *key + " of " + domain + " could not be removed.\nDefaults have not been changed.");
     return 0;
 }
 

@@ -13,8 +13,20 @@
 
 namespace cg::codecs {
 
-// Decoded images larger than this many pixels are refused.
-inline constexpr std::uint64_t maxPixels = std::uint64_t(1) << 27;
+// Images that declare more pixels than 8192 × 8192 are refused before their memory is taken.
+inline constexpr std::uint64_t maxPixels = std::uint64_t(8192) * 8192;
+// All frames of an animation together.
+inline constexpr std::uint64_t maxAnimationPixels = std::uint64_t(1) << 27;
+// The most pixels a byte of compressed data can give in each format's best case (deflate
+// packs at most 1032 bytes into one, LZW about 2730 pixels, a baseline JPEG block of one
+// colour takes at least half a byte per 64 pixels; all rounded up well). A declared size
+// beyond file size × this is damage or an attack, and is refused before allocating.
+inline constexpr std::uint64_t deflateBytesPerByte = 1032;
+inline constexpr std::uint64_t lzwPixelsPerByte = 4096;
+inline constexpr std::uint64_t baselineJpegPixelsPerByte = 1024;
+inline bool fileCanHold(std::uint64_t fileBytes, std::uint64_t perByte, std::uint64_t needed) {
+    return needed / perByte <= fileBytes;
+}
 
 struct DecodedImage {
     int width = 0;

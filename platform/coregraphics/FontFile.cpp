@@ -1,16 +1,19 @@
 #include "coregraphics/FontFile.h"
 
+#include "foundation/DataFiles.h"
 #include "foundation/Fatal.h"
 
 #include <fmt/format.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 
 namespace ct {
 
 namespace detail {
+
+// Font files are read by ranges, so only a size no font has is refused.
+constexpr std::uint64_t fontReadLimit = 4ull << 30;
 
 // Reads byte ranges of a font, refusing any range that does not lie within it.
 class ByteRangeReader {
@@ -34,12 +37,13 @@ public:
     std::uint64_t size() const override { return size_; }
     std::optional<std::vector<std::uint8_t>> read(std::uint64_t offset, std::uint64_t length) const override {
         if (!contains(offset, length)) return std::nullopt;
-        std::ifstream in(path_, std::ios::binary);
-        if (!in) return std::nullopt;
-        in.seekg(std::streamoff(offset));
-        std::vector<std::uint8_t> bytes(length);
-        if (length > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(length))) return std::nullopt;
-        return bytes;
+        try {
+            auto bytes = ns::ReadableFile::open(path_, fontReadLimit).read(offset, length);
+            if (bytes.size() != length) return std::nullopt;
+            return bytes;
+        } catch (const ns::FileError&) {
+            return std::nullopt;
+        }
     }
 
 private:
@@ -164,10 +168,11 @@ std::optional<FontFile> FontFile::read(const detail::ByteRangeReader& reader, st
 }
 
 std::optional<FontFile> FontFile::open(const std::filesystem::path& path, std::string& problem) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        problem = ec.message();
+    std::uint64_t size = 0;
+    try {
+        size = ns::ReadableFile::open(path, detail::fontReadLimit).size();
+    } catch (const ns::FileError& e) {
+        problem = e.code().message();
         return std::nullopt;
     }
     detail::FileRangeReader reader(path, size);
@@ -188,10 +193,12 @@ std::optional<std::vector<std::uint8_t>> FontFile::copyTable(std::size_t faceInd
     const SfntTableRecord* record = faces_[faceIndex].find(tag);
     if (!record) return std::nullopt;
     if (bytes_) return detail::MemoryRangeReader(*bytes_).read(record->offset, record->length);
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path_, ec);
-    if (ec) return std::nullopt;
-    return detail::FileRangeReader(path_, size).read(record->offset, record->length);
+    try {
+        const auto size = ns::ReadableFile::open(path_, detail::fontReadLimit).size();
+        return detail::FileRangeReader(path_, size).read(record->offset, record->length);
+    } catch (const ns::FileError&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace ct

@@ -108,6 +108,10 @@ std::optional<DecodedImage> decodeGif(std::span<const std::uint8_t> data, std::s
             error = "image size out of range";
             return std::nullopt;
         }
+        if (!fileCanHold(data.size(), lzwPixelsPerByte, std::uint64_t(desc.Width) * std::uint64_t(desc.Height))) {
+            error = "image size larger than the file can hold";
+            return std::nullopt;
+        }
         std::vector<GifPixelType> line(std::size_t(desc.Width));
         DecodedImage decoded;
         decoded.width = width;
@@ -339,7 +343,11 @@ std::optional<DecodedAnimation> decodeGifFrames(std::span<const std::uint8_t> da
             error = "bad frame " + std::to_string(frameIndex);
             return std::nullopt;
         }
-        if ((frameIndex + 1) * canvasPixels > maxPixels) {
+        if (!fileCanHold(data.size(), lzwPixelsPerByte, std::uint64_t(desc.Width) * std::uint64_t(desc.Height))) {
+            error = "frame " + std::to_string(frameIndex) + " larger than the file can hold";
+            return std::nullopt;
+        }
+        if ((frameIndex + 1) * canvasPixels > maxAnimationPixels) {
             error = "too many frames";
             return std::nullopt;
         }

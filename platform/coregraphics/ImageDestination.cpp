@@ -1,6 +1,7 @@
 #include "coregraphics/ImageDestination.h"
 
 #include "coregraphics/Codecs.h"
+#include "foundation/DataFiles.h"
 #include "foundation/OSLog.h"
 #include "text/Utf8.h"
 
@@ -39,29 +40,10 @@ bool acceptable(std::string_view type, std::size_t count) {
 // so that readers never see half a file.
 bool writeFileAtomically(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes,
                          std::string& error) {
-    std::string pattern = file.string() + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = std::strerror(errno);
-            ::close(fd);
-            ::unlink(pattern.c_str());
-            return false;
-        }
-        written += std::size_t(n);
-    }
-    // mkstemp makes the file private; an image is an ordinary user file.
-    ::fchmod(fd, 0644);
-    if (::close(fd) != 0 || ::rename(pattern.c_str(), file.c_str()) != 0) {
-        error = std::strerror(errno);
-        ::unlink(pattern.c_str());
+    try {
+        ns::writeData(bytes, file, ns::WritingOptions::atomic);
+    } catch (const ns::FileError& e) {
+        error = e.code().message();
         return false;
     }
     return true;

@@ -1,11 +1,10 @@
 #include "coregraphics/ImageSource.h"
 
 #include "coregraphics/Codecs.h"
+#include "foundation/DataFiles.h"
 #include "foundation/OSLog.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace cg {
 
@@ -46,14 +45,15 @@ std::optional<ImageSource> ImageSource::create(std::span<const std::uint8_t> dat
     return create(std::vector<std::uint8_t>(data.begin(), data.end()));
 }
 
-std::optional<ImageSource> ImageSource::create(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        logger().error("☢️ Cannot read the image file \"%{public}s\"", file.string());
+std::optional<ImageSource> ImageSource::create(const std::filesystem::path& file, std::uint64_t maxBytes) {
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = ns::readData(file, maxBytes);
+    } catch (const ns::FileError& e) {
+        logger().error("☢️ Cannot read the image file \"%{public}s\": %{public}s", file.string(), e.code().message());
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || bytes.empty()) {
+    if (bytes.empty()) {
         logger().error("☢️ The image file \"%{public}s\" is empty or unreadable", file.string());
         return std::nullopt;
     }

@@ -27,8 +27,11 @@ public:
     // CGImageSourceCreateWithData: none for empty data.
     static std::optional<ImageSource> create(std::vector<std::uint8_t> data);
     static std::optional<ImageSource> create(std::span<const std::uint8_t> data);
-    // CGImageSourceCreateWithURL: none (with a log line) when the file cannot be read.
-    static std::optional<ImageSource> create(const std::filesystem::path& file);
+    // What one image file may weigh unless the caller allows more (a sprite sheet does).
+    static constexpr std::uint64_t fileReadLimit = 32ull << 20;
+    // CGImageSourceCreateWithURL: none (with a log line) when the file cannot be read, is
+    // no regular file or is larger than maxBytes.
+    static std::optional<ImageSource> create(const std::filesystem::path& file, std::uint64_t maxBytes = fileReadLimit);
 
     // The type identifier found from the data's signature (kUTTypePNG, …), or none.
     std::optional<std::string> type() const;

@@ -94,6 +94,19 @@ bool readJpeg(JpegReadState& state) {
             break;
         }
     }
+    {
+        // Before jpeg_start_decompress, which already takes memory by the declared size.
+        const std::uint64_t pixels = std::uint64_t(state.info.image_width) * state.info.image_height;
+        const char* refused = nullptr;
+        if (pixels > maxPixels) refused = "image size out of range";
+        else if (!state.info.progressive_mode && !fileCanHold(state.data.size(), baselineJpegPixelsPerByte, pixels))
+            refused = "image size larger than the file can hold";
+        if (refused) {
+            std::strcpy(state.errors.message, refused);
+            jpeg_destroy_decompress(&state.info);
+            return false;
+        }
+    }
     state.cmyk = state.info.jpeg_color_space == JCS_CMYK || state.info.jpeg_color_space == JCS_YCCK;
     state.info.out_color_space = state.cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(&state.info);

@@ -113,6 +113,14 @@ bool readPng(PngReadState& state) {
 
     const png_byte colorType = png_get_color_type(png, info);
     const png_byte bitDepth = png_get_bit_depth(png, info);
+    {
+        // Checked on the declared header, before any transform or allocation.
+        const std::uint64_t w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+        const std::uint64_t rawBytes = h * (1 + (w * png_get_channels(png, info) * bitDepth + 7) / 8);
+        if (w * h > maxPixels) png_error(png, "image size out of range");
+        if (!fileCanHold(state.data.size(), deflateBytesPerByte, rawBytes))
+            png_error(png, "image size larger than the file can hold");
+    }
     state.hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS);
     if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);

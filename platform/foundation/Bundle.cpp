@@ -1,13 +1,13 @@
 #include "foundation/Bundle.h"
 
+#include "foundation/DataFiles.h"
 #include "foundation/OSLog.h"
 #include "foundation/StringsTable.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <mutex>
 #include <sstream>
+#include <mutex>
 #include <system_error>
 
 namespace ns {
@@ -29,12 +29,15 @@ Registry& registry() {
     return *r;
 }
 
+// Manifests and string tables are small; a missing file is no error.
 std::optional<std::string> readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    try {
+        return ns::readString(file, 16ull << 20);
+    } catch (const FileError& e) {
+        if (e.code() != std::errc::no_such_file_or_directory)
+            logger().error("☢️ Cannot read the bundle file %{public}s: %{public}s", file.string(), e.code().message());
+        return std::nullopt;
+    }
 }
 
 // A name or subfolder must stay inside the bundle.

@@ -1,10 +1,12 @@
 #include "foundation/FileManager.h"
 
+#include "foundation/DataFiles.h"
+
 #include <fmt/format.h>
 
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
+#include <sstream>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -169,7 +171,12 @@ fs::path FileManager::xdgBase(const char* variable, const char* fallback) const 
 fs::path FileManager::userDir(const char* variable, const char* fallback) const {
     const fs::path home = homeDirectoryForCurrentUser();
     if (auto value = env(variable); value && !value->empty() && value->front() == '/') return *value;
-    std::ifstream in(xdgBase("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs");
+    std::istringstream in;
+    try {
+        in.str(readString(xdgBase("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs", 1u << 20));
+    } catch (const FileError&) {
+        // No such file, or none worth reading: the fallback serves.
+    }
     std::string line;
     const std::string prefix = std::string(variable) + "=";
     while (std::getline(in, line)) {

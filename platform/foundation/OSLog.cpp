@@ -82,6 +82,17 @@ std::string asText(const Arg& arg) {
     return {};
 }
 
+// A text argument (often a list) keeps its first few kilobytes, cut where a character
+// begins, so that one line never floods the log.
+std::string cappedText(std::string text) {
+    if (text.size() <= maxArgumentBytes) return text;
+    std::size_t cut = maxArgumentBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    const std::size_t dropped = text.size() - cut;
+    text.resize(cut);
+    return text + fmt::format("… ({} bytes more)", dropped);
+}
+
 }  // namespace
 
 std::string render(const char* format, const std::vector<Arg>& args) {
@@ -143,7 +154,7 @@ std::string render(const char* format, const std::vector<Arg>& args) {
         bool isPrivate = privacy.find("private") != std::string::npos || privacy.find("sensitive") != std::string::npos;
         if (isPrivate) { out += "<private>"; continue; }
         if (isText) {
-            std::string text = asText(arg);
+            std::string text = cappedText(asText(arg));
             if (!precision.empty()) text = text.substr(0, std::stoul(precision));
             std::size_t w = width.empty() ? 0 : std::stoul(width);
             if (text.size() < w) {

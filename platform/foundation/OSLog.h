@@ -63,7 +63,9 @@ Arg makeArg(const T& v) {
 }
 
 // Renders an os_log format with its arguments. Missing arguments show as "<missing>";
-// "{private}" (and "{sensitive}") values show as "<private>".
+// "{private}" (and "{sensitive}") values show as "<private>"; a text argument longer than
+// maxArgumentBytes is cut there and says how much was left out.
+inline constexpr std::size_t maxArgumentBytes = 4096;
 std::string render(const char* format, const std::vector<Arg>& args);
 
 class Sink {

@@ -1,8 +1,10 @@
 #include "foundation/ProcessInfo.h"
 
+#include "foundation/DataFiles.h"
+
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <sstream>
 #include <mutex>
 #include <unistd.h>
 
@@ -29,7 +31,11 @@ std::vector<std::string>& storedArguments() {
 
 // Without setProcessArguments the kernel's copy of the command line serves.
 std::vector<std::string> kernelArguments() {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::istringstream in;
+    try {
+        in.str(readString("/proc/self/cmdline", 1u << 20));
+    } catch (const FileError&) {
+    }
     std::vector<std::string> args;
     std::string arg;
     while (std::getline(in, arg, '\0')) args.push_back(arg);

@@ -53,6 +53,8 @@ std::optional<bool> PropertyValue::boolValue() const {
 
 namespace {
 
+std::string tooDeep() { return "nested deeper than " + std::to_string(PropertyValue::maximumDepth) + " levels"; }
+
 constexpr char base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 bool plainWord(const std::string& s) {
@@ -193,6 +195,10 @@ nlohmann::json PropertyValue::toJson() const {
 }
 
 std::optional<PropertyValue> PropertyValue::fromJson(const nlohmann::json& json, std::string* problem) {
+    return fromJson(json, problem, 0);
+}
+
+std::optional<PropertyValue> PropertyValue::fromJson(const nlohmann::json& json, std::string* problem, int depth) {
     auto fail = [&](std::string why) -> std::optional<PropertyValue> {
         if (problem) *problem = std::move(why);
         return std::nullopt;
@@ -209,16 +215,18 @@ std::optional<PropertyValue> PropertyValue::fromJson(const nlohmann::json& json,
         case T::number_float: return PropertyValue(json.get<double>());
         case T::string: return PropertyValue(json.get<std::string>());
         case T::array: {
+            if (depth >= maximumDepth) return fail(tooDeep());
             Array out;
             out.reserve(json.size());
             for (const auto& e : json) {
-                auto v = fromJson(e, problem);
+                auto v = fromJson(e, problem, depth + 1);
                 if (!v) return std::nullopt;
                 out.push_back(std::move(*v));
             }
             return PropertyValue(std::move(out));
         }
         case T::object: {
+            if (depth >= maximumDepth) return fail(tooDeep());
             if (json.size() == 1) {
                 const auto first = json.begin();
                 const std::string& tag = first.key();
@@ -243,7 +251,7 @@ std::optional<PropertyValue> PropertyValue::fromJson(const nlohmann::json& json,
                     if (!inner.is_object()) return fail("a \"$dictionary\" that is not an object");
                     Dictionary out;
                     for (const auto& [k, e] : inner.items()) {
-                        auto v = fromJson(e, problem);
+                        auto v = fromJson(e, problem, depth + 1);
                         if (!v) return std::nullopt;
                         out.emplace(k, std::move(*v));
                     }
@@ -252,7 +260,7 @@ std::optional<PropertyValue> PropertyValue::fromJson(const nlohmann::json& json,
             }
             Dictionary out;
             for (const auto& [k, e] : json.items()) {
-                auto v = fromJson(e, problem);
+                auto v = fromJson(e, problem, depth + 1);
                 if (!v) return std::nullopt;
                 out.emplace(k, std::move(*v));
             }

@@ -65,11 +65,14 @@ public:
     std::string description(int indent = 0) const;
 
     nlohmann::json toJson() const;
+    // Arrays and dictionaries nest at most this deep, as in the binary property-list reader.
+    static constexpr int maximumDepth = 512;
     // None when the JSON holds something that is no property value (null, a broken tagged
-    // object); the reason then goes to *problem.
+    // object, nesting deeper than maximumDepth); the reason then goes to *problem.
     static std::optional<PropertyValue> fromJson(const nlohmann::json& json, std::string* problem = nullptr);
 
 private:
+    static std::optional<PropertyValue> fromJson(const nlohmann::json& json, std::string* problem, int depth);
     template <typename T>
     static std::int64_t saturatedInteger(T value) {
         if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(std::int64_t)) {

@@ -1,12 +1,12 @@
 #include "foundation/URL.h"
 
+#include "foundation/DataFiles.h"
 #include "foundation/FileManager.h"
 
 #include <sys/xattr.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 
 namespace ns {
 
@@ -341,11 +341,13 @@ void URL::setExcludedFromBackup() const {
         // Backup tools on Linux pass over folders tagged by the Cache Directory Tagging rules.
         const fs::path tag = file / "CACHEDIR.TAG";
         if (fs::exists(tag, ec)) return;
-        std::ofstream out(tag, std::ios::binary);
-        out << "Signature: 8a477f597d28d172789f06886806bc55\n"
-               "# This file is a cache directory tag: backups may leave this folder out.\n";
-        out.flush();
-        if (!out) throw FileError("excluded from backup", file, std::make_error_code(std::errc::io_error));
+        try {
+            writeString("Signature: 8a477f597d28d172789f06886806bc55\n"
+                        "# This file is a cache directory tag: backups may leave this folder out.\n",
+                        tag, WritingOptions::atomic);
+        } catch (const FileError& e) {
+            throw FileError("excluded from backup", file, e.code());
+        }
         return;
     }
     constexpr std::string_view value = "false";

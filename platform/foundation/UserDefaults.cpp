@@ -1,5 +1,6 @@
 #include "foundation/UserDefaults.h"
 
+#include "foundation/DataFiles.h"
 #include "foundation/OSLog.h"
 #include "foundation/ProcessInfo.h"
 
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -65,36 +67,29 @@ Stamp stampOf(const std::filesystem::path& file) {
     return {true, st.st_dev, st.st_ino, st.st_size, static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
+// Settings files are small; anything larger is damage, not settings.
+constexpr std::uint64_t settingsReadLimit = 64ull << 20;
 
-std::optional<std::string> readAll(const std::filesystem::path& file, int* error) {
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) {
-        *error = errno;
+std::optional<std::string> readAll(const std::filesystem::path& file, std::string* error) {
+    try {
+        return readString(file, settingsReadLimit);
+    } catch (const FileError& e) {
+        *error = e.code().message();
         return std::nullopt;
     }
-    std::string text;
-    char buffer[16384];
-    for (;;) {
-        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            *error = errno;
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    return text;
+}
+
+// Renames without replacing what is already at the new name.
+bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // File systems without the flag: a hard link cannot replace either.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    if (::unlink(from.c_str()) == 0) return true;
+    const int error = errno;
+    ::unlink(to.c_str());
+    errno = error;
+    return false;
 }
 
 std::string sanitizedDomainName(std::string name) {
@@ -151,8 +146,9 @@ public:
         return !broken_;
     }
 
-    // Changes the domain and writes it at once (see the header for the steps).
-    void change(const std::function<void(Dictionary&)>& apply) {
+    // Changes the domain and writes it at once (see the header for the steps); false when
+    // the change did not reach the disk (it then stays in this process's memory).
+    bool change(const std::function<void(Dictionary&)>& apply) {
         std::lock_guard lock(mutex_);
         std::error_code ec;
         std::filesystem::create_directories(file_.parent_path(), ec);
@@ -163,32 +159,41 @@ public:
         Loaded fresh = load(before);
         Dictionary values = std::move(fresh.values);
         apply(values);
-        if (fresh.broken && before.exists) keepBrokenFile();
-        if (!write(values)) {
-            // The change stays in memory, so this process still sees what it wrote.
-            values_ = std::move(values);
-            stamp_ = stampOf(file_);
-            return;
+        bool stored = true;
+        if (fresh.broken && before.exists && !keepBrokenFile()) {
+            logger().error("☢️ Not writing over the broken settings file %{public}s; this process runs on its values in memory",
+                           file_.string());
+            stored = false;
         }
+        if (stored) stored = write(values);
         values_ = std::move(values);
         stamp_ = stampOf(file_);
+        loadedOnce_ = true;
+        if (!stored) return false;
         loggedStamp_ = stamp_;
         broken_ = false;
+        return true;
     }
 
-    void removeFile() {
+    // False when a file is still there.
+    bool removeFile() {
         std::lock_guard lock(mutex_);
         FileDescriptor lockFd(::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
         if (lockFd.valid()) ::flock(lockFd.get(), LOCK_EX);
         const Stamp before = stampOf(file_);
+        bool removed = true;
         if (before.exists) {
-            if (load(before).broken) keepBrokenFile();
-            else if (::unlink(file_.c_str()) != 0)
+            if (load(before).broken) {
+                removed = keepBrokenFile();
+            } else if (::unlink(file_.c_str()) != 0) {
                 logger().error("☢️ Cannot remove settings file %{public}s: %{public}s", file_.string(), std::strerror(errno));
+                removed = false;
+            }
         }
         values_.clear();
         stamp_ = stampOf(file_);
         broken_ = false;
+        return removed;
     }
 
 private:
@@ -204,10 +209,10 @@ private:
         const bool log = !(stamp == loggedStamp_);
         loggedStamp_ = stamp;
         const std::string name = file_.string();
-        int error = 0;
+        std::string error;
         auto text = readAll(file_, &error);
         if (!text) {
-            if (log) logger().error("☢️ Cannot read settings file %{public}s: %{public}s; its values read as empty", name, std::strerror(error));
+            if (log) logger().error("☢️ Cannot read settings file %{public}s: %{public}s; its values read as empty", name, error);
             loaded.broken = true;
             return loaded;
         }
@@ -246,34 +251,35 @@ private:
         loadedOnce_ = true;
     }
 
-    void keepBrokenFile() {
-        std::filesystem::path corrupt = file_;
-        corrupt += ".corrupt";
-        if (::rename(file_.c_str(), corrupt.c_str()) == 0)
-            logger().error("☢️ Kept the broken settings file as %{public}s", corrupt.string());
-        else
-            logger().error("☢️ Cannot keep the broken settings file as %{public}s: %{public}s", corrupt.string(), std::strerror(errno));
+    // Moves the broken file to the first free name of <file>.corrupt, <file>.corrupt.2, …;
+    // an earlier copy is never replaced.
+    bool keepBrokenFile() {
+        std::filesystem::path corrupt;
+        for (int n = 1; n <= 1000; ++n) {
+            corrupt = file_;
+            corrupt += n == 1 ? std::string(".corrupt") : ".corrupt." + std::to_string(n);
+            if (renameWithoutReplacing(file_, corrupt)) {
+                logger().error("☢️ Kept the broken settings file as %{public}s", corrupt.string());
+                return true;
+            }
+            if (errno != EEXIST) break;
+        }
+        logger().error("☢️ Cannot keep the broken settings file as %{public}s: %{public}s", corrupt.string(), std::strerror(errno));
+        return false;
     }
 
     bool write(const Dictionary& values) {
         nlohmann::json json = nlohmann::json::object();
         for (const auto& [key, value] : values) json[key] = value.toJson();
         const std::string text = json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-        std::filesystem::path temp = file_;
-        temp += fmt::format(".{}.tmp", ::getpid());
-        auto fail = [&](const char* step) {
-            logger().error("☢️ Cannot write settings file %{public}s (%{public}s): %{public}s", file_.string(), step, std::strerror(errno));
-            ::unlink(temp.c_str());
+        try {
+            AtomicFile out(file_, 0600);
+            out.append(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+            out.commit();
+        } catch (const FileError& e) {
+            logger().error("☢️ Cannot write settings file %{public}s: %{public}s", file_.string(), e.code().message());
             return false;
-        };
-        FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-        if (!fd.valid()) return fail("create");
-        if (!writeAll(fd.get(), text)) return fail("write");
-        if (::fsync(fd.get()) != 0) return fail("fsync");
-        if (!fd.close()) return fail("close");
-        if (::rename(temp.c_str(), file_.c_str()) != 0) return fail("rename");
-        FileDescriptor dir(::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (dir.valid()) ::fsync(dir.get());
+        }
         return true;
     }
 
@@ -353,14 +359,14 @@ std::optional<PropertyValue> UserDefaults::object(const std::string& key) const 
     return std::nullopt;
 }
 
-void UserDefaults::set(const PropertyValue& value, const std::string& key) {
-    store_->change([&](Dictionary& d) { d.insert_or_assign(key, value); });
+bool UserDefaults::set(const PropertyValue& value, const std::string& key) {
+    return store_->change([&](Dictionary& d) { d.insert_or_assign(key, value); });
 }
 
-void UserDefaults::removeObject(const std::string& key) {
+bool UserDefaults::removeObject(const std::string& key) {
     // Removing what is not there leaves the file alone.
-    if (!store_->get(key)) return;
-    store_->change([&](Dictionary& d) { d.erase(key); });
+    if (!store_->get(key)) return true;
+    return store_->change([&](Dictionary& d) { d.erase(key); });
 }
 
 namespace {
@@ -478,14 +484,14 @@ std::optional<UserDefaults::Dictionary> UserDefaults::persistentDomain(const std
     return store->all();
 }
 
-void UserDefaults::setPersistentDomain(const Dictionary& values, const std::string& name) {
-    if (!isValidDomainName(name)) return;
-    detail::DomainStore::forFile(fileForDomain(name))->change([&](Dictionary& d) { d = values; });
+bool UserDefaults::setPersistentDomain(const Dictionary& values, const std::string& name) {
+    if (!isValidDomainName(name)) return false;
+    return detail::DomainStore::forFile(fileForDomain(name))->change([&](Dictionary& d) { d = values; });
 }
 
-void UserDefaults::removePersistentDomain(const std::string& name) {
-    if (!isValidDomainName(name)) return;
-    detail::DomainStore::forFile(fileForDomain(name))->removeFile();
+bool UserDefaults::removePersistentDomain(const std::string& name) {
+    if (!isValidDomainName(name)) return false;
+    return detail::DomainStore::forFile(fileForDomain(name))->removeFile();
 }
 
 bool UserDefaults::synchronize() {

@@ -5,7 +5,9 @@
 // one. Reads notice when another process replaced the file.
 // A file that is not valid JSON, or values of no settings kind, read as empty with one log
 // line naming the file; the file stays untouched until a value is written, and then the
-// broken file is kept beside it as <domain>.json.corrupt.
+// broken file is kept beside it as <domain>.json.corrupt (or .corrupt.2, … when that name
+// is taken). A broken file that cannot be moved aside is never written over: the change
+// then stays in memory. Files above 64 MiB, FIFOs and devices count as broken.
 // The search list: the store's own domain, then (for the standard store and suites) the
 // global domain "NSGlobalDomain", then the registered defaults.
 // Not covered: the argument domain, key-value observation, managed or cloud settings.
@@ -53,8 +55,10 @@ public:
     const std::string& domainName() const { return name_; }
 
     std::optional<PropertyValue> object(const std::string& key) const;
-    void set(const PropertyValue& value, const std::string& key);
-    void removeObject(const std::string& key);
+    // Both give false when the change did not reach the disk (it still shows in this
+    // process); the platform's callers may ignore that.
+    bool set(const PropertyValue& value, const std::string& key);
+    bool removeObject(const std::string& key);
 
     // The platform's typed reads.
     // A string, or a number as its text.
@@ -74,8 +78,9 @@ public:
     Dictionary dictionaryRepresentation() const;
 
     std::optional<Dictionary> persistentDomain(const std::string& name) const;
-    void setPersistentDomain(const Dictionary& values, const std::string& name);
-    void removePersistentDomain(const std::string& name);
+    // False when nothing was stored or removed (also for an invalid name).
+    bool setPersistentDomain(const Dictionary& values, const std::string& name);
+    bool removePersistentDomain(const std::string& name);
 
     // Re-reads the files when they changed on disk. Writes happen at once, so this only
     // reports whether the store's file is in order.

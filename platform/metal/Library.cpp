@@ -1,9 +1,9 @@
 #include "metal/Library.h"
 
 #include "metal/Types.h"
+#include "foundation/DataFiles.h"
 
 #include <algorithm>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -30,11 +30,11 @@ bool isPlainFileName(const std::string& name) {
 }
 
 std::string readWhole(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw Error("cannot read shader file " + file.string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    try {
+        return ns::readString(file, 16u << 20);
+    } catch (const ns::FileError& e) {
+        throw Error("cannot read shader file " + file.string() + ": " + e.code().message());
+    }
 }
 
 // Replaces each `#include "name.glsl"` line by that file of the folder, once per file.

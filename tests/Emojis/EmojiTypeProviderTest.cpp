@@ -60,12 +60,37 @@ TEST(EmojiTypeProviderTest, assetTreeGivesOneTypePerHeightFolder) {
 
 TEST(EmojiTypeProviderTest, heightFolderNamesReadAsDecimalIntegers) {
     bvtest::TempDir dir;
-    for (const char* path : {"A/+72", "B/072", "C/72px", "D/-5", "E/1_0"}) writePng(dir / path / "1f600.png");
+    for (const char* path : {"A/+72", "B/072", "C/72px", "E/1_0", "F/1", "G/1024"}) writePng(dir / path / "1f600.png");
     oslog::Capture log;
     auto f = factor({EmojiTypeProvider::emojiAssetsDirectory(dir.path())});
-    EXPECT_EQ(codesOf(f.types), (std::vector<std::string>{"A_72", "B_72", "D_-5"}));
+    EXPECT_EQ(codesOf(f.types), (std::vector<std::string>{"A_72", "B_72", "F_1", "G_1024"}));
     EXPECT_TRUE(log.contains("Strange dir " + (dir / "C" / "72px").string()));
     EXPECT_TRUE(log.contains("Strange dir " + (dir / "E" / "1_0").string()));
+}
+
+TEST(EmojiTypeProviderTest, heightsOutsideOneTo1024PointsAreRefusedWithALine) {
+    const char* heights[] = {"0", "-5", "1025", "100000", "99999999999999999999", "-0"};
+    for (const char* height : heights) {
+        SCOPED_TRACE(height);
+        bvtest::TempDir dir;
+        writePng(dir / "Junk" / height / "1f600.png");
+        writePng(dir / "Sheets" / (std::string("MoJunk_") + height + ".0.png"));
+        oslog::Capture log;
+        auto f = factor({EmojiTypeProvider::emojiAssetsDirectory(dir.path()), EmojiTypeProvider::spriteMaps(dir / "Sheets")});
+        EXPECT_TRUE(f.types.empty()) << codesOf(f.types).front();
+        EXPECT_TRUE(log.contains("Strange dir " + (dir / "Junk" / height).string()));
+    }
+}
+
+TEST(EmojiTypeProviderTest, aMissingAssetFolderIsSaidOnce) {
+    bvtest::TempDir dir;
+    oslog::Capture log;
+    for (int i = 0; i < 3; ++i)
+        factor({EmojiTypeProvider::emojiAssetsDirectory(dir / "EmojiAssets"), EmojiTypeProvider::spriteMaps(dir / "EmojiAssets")});
+    std::size_t lines = 0;
+    for (const auto& r : log.records()) lines += r.message.find((dir / "EmojiAssets").string()) != std::string::npos;
+    EXPECT_EQ(lines, 1u);
+    EXPECT_TRUE(log.contains("The asset folder " + (dir / "EmojiAssets").string() + " is missing"));
 }
 
 TEST(EmojiTypeProviderTest, brandFoldersWithoutHeightsAndEmptyFoldersAreSkippedWithALine) {
@@ -84,14 +109,16 @@ TEST(EmojiTypeProviderTest, brandFoldersWithoutHeightsAndEmptyFoldersAreSkippedW
     EXPECT_FALSE(log.contains(".git"));
 }
 
-TEST(EmojiTypeProviderTest, missingRootsGiveNoTypesWithoutAWord) {
+TEST(EmojiTypeProviderTest, missingRootsGiveNoTypesWithOneLineEach) {
     bvtest::TempDir dir;
     bvtest::writeFile(dir / "file", "x");
     oslog::Capture log;
     auto f = factor({EmojiTypeProvider::emojiAssetsDirectory(dir / "none"), EmojiTypeProvider::emojiAssetsDirectory(dir / "file"),
                      EmojiTypeProvider::spriteMaps(dir / "none")});
     EXPECT_TRUE(f.types.empty());
-    EXPECT_TRUE(log.records().empty());
+    ASSERT_EQ(log.records().size(), 2u);
+    EXPECT_TRUE(log.contains("The asset folder " + (dir / "none").string() + " is missing"));
+    EXPECT_TRUE(log.contains("The asset folder " + (dir / "file").string() + " is missing"));
 }
 
 TEST(EmojiTypeProviderTest, spriteMapFilesAreNamedByBrandAndHeight) {

@@ -1,6 +1,7 @@
 #include "Emojis/MetalManager.h"
 
 #include "Emojis/TypeManager.h"
+#include "Emojis/assetSources/AssetSourzeDir.h"
 #include "QuillmarkAll/CoreGraphics/CGImage+Quillmark.h"
 
 #include "Metal/TextureTestSupport.h"
@@ -18,6 +19,10 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace emojis;
 namespace fs = std::filesystem;
@@ -180,6 +185,106 @@ TEST_F(MetalManagerTest, staleCrashMarkerEmptiesTheCacheEvenWithTheDiskCacheOff)
     EXPECT_EQ(bundle->totalEmojisCount(), 6);
 }
 
+// A marker names the process that set it: only one left by a process that is gone (or
+// by an earlier process of this process's number) empties the cache.
+TEST_F(MetalManagerTest, onlyTheCrashMarkerOfAGoneProcessEmptiesTheCache) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    struct Case {
+        const char* name;
+        ns::PropertyValue marker;
+        bool empties;
+    };
+    const Case cases[] = {
+        {"a process that is reading", std::int64_t(::getppid()), false},
+        {"a gone process", std::int64_t(gone), true},
+        {"this process's number", std::int64_t(::getpid()), true},
+        {"an earlier version's marker", true, true},
+        {"no process", "x", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(cacheDir());
+        manager(true)->textureBundle(fake);
+        qm::QuillmarkUserDefaults::ud().set(c.marker, MetalManager::crashMarkerKey);
+        oslog::Capture log;
+        manager(true)->textureBundle(fake);
+        EXPECT_EQ(log.contains("Crash on last cache read, emptying cache dir"), c.empties);
+        EXPECT_EQ(log.contains("🍤 Generating cached textures for Fake"), c.empties);
+        EXPECT_FALSE(qm::QuillmarkUserDefaults::boolForKey(MetalManager::crashMarkerKey).has_value());
+    }
+}
+
+TEST_F(MetalManagerTest, theCrashMarkerNamesTheReadingProcess) {
+    manager(true)->textureBundle(fake);
+    struct Probe : oslog::Sink {
+        void write(const oslog::Record& record) override {
+            if (record.message.find("🍤 Loading cached textures") != std::string::npos)
+                marker = qm::QuillmarkUserDefaults::ud().object(MetalManager::crashMarkerKey);
+        }
+        std::optional<ns::PropertyValue> marker;
+    };
+    auto probe = std::make_shared<Probe>();
+    {
+        oslog::SinkRegistration registration(probe);
+        manager(true)->textureBundle(fake);
+    }
+    EXPECT_EQ(probe->marker, std::optional<ns::PropertyValue>(std::int64_t(::getpid())));
+}
+
+// New art under the same brand and height rebuilds the cache.
+TEST_F(MetalManagerTest, theVersionCoversTheArtOfEachBrand) {
+    bvtest::TempDir dir;
+    const auto folder = dir / "Twemoji" / "72";
+    fs::create_directories(folder);
+    for (const auto& eid : catalogue)
+        ASSERT_TRUE(qm::writeAsPng(bvtest::FakeAssetSource::solidImage(bvtest::FakeAssetSource::colourFor(eid), 8),
+                                   folder / (eid.filename() + ".png")));
+    auto make = [&] {
+        return std::make_unique<MetalManager>(device_, nullptr, MetalManager::EmojisConfiguration{82, "NOAPPLE", catalogue},
+                                              std::map<Brand, AnyAssetSource>{{fake, AnyAssetSource(AssetSourze::Dir(folder))}},
+                                              true, subDir_);
+    };
+    auto versionNow = [&] { return bvtest::readFile(cacheDir() / "cache_version.txt"); };
+    make()->textureBundle(fake);
+    const auto byFiles = versionNow();
+    EXPECT_TRUE(byFiles.starts_with(neededVersion + "-Art")) << byFiles;
+    make();
+    EXPECT_EQ(versionNow(), byFiles);
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"a stamp of prepare-assets", [&] { bvtest::writeFile(dir / "Twemoji" / ".prepared", "brand Twemoji 15.0\n"); }},
+        {"a new stamp", [&] { bvtest::writeFile(dir / "Twemoji" / ".prepared", "brand Twemoji 15.1\n"); }},
+        {"the folder swapped for a new one", [&] {
+             fs::rename(folder, dir / "Twemoji" / "old");
+             fs::create_directories(folder);
+             for (const auto& e : fs::directory_iterator(dir / "Twemoji" / "old")) fs::copy(e.path(), folder);
+         }},
+    };
+    std::set<std::string> seen{byFiles};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        oslog::Capture log;
+        make()->textureBundle(fake);
+        EXPECT_TRUE(log.contains("currentVersion != neededVersion"));
+        EXPECT_TRUE(log.contains("🍤 Generating cached textures for Fake"));
+        EXPECT_TRUE(seen.insert(versionNow()).second);
+    }
+    // Without the stamp, a changed image changes the version.
+    fs::remove(dir / "Twemoji" / ".prepared");
+    make();
+    const auto before = versionNow();
+    ASSERT_TRUE(qm::writeAsPng(bvtest::FakeAssetSource::solidImage({1, 2, 3, 255}, 9), folder / (catalogue[0].filename() + ".png")));
+    make();
+    EXPECT_NE(versionNow(), before);
+}
+
 // Reads the defaults file on disk when the cached read begins.
 class MarkerProbe : public oslog::Sink {
 public:
@@ -308,6 +413,18 @@ TEST_F(MetalManagerTest, slicesThatDoNotMatchTheirListAreRebuilt) {
         {"missing slice file", [](const fs::path& d) { fs::remove(d / "sFake_texture0.bin"); }},
         {"empty slice file", [](const fs::path& d) { fs::resize_file(d / "sFake_texture0.bin", 0); }},
         {"extra slice file", [](const fs::path& d) { bvtest::writeFile(d / "sFake_texture1.bin", "x"); }},
+        {"fifo as slice file", [](const fs::path& d) {
+             fs::remove(d / "sFake_texture0.bin");
+             ASSERT_EQ(::mkfifo((d / "sFake_texture0.bin").c_str(), 0600), 0);
+         }},
+        {"link to /dev/zero as slice file", [](const fs::path& d) {
+             fs::remove(d / "sFake_texture0.bin");
+             fs::create_symlink("/dev/zero", d / "sFake_texture0.bin");
+         }},
+        {"fifo as eid list", [](const fs::path& d) {
+             fs::remove(d / "sFake_textures.txt");
+             ASSERT_EQ(::mkfifo((d / "sFake_textures.txt").c_str(), 0600), 0);
+         }},
         {"an eid too few", [](const fs::path& d) { bvtest::writeFile(d / "sFake_textures.txt", "😀 👍🏽 ❤️ 🇩🇪 💩\n"); }},
         {"a listed eid twice", [](const fs::path& d) { bvtest::writeFile(d / "sFake_textures.txt", "😀 😀 ❤️ 🇩🇪 💩 💩\n"); }},
         {"a missing eid not listed", [](const fs::path& d) { bvtest::writeFile(d / "sFake_textures.txt", "😀 👍🏽 ❤️ 🇩🇪 💩 #️⃣\n🎉"); }},

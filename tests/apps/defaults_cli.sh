@@ -61,6 +61,28 @@ refuses "key of a broken file" "$bin" read broken a
 [ -f "$broken.corrupt" ] || fail "broken file not kept as .corrupt"
 expect "new value after a broken file" 3 "$bin" read broken c
 
+# A second broken file gets its own copy; the first copy stays.
+printf 'second {' > "$broken"
+"$bin" write broken c -int 4
+[ "$(cat "$broken.corrupt.2")" = 'second {' ] || fail "second broken file not kept as .corrupt.2"
+[ -f "$broken.corrupt" ] && ! grep -q second "$broken.corrupt" || fail "first .corrupt copy replaced"
+
+# Settings nested 20,000 deep read as broken instead of overflowing the stack.
+deep="$XDG_CONFIG_HOME/blinkvista/deep.json"
+python3 -c 'import sys; sys.stdout.write("{\"k\": " + "[" * 20000 + "1" + "]" * 20000 + "}")' > "$deep"
+refuses "key of a deep file" "$bin" read deep k
+"$bin" write deep c -int 5 || fail "write over a deep file"
+expect "new value after a deep file" 5 "$bin" read deep c
+
+# A value that does not reach the disk is an error (the file size limit stands in for a full disk).
+if (ulimit -f 0; trap '' XFSZ; "$bin" write $domain full -int 1) 2>/dev/null; then fail "write on a full disk reported success"; fi
+if (ulimit -f 0; trap '' XFSZ; "$bin" delete $domain buildNumber) 2>/dev/null; then fail "delete on a full disk reported success"; fi
+expect "failed delete changed nothing" 47 "$bin" read $domain buildNumber
+blocked=$(mktemp -d)
+touch "$blocked/blinkvista"
+if XDG_CONFIG_HOME="$blocked" "$bin" write $domain k v 2>/dev/null; then fail "write without a settings folder reported success"; fi
+rm -rf "$blocked"
+
 # Writing into a closed pipe must not kill the program with SIGPIPE (141): the reader
 # ends at once, long before the program has its output ready.
 set +o pipefail

@@ -1,10 +1,10 @@
 #include "Emojis/Base3Persistence.h"
 
 #include "Emojis/detail/Json.h"
+#include "foundation/DataFiles.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <numeric>
 #include <unordered_map>
 
@@ -35,23 +35,10 @@ std::string encode(const std::vector<Base3>& sortedBases) {
 
 void persist(const std::vector<Base3>& sortedBases, const std::filesystem::path& to) {
     const std::string text = encode(sortedBases);
-    const auto temporary = to.parent_path() / ("." + to.filename().string() + ".tmp" + std::to_string(::getpid()));
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), std::streamsize(text.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw BaseListError("Could not write " + temporary.string());
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, to, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw BaseListError("Could not replace " + to.string() + ": " + error.message());
+    try {
+        ns::writeString(text, to, ns::WritingOptions::atomic);
+    } catch (const ns::FileError& e) {
+        throw BaseListError("Could not replace " + to.string() + ": " + e.code().message());
     }
 }
 

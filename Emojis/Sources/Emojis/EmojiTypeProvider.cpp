@@ -11,6 +11,8 @@
 #include "foundation/OSLog.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 #include <unordered_set>
 
 namespace emojis {
@@ -41,9 +43,28 @@ std::vector<EmojiType> appleColorEmojiTypes(const EmojiTypeProvider::AppleColorE
     return types;
 }
 
+// Types are drawn at their height in points; a folder named 0, -5 or 100000 is no height.
+constexpr std::int64_t minimumHeidth = 1;
+constexpr std::int64_t maximumHeidth = 1024;
+
+bool isTypeHeidth(std::int64_t heidth) { return heidth >= minimumHeidth && heidth <= maximumHeidth; }
+
+// Said once per folder and process: the tree and the sprite maps look in the same folder,
+// and type lists are asked for again and again.
+void logMissingFolderOnce(const std::filesystem::path& folder) {
+    static std::mutex mutex;
+    static auto* logged = new std::set<std::string>();  // for the process's life
+    std::lock_guard lock(mutex);
+    if (logged->insert(folder.string()).second)
+        logger().error("☢️ The asset folder %{public}s is missing; it gives no emoji types", folder.string());
+}
+
 std::vector<EmojiType> parseEmojiAssetsTree(const std::filesystem::path& root) {
     std::vector<EmojiType> types;
-    if (!qm::fileExistsAndIsDirectory(root)) return types;
+    if (!qm::fileExistsAndIsDirectory(root)) {
+        logMissingFolderOnce(root);
+        return types;
+    }
     for (const auto& brandDir : sortedDirsIn(root)) {
         const std::string brandName = brandDir.filename().string();
         if (brandName == ".git") continue;
@@ -58,6 +79,11 @@ std::vector<EmojiType> parseEmojiAssetsTree(const std::filesystem::path& root) {
             const auto heidth = name.empty() ? std::nullopt : decimalInt(name);
             if (!heidth) {
                 if (name != "svg") logger().info("Strange dir %{public}s while parsing for assets.", heightDir.string());
+                continue;
+            }
+            if (!isTypeHeidth(*heidth)) {
+                logger().info("Strange dir %{public}s while parsing for assets: a type is %ld to %ld points high.",
+                              heightDir.string(), minimumHeidth, maximumHeidth);
                 continue;
             }
             try {
@@ -75,6 +101,10 @@ std::vector<EmojiType> parseEmojiAssetsTree(const std::filesystem::path& root) {
 
 std::vector<EmojiType> parseSpriteMaps(const std::filesystem::path& folder) {
     std::vector<EmojiType> types;
+    if (!qm::fileExistsAndIsDirectory(folder)) {
+        logMissingFolderOnce(folder);
+        return types;
+    }
     auto files = qm::urlIteratorForFiles(qm::Fm(), folder, std::nullopt, false, {"png"});
     if (!files) return types;
     std::vector<std::filesystem::path> sorted;
@@ -88,6 +118,11 @@ std::vector<EmojiType> parseSpriteMaps(const std::filesystem::path& folder) {
         if (groups && !(*groups)[1].empty()) heidth = decimalInt((*groups)[1]);
         if (!heidth) {
             logger().error("Invalid file (regex not matching) %{public}s in = %{public}s", name, folder.string());
+            continue;
+        }
+        if (!isTypeHeidth(*heidth)) {
+            logger().error("☢️ Sprite map %{public}s in %{public}s: a type is %ld to %ld points high", name,
+                           folder.string(), minimumHeidth, maximumHeidth);
             continue;
         }
         types.emplace_back(EmojiType::Code(Brand((*groups)[0]), *heidth), AssetSourze::SpriteMap(file));

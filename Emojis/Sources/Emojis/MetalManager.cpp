@@ -5,12 +5,21 @@
 #include "QuillmarkAll/foundation/UserDefaults+Quillmark.h"
 #include "QuillmarkAll/os/QuillmarkStopwatch2.h"
 #include "foundation/Bundle.h"
+#include "foundation/Crypto.h"
 #include "foundation/DataFiles.h"
 #include "foundation/Fatal.h"
 #include "foundation/OSLog.h"
 #include "foundation/ProcessInfo.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
 #include <string_view>
 #include <unordered_set>
 
@@ -24,6 +33,10 @@ const oslog::Logger& logger() {
 }
 
 std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
+
+// Far above what a version line or the eid lines of every emoji take.
+constexpr std::uint64_t versionFileReadLimit = 1u << 20;
+constexpr std::uint64_t eidListReadLimit = 64u << 20;
 
 bool endsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -92,6 +105,52 @@ void clearCrashMarker() {
     qm::QuillmarkUserDefaults::synchronize();
 }
 
+// The marker names the process that reads the cache, so that another process reading at
+// the same time is not taken for a crash.
+void setCrashMarker() {
+    qm::QuillmarkUserDefaults::setInt(std::int64_t(::getpid()), MetalManager::crashMarkerKey);
+    qm::QuillmarkUserDefaults::synchronize();
+}
+
+// Whether a marker is there that a process left which is gone (or which had this
+// process's number before it). Earlier versions' marker, a bare true, names no process.
+bool crashMarkerOfAGoneProcess() {
+    const auto marker = qm::QuillmarkUserDefaults::ud().object(MetalManager::crashMarkerKey);
+    if (!marker) return false;
+    if (marker->kind() == ns::PropertyValue::Kind::boolean) return marker->boolValue().value_or(false);
+    const auto pid = marker->integerValue();
+    if (!pid || *pid <= 0 || *pid > std::numeric_limits<pid_t>::max() || *pid == std::int64_t(::getpid())) return true;
+    return ::kill(pid_t(*pid), 0) != 0 && errno == ESRCH;
+}
+
+// An exclusive lock on the cache folder, held while a process checks, loads or builds a
+// brand's cache: the display and the preview processes of one screen saver start together,
+// and the second then waits and loads what the first built.
+class CacheFolderLock {
+public:
+    // The folder itself is locked, so that the cache holds no file of the lock's own.
+    explicit CacheFolderLock(const std::filesystem::path& file) {
+        fd_ = ::open(file.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) {
+            logger().error("☢️ Cannot lock the cache folder (%{public}s): %{public}s", file.string(), std::strerror(errno));
+            return;
+        }
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno == EINTR) continue;
+            logger().error("☢️ Cannot lock the cache folder (%{public}s): %{public}s", file.string(), std::strerror(errno));
+            break;
+        }
+    }
+    ~CacheFolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    CacheFolderLock(const CacheFolderLock&) = delete;
+    CacheFolderLock& operator=(const CacheFolderLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 }  // namespace
 
 MetalManager::Config::Config(std::shared_ptr<mtl::Device> device_, std::shared_ptr<mtl::Library> metalLibrary)
@@ -127,7 +186,18 @@ MetalManager::MetalManager(std::shared_ptr<mtl::Device> device, std::shared_ptr<
         logger().error("☢️ Refusing the caches sub-folder %{public}s, the disk cache stays off", inQuotes(cachesSubDir));
         flag_useDiskCache_ = false;
     }
-    if (flag_useDiskCache_) _ensureCacheVersion(versionString(emojisConfiguration_));
+    if (flag_useDiskCache_) {
+        CacheFolderLock lock(cacheDirUrl_);
+        _ensureCacheVersion(versionString(emojisConfiguration_) + artVersion());
+    }
+}
+
+std::string MetalManager::artVersion() const {
+    std::string stamps;
+    for (const auto& [brand, source] : brand2source_)
+        if (auto stamp = source.artStamp(); !stamp.empty()) stamps += brand.name() + "\n" + stamp + "\n";
+    if (stamps.empty()) return {};
+    return "-Art" + crypto::hex(crypto::sha512(stamps)).substr(0, 16);
 }
 
 std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::textureBundle(const AnyAssetSource& source,
@@ -222,7 +292,7 @@ void MetalManager::_ensureCacheVersion(const std::string& neededVersionString) {
     logger().debug("Cache dir url: %{public}s", cacheDirUrl_.string());
     std::optional<std::string> current;
     try {
-        current = ns::readString(versionFile);
+        current = ns::readString(versionFile, versionFileReadLimit);
     } catch (const std::exception&) {
         logger().info("No cache version found.");
     }
@@ -277,8 +347,7 @@ std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::_loadCachedBundle(cons
     const std::string& key = brand.name();
     // Written to disk before the first cache byte is read, so that a crash inside the
     // read leaves the marker behind for the next process.
-    qm::QuillmarkUserDefaults::setBool(true, crashMarkerKey);
-    qm::QuillmarkUserDefaults::synchronize();
+    setCrashMarker();
     logger().info("🍤 Loading cached textures for %{public}s", key);
 
     auto rebuild = [&](const std::string& why) -> std::shared_ptr<MtlEmojiBrandTextureBundle> {
@@ -290,7 +359,7 @@ std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::_loadCachedBundle(cons
 
     std::string text;
     try {
-        text = ns::readString(_cacheUrlProvider_txt(key));
+        text = ns::readString(_cacheUrlProvider_txt(key), eidListReadLimit);
     } catch (const std::exception& e) {
         return rebuild(e.what());
     }
@@ -301,13 +370,17 @@ std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::_loadCachedBundle(cons
     for (const auto& eid : missingSet)
         if (!eidSet.contains(eid)) return rebuild("a missing eid is not in the list");
 
-    const auto runCount = std::int64_t(MetalHelper::runs(std::int64_t(eids.size())).size());
+    const auto runList = MetalHelper::runs(std::int64_t(eids.size()));
+    const auto runCount = std::int64_t(runList.size());
     if (qm::fileExists(_cacheUrlProvider_bin(key, runCount))) return rebuild("more slice files than eids");
+    const auto sliceBytes = std::uint64_t(MtlEmojiBrandTextureBundle::EmojiSize.width) *
+                            std::uint64_t(MtlEmojiBrandTextureBundle::EmojiSize.height) * 4;
     auto textures = MetalHelper::create2DTextureArray_data(
         config_.device, MtlEmojiBrandTextureBundle::EmojiSize, std::int64_t(eids.size()),
         [&](std::int64_t k) -> std::optional<SliceRunBytes> {
             std::string error;
-            auto bytes = SliceRunBytes::mapFile(_cacheUrlProvider_bin(key, k), &error);
+            const auto [first, end] = runList[std::size_t(k)];
+            auto bytes = SliceRunBytes::mapFile(_cacheUrlProvider_bin(key, k), &error, std::uint64_t(end - first) * sliceBytes);
             if (!bytes) logger().error("☢️ Cannot read slice file %ld of %{public}s: %{public}s", k, inQuotes(key), error);
             return bytes;
         });
@@ -327,11 +400,16 @@ std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::_textureBundle(const A
         logger().info("🍤 %{public}s took %f", inQuotes(key), stopwatch.elapsedTime());
     };
 
-    if (qm::QuillmarkUserDefaults::boolForKey(crashMarkerKey).value_or(false)) {
+    // Held until the brand's cache is loaded or written; only the marker check when the
+    // disk cache is off.
+    std::optional<CacheFolderLock> lock;
+    if (cacheDirUsable_) lock.emplace(cacheDirUrl_);
+    if (crashMarkerOfAGoneProcess()) {
         logger().info("Crash on last cache read, emptying cache dir");
         clearCrashMarker();
         _removeCachedTextureDataFiles();
     }
+    if (!flag_useDiskCache_) lock.reset();
 
     if (flag_useDiskCache_ && qm::fileExists(_cacheUrlProvider_txt(key))) {
         if (auto bundle = _loadCachedBundle(brand)) {

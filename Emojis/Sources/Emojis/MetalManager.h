@@ -2,7 +2,7 @@
 // first request for the brand and kept for the process. With the disk cache on, the
 // slices and the bundle's eid lists go to a folder below the user's caches folder, and
 // a later process loads them from there; a version file throws the cache away when the
-// asset version, the catalogue's size or the colour-emoji font changes.
+// asset version, the catalogue's size, the colour-emoji font or the art changes.
 //
 // The cache folder holds "cache_version.txt", and per brand "s<brand>_textures.txt"
 // (the eids and the missing eids, one line each, separated by spaces) and
@@ -11,6 +11,10 @@
 // hexadecimal form (\20-20e3), as is one whose text begins with a backslash. Brands with
 // an eid that cannot be written at all (a value that is no Unicode scalar, or no scalar)
 // are built without caching; cached files that do not match their eid list are rebuilt.
+// Several processes share the folder: files are written under names of their own and
+// renamed into place, each brand is loaded or built under a lock on the folder (a second
+// process waits and loads what the first built), and the crash marker holds the reading
+// process's id, so that only a marker left by a process that is gone empties the cache.
 #pragma once
 
 #include "Emojis/Brand.h"
@@ -83,7 +87,8 @@ public:
     const std::filesystem::path& cacheDirUrl() const { return cacheDirUrl_; }
 
     // "Blinkvista-V" + assets version + "-Count" + catalogue eids + "-Apple" + font version
-    // + "-Eids2" (the form of the eid lines).
+    // + "-Eids2" (the form of the eid lines). The cache folder's version file also carries
+    // the art version of the sources (see artVersion), so that new art rebuilds the cache.
     static std::string versionString(const EmojisConfiguration& configuration);
     // The two eid lines of a brand's text file, and their reading (empty tokens skipped).
     static std::string eidLines(const std::vector<EmojiIdentifier>& eids, const std::vector<EmojiIdentifier>& missing);
@@ -102,6 +107,8 @@ private:
     std::filesystem::path _cacheUrlProvider_txt(const std::string& cacheKey) const;
     std::filesystem::path _cacheUrlProvider_bin(const std::string& cacheKey, std::int64_t index) const;
     void _ensureCacheVersion(const std::string& neededVersionString);
+    // "-Art" + a digest of the sources' art stamps; empty when no source has one.
+    std::string artVersion() const;
     void _removeCachedTextureDataFiles();
     void _removeCachedFilesOfBrand(const std::string& cacheKey);
     std::shared_ptr<MtlEmojiBrandTextureBundle> _textureBundle(const AnyAssetSource& source, const Brand& brand,

@@ -14,6 +14,8 @@
 namespace emojis {
 namespace {
 
+constexpr std::uint64_t spriteSheetReadLimit = 512ull << 20;
+
 const oslog::Logger& lok() {
     static const oslog::Logger l("eu.quillmark.emojis", "SpriteMap");
     return l;
@@ -190,7 +192,8 @@ std::string SpriteMapPersistence::Lrror::caseText() const { return "error(" + qm
 
 std::optional<SpriteMapTexture> SpriteMapPersistence::_loadSpriteMapTexture(const std::filesystem::path& from) {
     const std::string path = from.string();
-    const auto source = cg::ImageSource::create(from);
+    // A sheet holds every emoji of a type, far more than one image may weigh.
+    const auto source = cg::ImageSource::create(from, spriteSheetReadLimit);
     if (!source) {
         lok_persistence().error("Error: Could not create image from %{public}s", path);
         return std::nullopt;

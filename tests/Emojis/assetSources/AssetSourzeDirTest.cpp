@@ -9,6 +9,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 using namespace emojis;
 using Dir = emojis::AssetSourze::Dir;
 using Rule = Dir::FilenameHandler::FilenameConstructionRule;
@@ -208,6 +210,28 @@ TEST(AssetSourzeDirTest, readsImagesFromTheFilesOnEveryRequest) {
     EXPECT_TRUE(source.hasImage(later));
     EXPECT_NE(source.cgImage(later), nullptr);
     EXPECT_EQ(source.count(), 3);
+}
+
+// What stands in an image's place and is no image file: a folder, a FIFO (which must
+// not hang the read), a link to an endless device, a file far too large.
+TEST(AssetSourzeDirTest, foldersPipesDevicesAndHugeFilesInAnImagesPlaceAreNoImages) {
+    bvtest::TempDir dir;
+    const auto folder = folderOf(dir, {"1f600.png"});
+    fs::create_directory(folder / "1f60a.png");
+    ASSERT_EQ(::mkfifo((folder / "1f60b.png").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder / "1f60c.png");
+    bvtest::writeFile(folder / "1f60d.png", "");
+    fs::resize_file(folder / "1f60d.png", 33u << 20);
+    const Dir source(folder);
+    for (std::uint32_t scalar : {0x1F60Au, 0x1F60Bu, 0x1F60Cu, 0x1F60Du}) {
+        const EmojiIdentifier eid({scalar});
+        SCOPED_TRACE(eid.description());
+        oslog::Capture log;
+        EXPECT_EQ(source.cgImage(eid), nullptr);
+        EXPECT_FALSE(source.pngData(eid).has_value());
+        EXPECT_TRUE(log.contains(source.url(eid).string()));
+    }
+    EXPECT_NE(source.cgImage(EmojiIdentifier({0x1F600})), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "coregraphics/ImageDestination.h"
 #include "coregraphics/ImageSource.h"
+#include "coregraphics/Codecs.h"
 
 #include "ImageFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -300,3 +303,91 @@ TEST(ImageSourceTest, unreadableFilesGiveNoSource) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fixture with its declared size replaced (the pixel data stays that of the small image).
+Bytes jpegDeclaring(std::uint16_t width, std::uint16_t height) {
+    Bytes jpeg(std::begin(fixtures::kJpeg8x8RedBlue), std::end(fixtures::kJpeg8x8RedBlue));
+    for (std::size_t i = 2; i + 9 < jpeg.size();) {
+        const std::uint8_t marker = jpeg[i + 1];
+        const std::size_t length = std::size_t(jpeg[i + 2]) << 8 | jpeg[i + 3];
+        if (marker == 0xC0 || marker == 0xC2) {
+            jpeg[i + 5] = std::uint8_t(height >> 8), jpeg[i + 6] = std::uint8_t(height);
+            jpeg[i + 7] = std::uint8_t(width >> 8), jpeg[i + 8] = std::uint8_t(width);
+            return jpeg;
+        }
+        i += 2 + length;
+    }
+    ADD_FAILURE() << "no frame header in the JPEG fixture";
+    return jpeg;
+}
+
+Bytes gifDeclaring(std::uint16_t width, std::uint16_t height) {
+    Bytes gif(std::begin(fixtures::kGif4x2TwoFrames), std::end(fixtures::kGif4x2TwoFrames));
+    auto putLE = [&](std::size_t at, std::uint16_t v) { gif[at] = std::uint8_t(v), gif[at + 1] = std::uint8_t(v >> 8); };
+    putLE(6, width);
+    putLE(8, height);
+    std::size_t i = 13 + ((gif[10] & 0x80) ? 3u << ((gif[10] & 7) + 1) : 0u);
+    while (i < gif.size() && gif[i] == 0x21) {
+        i += 2;
+        while (i < gif.size() && gif[i] != 0) i += gif[i] + 1u;
+        ++i;
+    }
+    if (i + 9 > gif.size() || gif[i] != 0x2C) {
+        ADD_FAILURE() << "no image descriptor in the GIF fixture";
+        return gif;
+    }
+    putLE(i + 5, width);
+    putLE(i + 7, height);
+    return gif;
+}
+
+}  // namespace
+
+TEST(ImageSourceTest, decodersRefuseHugeOrImpossibleSizesBeforeAllocating) {
+    struct Case {
+        const char* name;
+        Bytes data;
+        std::optional<cg::codecs::DecodedImage> (*decode)(std::span<const std::uint8_t>, std::string&);
+        const char* error;
+    };
+    const Case cases[] = {
+        {"png of 11585 × 11585", pngFile(11585, 11585, 8, 6, {0, 1, 2, 3, 4}), cg::codecs::decodePng,
+         "image size out of range"},
+        {"png of 8192 × 8192 in a few bytes", pngFile(8192, 8192, 8, 6, {0, 1, 2, 3, 4}), cg::codecs::decodePng,
+         "image size larger than the file can hold"},
+        {"png of one bit of 8192 × 8192", pngFile(8192, 8192, 1, 0, {0, 1}), cg::codecs::decodePng,
+         "image size larger than the file can hold"},
+        {"jpeg of 11585 × 11585", jpegDeclaring(11585, 11585), cg::codecs::decodeJpeg, "image size out of range"},
+        {"jpeg of 8000 × 8000 in a few bytes", jpegDeclaring(8000, 8000), cg::codecs::decodeJpeg,
+         "image size larger than the file can hold"},
+        {"gif of 11585 × 11585", gifDeclaring(11585, 11585), cg::codecs::decodeGif, "image size out of range"},
+        {"gif of 8000 × 8000 in a few bytes", gifDeclaring(8000, 8000), cg::codecs::decodeGif,
+         "image size larger than the file can hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(c.decode(c.data, error));
+        EXPECT_EQ(error, c.error);
+    }
+    // Sizes within the limits still decode.
+    std::string error;
+    EXPECT_TRUE(cg::codecs::decodePng(pngFile(2, 1, 8, 0, {0, 0x40, 0xc0}), error)) << error;
+}
+
+TEST(ImageSourceTest, foldersPipesAndDevicesAreNoImageFiles) {
+    bvtest::TempDir dir;
+    std::filesystem::create_directory(dir / "1f60a.png");
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.png");
+    Bytes big(cg::ImageSource::fileReadLimit + 1, 0);
+    bvtest::writeFile(dir / "big.png", std::string(big.begin(), big.end()));
+    for (const char* name : {"1f60a.png", "fifo.png", "zero.png", "big.png"}) {
+        SCOPED_TRACE(name);
+        oslog::Capture log;
+        EXPECT_FALSE(cg::ImageSource::create(dir / name));
+        EXPECT_TRUE(log.contains(name));
+    }
+}

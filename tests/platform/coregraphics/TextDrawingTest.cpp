@@ -1,5 +1,6 @@
 #include "coregraphics/TextDrawing.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -157,9 +158,27 @@ TEST(TextDrawingTest, measuresFollowFontSizeAndLines) {
     EXPECT_NEAR(ct::size("x\ny", code).height, 60, 0.01);
 }
 
+// The family fontconfig itself gives for a pattern, whichever fonts this machine has.
+std::string fontconfigFamily(const char* pattern) {
+    FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+    FcConfigSubstitute(nullptr, p, FcMatchPattern);
+    FcDefaultSubstitute(p);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, p, &result);
+    std::string family;
+    FcChar8* name = nullptr;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch) family = reinterpret_cast<const char*>(name);
+    if (match) FcPatternDestroy(match);
+    FcPatternDestroy(p);
+    return family;
+}
+
 TEST(TextDrawingTest, fontsComeFromFontconfig) {
-    EXPECT_EQ(ct::Font::systemFont(12).matchedFamilyName(), "DejaVu Sans");
-    EXPECT_EQ(ct::Font::monospacedSystemFont(12).matchedFamilyName(), "DejaVu Sans Mono");
+    const std::string sans = fontconfigFamily("sans-serif"), mono = fontconfigFamily("monospace");
+    ASSERT_FALSE(sans.empty());
+    ASSERT_FALSE(mono.empty());
+    EXPECT_EQ(ct::Font::systemFont(12).matchedFamilyName(), sans);
+    EXPECT_EQ(ct::Font::monospacedSystemFont(12).matchedFamilyName(), mono);
     EXPECT_EQ(ct::Font::withFamily("Liberation Sans", 12, ct::FontWeight::bold).matchedFamilyName(),
               "Liberation Sans");
     EXPECT_EQ(ct::Font::emojiFont(12).matchedFamilyName(), "Noto Color Emoji");

@@ -29,6 +29,20 @@ TEST(OSLogTest, userTextIsNeverAFormat) {
     EXPECT_EQ(oslog::render("%{public}s", {oslog::makeArg("%s%n%@")}), "%s%n%@");
 }
 
+TEST(OSLogTest, aLongListKeepsOnlyItsFirstKilobytes) {
+    std::string list;
+    for (int i = 0; i < 20000; ++i) list += "\"Brand_" + std::to_string(i) + "\" 😀, ";
+    const std::string line = oslog::render("☢️ Found duplicate types! %{public}s", {oslog::makeArg(list)});
+    EXPECT_LT(line.size(), 4200u);
+    EXPECT_TRUE(line.starts_with("☢️ Found duplicate types! \"Brand_0\""));
+    EXPECT_TRUE(line.ends_with(" bytes more)")) << line.substr(line.size() - 40);
+    // Cut where a character begins: every emoji in the kept part is whole.
+    const auto kept = line.substr(0, line.rfind("… ("));
+    for (std::size_t i = 0; i + 1 < kept.size(); ++i)
+        if (static_cast<unsigned char>(kept[i]) == 0xF0) ASSERT_LE(i + 4, kept.size());
+    EXPECT_EQ(oslog::render("%{public}s", {oslog::makeArg(std::string(4096, 'x'))}), std::string(4096, 'x'));
+}
+
 TEST(OSLogTest, captureCarriesSubsystemCategoryAndLevel) {
     oslog::Capture capture;
     oslog::Logger logger("eu.blinkvista", "CanvasView");

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <sys/stat.h>
 #include <limits>
 #include <sys/wait.h>
 #include <thread>
@@ -124,13 +126,37 @@ TEST(UserDefaultsTest, writersInTwoProcessesLoseNothing) {
     EXPECT_EQ(all->size(), 81u);
 }
 
+std::string nested(int depth, const std::string& open, const std::string& close) {
+    std::string text = "{\"k\": ";
+    for (int i = 0; i < depth; ++i) text += open;
+    text += "1";
+    for (int i = 0; i < depth; ++i) text += close;
+    return text + "}";
+}
+
+TEST(PropertyValueTest, refusesJsonNestedDeeperThanThePropertyListLimit) {
+    std::string problem;
+    auto deep = [](int depth) {
+        nlohmann::json j = 1;
+        for (int i = 0; i < depth; ++i) j = nlohmann::json::array({std::move(j)});
+        return j;
+    };
+    EXPECT_TRUE(PropertyValue::fromJson(deep(PropertyValue::maximumDepth)));
+    EXPECT_FALSE(PropertyValue::fromJson(deep(PropertyValue::maximumDepth + 1), &problem));
+    EXPECT_EQ(problem, "nested deeper than 512 levels");
+    EXPECT_FALSE(PropertyValue::fromJson(nlohmann::json::parse(nested(20000, "{\"a\": ", "}"))));
+}
+
 TEST(UserDefaultsTest, brokenFileReadsEmptyAndIsKeptAsideOnTheNextWrite) {
-    struct Case { const char* name; const char* text; };
+    struct Case { const char* name; std::string text; };
     const Case cases[] = {
         {"truncated", R"({"buildNumber": 47, "repertoryCode": "Spe)"},
         {"not json", "buildNumber = 47;"},
         {"empty", ""},
         {"not an object", "[47]"},
+        {"arrays 20000 deep", nested(20000, "[", "]")},
+        {"objects 20000 deep", nested(20000, "{\"a\": ", "}")},
+        {"dictionaries 600 deep", nested(600, "{\"$dictionary\": {\"a\": ", "}}")},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -148,6 +174,91 @@ TEST(UserDefaultsTest, brokenFileReadsEmptyAndIsKeptAsideOnTheNextWrite) {
         EXPECT_EQ(bvtest::readFile(std::filesystem::path(file.string() + ".corrupt")), c.text);
         EXPECT_EQ(nlohmann::json::parse(bvtest::readFile(file))["buildNumber"], 48);
     }
+}
+
+TEST(UserDefaultsTest, aDeepGlobalDomainNeitherCrashesNorHidesTheOwnDomain) {
+    const auto global = UserDefaults::fileForDomain(UserDefaults::globalDomain);
+    bvtest::writeFile(global, nested(20000, "[", "]"));
+    auto store = UserDefaults::suite("eu.blinkvista.test.deepglobal");
+    store->set(5, "own");
+    EXPECT_EQ(store->object("own"), PropertyValue(5));
+    EXPECT_FALSE(store->object("k"));
+    ASSERT_TRUE(UserDefaults::domain(UserDefaults::globalDomain)->set(1, "g"));
+    EXPECT_TRUE(std::filesystem::exists(global.string() + ".corrupt"));
+    EXPECT_EQ(store->object("g"), PropertyValue(1));
+}
+
+TEST(UserDefaultsTest, pipesAndDevicesInPlaceOfTheFileReadAsBroken) {
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+    } cases[] = {
+        {"fifo", [](const auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+        {"link to /dev/zero", [](const auto& f) { std::filesystem::create_symlink("/dev/zero", f); }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string domain = "eu.blinkvista.test.special" + std::to_string(n++);
+        const auto file = UserDefaults::fileForDomain(domain);
+        std::filesystem::create_directories(file.parent_path());
+        c.make(file);
+        oslog::Capture capture;
+        auto store = UserDefaults::suite(domain);
+        EXPECT_FALSE(store->object("k"));
+        EXPECT_TRUE(capture.contains("Not a regular file"));
+        EXPECT_TRUE(store->set(1, "k"));
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), std::filesystem::file_type::regular);
+        EXPECT_NE(std::filesystem::symlink_status(file.string() + ".corrupt").type(), std::filesystem::file_type::regular);
+    }
+}
+
+TEST(UserDefaultsTest, aSecondBrokenFileNeverReplacesTheFirstCopy) {
+    const std::string domain = "eu.blinkvista.test.twice";
+    const auto file = UserDefaults::fileForDomain(domain);
+    auto store = UserDefaults::domain(domain);
+    for (const char* text : {"first {", "second {", "third {"}) {
+        bvtest::writeFile(file, text);
+        EXPECT_TRUE(store->set(1, "k"));
+    }
+    EXPECT_EQ(bvtest::readFile(file.string() + ".corrupt"), "first {");
+    EXPECT_EQ(bvtest::readFile(file.string() + ".corrupt.2"), "second {");
+    EXPECT_EQ(bvtest::readFile(file.string() + ".corrupt.3"), "third {");
+}
+
+TEST(UserDefaultsTest, aBrokenFileThatCannotBeMovedAsideIsNeverWrittenOver) {
+    const std::string domain = "eu.blinkvista.test.stuck";
+    const auto file = UserDefaults::fileForDomain(domain);
+    // Every name the copy could take is taken.
+    bvtest::writeFile(file.string() + ".corrupt", "old");
+    for (int i = 2; i <= 1000; ++i) bvtest::writeFile(file.string() + ".corrupt." + std::to_string(i), "old");
+    bvtest::writeFile(file, "broken {");
+    oslog::Capture capture;
+    auto store = UserDefaults::domain(domain);
+    EXPECT_FALSE(store->set(7, "k"));
+    EXPECT_EQ(bvtest::readFile(file), "broken {");
+    EXPECT_EQ(bvtest::readFile(file.string() + ".corrupt"), "old");
+    EXPECT_TRUE(capture.contains("Not writing over the broken settings file"));
+    EXPECT_EQ(store->object("k"), PropertyValue(7));
+    EXPECT_FALSE(store->removePersistentDomain(domain));
+    EXPECT_EQ(bvtest::readFile(file), "broken {");
+}
+
+TEST(UserDefaultsTest, theTemporaryFileFollowsNoPlantedLinkAndDeadWritersLeftoversGo) {
+    const std::string domain = "eu.blinkvista.test.planted";
+    const auto file = UserDefaults::fileForDomain(domain);
+    const auto victim = file.parent_path() / "victim";
+    bvtest::writeFile(victim, "keep");
+    std::filesystem::create_symlink(victim, file.string() + "." + std::to_string(::getpid()) + ".tmp");
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const auto leftover = file.string() + "." + std::to_string(dead) + ".tmp";
+    bvtest::writeFile(leftover, std::string(1000, 'x'));
+    EXPECT_TRUE(UserDefaults::domain(domain)->set(1, "k"));
+    EXPECT_EQ(bvtest::readFile(victim), "keep");
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_EQ(nlohmann::json::parse(bvtest::readFile(file))["k"], 1);
 }
 
 TEST(UserDefaultsTest, brokenKeysReadEmptyWhileTheOthersStay) {

@@ -1,6 +1,7 @@
 #include "Emojis/Metal/MetalHelper.h"
 
 #include "coregraphics/Context.h"
+#include "foundation/DataFiles.h"
 #include "foundation/Fatal.h"
 #include "foundation/OSLog.h"
 
@@ -52,19 +53,6 @@ private:
     int fd_;
 };
 
-bool writeAll(int fd, const std::uint8_t* bytes, std::size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, bytes, length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += n;
-        length -= std::size_t(n);
-    }
-    return true;
-}
-
 struct PixelSize {
     std::size_t width;
     std::size_t height;
@@ -88,44 +76,52 @@ mtl::TextureDescriptor arrayDescriptor(const PixelSize& size) {
     return d;
 }
 
-// Writes one run into a temporary file beside its target and renames it into place at
-// the end, so that another process reading the old file never sees it shrink.
+// Writes one run into a temporary file of this process beside its target and renames it
+// into place at the end, so that another process reading the old file never sees it
+// shrink, and two processes writing the same run never share a file.
 class RunFile {
 public:
-    explicit RunFile(std::filesystem::path target) : target_(std::move(target)), partial_(target_) {
-        partial_ += ".partial";
-        fd_.reset(::open(partial_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-        if (!fd_.valid()) fail("open", errno);
+    explicit RunFile(std::filesystem::path target) : target_(std::move(target)) {
+        try {
+            file_.emplace(target_);
+        } catch (const ns::FileError& e) {
+            fail("open", e);
+        }
     }
     bool ok() const { return ok_; }
     const std::filesystem::path& target() const { return target_; }
     void append(const std::uint8_t* bytes, std::size_t length) {
-        if (ok_ && !writeAll(fd_.get(), bytes, length)) fail("write", errno);
+        if (!ok_) return;
+        try {
+            file_->append(std::span(bytes, length));
+        } catch (const ns::FileError& e) {
+            fail("write", e);
+        }
     }
     void finish() {
         if (!ok_) return;
-        if (!fd_.close()) return fail("close", errno);
-        if (::rename(partial_.c_str(), target_.c_str()) != 0) fail("rename", errno);
+        try {
+            file_->commit();
+        } catch (const ns::FileError& e) {
+            fail("rename", e);
+        }
     }
+    // Removes only this process's temporary file: the target may be another's.
     void discard() {
-        fd_.close();
-        ::unlink(partial_.c_str());
-        ::unlink(target_.c_str());
+        if (file_) file_->discard();
     }
 
 private:
-    void fail(const char* what, int code) {
+    void fail(const char* what, const ns::FileError& e) {
         if (ok_)
             logger().error("☢️ Could not %{public}s slice file %{public}s: %{public}s", what, target_.string(),
-                           errnoText(code));
+                           e.code().message());
         ok_ = false;
-        fd_.close();
-        ::unlink(partial_.c_str());
+        discard();
     }
 
     std::filesystem::path target_;
-    std::filesystem::path partial_;
-    FileDescriptor fd_;
+    std::optional<ns::AtomicFile> file_;
     bool ok_ = true;
 };
 
@@ -136,17 +132,26 @@ SliceRunBytes SliceRunBytes::ofData(std::vector<std::uint8_t> bytes) {
     return SliceRunBytes(std::span<const std::uint8_t>(owner->data(), owner->size()), owner);
 }
 
-std::optional<SliceRunBytes> SliceRunBytes::mapFile(const std::filesystem::path& file, std::string* errorText) {
+std::optional<SliceRunBytes> SliceRunBytes::mapFile(const std::filesystem::path& file, std::string* errorText,
+                                                    std::optional<std::uint64_t> exactSize) {
     auto fail = [&](const char* what, int code) -> std::optional<SliceRunBytes> {
         if (errorText) *errorText = std::string(what) + ": " + errnoText(code);
         return std::nullopt;
     };
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) return fail("open", errno);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return fail("stat", errno);
-    if (!S_ISREG(st.st_mode)) return fail("stat", EINVAL);
-    const std::size_t length = std::size_t(st.st_size);
+    std::optional<ns::ReadableFile> opened;
+    try {
+        opened.emplace(ns::ReadableFile::open(file, exactSize.value_or(ns::defaultReadLimit * 16)));
+    } catch (const ns::FileError& e) {
+        if (errorText) *errorText = "open: " + e.code().message();
+        return std::nullopt;
+    }
+    if (exactSize && opened->size() != *exactSize) {
+        if (errorText)
+            *errorText = "holds " + std::to_string(opened->size()) + " bytes instead of " + std::to_string(*exactSize);
+        return std::nullopt;
+    }
+    FileDescriptor fd(opened->release());
+    const std::size_t length = std::size_t(opened->size());
     if (length == 0) return SliceRunBytes({}, nullptr);
     void* address = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd.get(), 0);
     if (address == MAP_FAILED) return fail("mmap", errno);

@@ -34,8 +34,10 @@ struct MtlTexturesTuple {
 class SliceRunBytes {
 public:
     static SliceRunBytes ofData(std::vector<std::uint8_t> bytes);
-    // The file mapped read-only; none (with the reason in errorText) when it cannot be.
-    static std::optional<SliceRunBytes> mapFile(const std::filesystem::path& file, std::string* errorText = nullptr);
+    // The file mapped read-only; none (with the reason in errorText) when it cannot be,
+    // is no regular file, or does not hold exactly exactSize bytes when that is given.
+    static std::optional<SliceRunBytes> mapFile(const std::filesystem::path& file, std::string* errorText = nullptr,
+                                                std::optional<std::uint64_t> exactSize = std::nullopt);
 
     std::span<const std::uint8_t> bytes() const { return bytes_; }
 

@@ -51,7 +51,7 @@ void copypersist(const AssetSource& source, const EmojiIdentifier& eid, const st
     }
     const auto data = source.pngData(eid);
     if (!data) throw AssetSourceError::sourceHasNoPngData(eid);
-    ns::writeData(*data, target);
+    ns::writeData(*data, target, ns::WritingOptions::atomic);
 }
 
 }  // namespace emojis

@@ -67,6 +67,10 @@ public:
     // Throws AssetSourceError (or the source's own error) when there is no file.
     virtual std::filesystem::path url(const EmojiIdentifier& eid) const = 0;
     virtual std::optional<PngData> pngData(const EmojiIdentifier& eid) const = 0;
+
+    // Not of the protocol: text that changes whenever the art behind the source changes,
+    // for the texture cache's version; empty for sources whose art is covered otherwise.
+    virtual std::string artStamp() const { return {}; }
 };
 
 template <typename T>
@@ -98,6 +102,7 @@ public:
     cg::ImagePtr cgImage(const EmojiIdentifier& eid) const override { return source_->cgImage(eid); }
     std::filesystem::path url(const EmojiIdentifier& eid) const override { return source_->url(eid); }
     std::optional<PngData> pngData(const EmojiIdentifier& eid) const override { return source_->pngData(eid); }
+    std::string artStamp() const override { return source_->artStamp(); }
 
     // "AnyAssetSource(" + count + " eids, " + info + ")".
     std::string description() const;

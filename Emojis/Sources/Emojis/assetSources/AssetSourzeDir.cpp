@@ -4,9 +4,12 @@
 #include "QuillmarkAll/CoreGraphics/NSImage+Quillmark.h"
 #include "QuillmarkAll/foundation/FileManagerUtilities.h"
 #include "QuillmarkAll/text/String+Affixes.h"
+#include "coregraphics/ImageSource.h"
 #include "foundation/DataFiles.h"
 #include "foundation/FileManager.h"
 #include "foundation/OSLog.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -219,7 +222,7 @@ std::optional<PngData> Dir::pngData(const EmojiIdentifier& eid) const {
     const auto file = url(eid);
     PngData data;
     try {
-        data = ns::readData(file);
+        data = ns::readData(file, cg::ImageSource::fileReadLimit);
     } catch (const std::exception&) {
         logger().fault("☢️ Could not load data from %{public}s for %{public}s", file.string(), eid.description());
         return std::nullopt;
@@ -229,6 +232,27 @@ std::optional<PngData> Dir::pngData(const EmojiIdentifier& eid) const {
         return std::nullopt;
     }
     return data;
+}
+
+std::string Dir::artStamp() const {
+    auto timeOf = [](const std::filesystem::path& p) {
+        struct stat info {};
+        if (::stat(p.c_str(), &info) != 0) return std::string("-");
+        return std::to_string(info.st_size) + "@" + std::to_string(info.st_mtim.tv_sec) + "." +
+               std::to_string(info.st_mtim.tv_nsec) + "#" + std::to_string(info.st_ino);
+    };
+    try {
+        return ns::readString(url_.parent_path() / ".prepared", 1u << 16) + "\n" + timeOf(url_);
+    } catch (const ns::FileError&) {
+        // Art put there by hand: its files stand for it.
+    }
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(url_, ec)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string stamp;
+    for (const auto& name : names) stamp += name + " " + timeOf(url_ / name) + "\n";
+    return stamp;
 }
 
 }  // namespace emojis::AssetSourze

@@ -114,6 +114,9 @@ public:
     cg::ImagePtr cgImage(const EmojiIdentifier& eid) const override;
     std::filesystem::path url(const EmojiIdentifier& eid) const override;
     std::optional<PngData> pngData(const EmojiIdentifier& eid) const override;
+    // The stamp scripts/prepare-assets leaves in the brand folder with the folder's own
+    // time, or else every file's name, size and time.
+    std::string artStamp() const override;
 
 private:
     std::filesystem::path url_;

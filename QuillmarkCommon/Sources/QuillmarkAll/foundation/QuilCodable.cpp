@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <system_error>
 #include <unistd.h>
@@ -101,31 +100,13 @@ void requireUtf8ForDecoding(std::string_view text) {
     if (!text::isValidUtf8(text)) throw QuilDecodableLrror::couldNotCreateDataFromString(std::string(text));
 }
 
-ns::Data quilReadFile(const std::filesystem::path& file) { return ns::readData(file); }
+// The coded resources (bags, dramas, fonts, artworks) are JSON of a few megabytes at most.
+ns::Data quilReadFile(const std::filesystem::path& file) { return ns::readData(file, 64u << 20); }
 
 namespace detail {
 
 void writeAtomically(std::span<const std::uint8_t> bytes, const std::filesystem::path& file) {
-    const std::filesystem::path temporary =
-        file.parent_path() / ("." + file.filename().string() + ".tmp-" + std::to_string(::getpid()));
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) throw ns::FileError("write", file, std::error_code(errno ? errno : EACCES, std::generic_category()));
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw ns::FileError("write", file, std::make_error_code(std::errc::io_error));
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw ns::FileError("write", file, ec);
-    }
+    ns::writeData(bytes, file, ns::WritingOptions::atomic);
 }
 
 void stopOnError(const std::exception& error, std::source_location where) {

@@ -1,5 +1,6 @@
 #include "QuillmarkAll/foundation/StreamText.h"
 
+#include "foundation/DataFiles.h"
 #include "foundation/Fatal.h"
 #include "foundation/OSLog.h"
 #include "text/Utf8.h"
@@ -124,9 +125,13 @@ std::optional<StreamReader> StreamReader::open(const std::string& path, const st
                                                TextEncoding encoding, std::size_t chunkSize) {
     auto delim = encodeText(delimiter, encoding);
     if (!delim || path.find('\0') != std::string::npos) return std::nullopt;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    return StreamReader(fd, std::move(*delim), encoding, chunkSize);
+    try {
+        // Read line by line, so any size will do; a FIFO or a device will not.
+        auto file = ns::ReadableFile::open(path, UINT64_MAX);
+        return StreamReader(file.release(), std::move(*delim), encoding, chunkSize);
+    } catch (const ns::FileError&) {
+        return std::nullopt;
+    }
 }
 
 std::optional<std::string> StreamReader::nextLine() {
@@ -163,7 +168,8 @@ std::optional<StreamWriter> StreamWriter::open(const std::string& path, const st
         ::unlink(path.c_str());
     }
     if (fd < 0) {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        // The old file was just removed: a link planted in its place is not followed.
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (append ? 0 : O_NOFOLLOW), 0644);
         if (fd < 0) {
             cantOpen(errno);
             return std::nullopt;

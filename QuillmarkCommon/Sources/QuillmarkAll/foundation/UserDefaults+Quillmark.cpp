@@ -105,13 +105,19 @@ void qmSetData(Defaults& d, std::optional<ns::Data> v, const std::string& key) {
 void qmSetString(Defaults& d, std::optional<std::string> v, const std::string& key) { store(d, v, key); }
 
 void qmSetStringArray(Defaults& d, std::optional<std::vector<std::string>> v, const std::string& key) {
-    if (!v) return d.removeObject(key);
+    if (!v) {
+        d.removeObject(key);
+        return;
+    }
     ns::PropertyValue::Array array(v->begin(), v->end());
     d.set(ns::PropertyValue(std::move(array)), key);
 }
 
 void qmSetStringDictionary(Defaults& d, std::optional<std::map<std::string, std::string>> v, const std::string& key) {
-    if (!v) return d.removeObject(key);
+    if (!v) {
+        d.removeObject(key);
+        return;
+    }
     ns::PropertyValue::Dictionary dict;
     for (auto& [k, s] : *v) dict.emplace(k, ns::PropertyValue(s));
     d.set(ns::PropertyValue(std::move(dict)), key);
