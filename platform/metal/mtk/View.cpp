@@ -19,6 +19,7 @@
 #include <sys/shm.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -67,13 +68,14 @@ public:
     WindowSurface(const WindowSurface&) = delete;
     WindowSurface& operator=(const WindowSurface&) = delete;
 
-    // GPU thread: shows the texture in the window, scaled to its size.
-    void show(const mtl::Texture& texture) {
-        if (showShared(texture)) return;
+    // GPU thread: shows the texture in the window, scaled to its size; false when the
+    // frame could not be shown.
+    bool show(const mtl::Texture& texture) {
+        if (showShared(texture)) return !goneLogged_;
         const EGLDisplay display = gpu_->eglDisplay();
         if (!eglMakeCurrent(display, surface_, surface_, gpu_->eglContext())) {
             logger().error("☢️ Cannot draw into the window (EGL error 0x%x)", unsigned(eglGetError()));
-            return;
+            return false;
         }
         if (!swapIntervalSet_) {
             // The main loop paces the frames; the GPU thread must never wait for vsync.
@@ -99,6 +101,7 @@ public:
         // The picture should be on the server before the frame counts as complete.
         if (gpu_->xDisplay()) XSync(gpu_->xDisplay(), False);
         gpu_->makeCurrentWithoutSurface();
+        return true;
     }
 
 private:
@@ -238,6 +241,7 @@ struct ViewShared {
     int inFlight = 0;
     std::shared_ptr<mtl::Texture> lastPresented;
     std::shared_ptr<WindowSurface> surface;
+    std::atomic<std::int64_t> presented = 0;
 };
 
 class ViewDrawable : public mtl::Drawable {
@@ -268,7 +272,8 @@ public:
             surface = s->surface;
             for (const auto& o : s->overlays) copyOver(o);
         }
-        if (surface) surface->show(*texture_);
+        if (!surface || surface->show(*texture_))
+            if (auto s = shared_.lock()) s->presented.fetch_add(1, std::memory_order_relaxed);
     }
 
     void presentationCompleted() override { release(); }
@@ -622,6 +627,8 @@ cg::ImagePtr View::presentedImage() const {
     for (std::size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 255;
     return cg::Image::make(int(w), int(h), std::move(bytes));
 }
+
+std::int64_t View::presentedFrameCount() const { return shared_->presented.load(std::memory_order_relaxed); }
 
 int View::drawablesInFlight() const {
     std::lock_guard lock(shared_->mutex);

@@ -3,7 +3,10 @@
 #include "TextureTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <atomic>
 #include <filesystem>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -95,6 +98,77 @@ TEST_F(MetalHelperTest, splitsAt1875AndReadsItsFilesBackIdentically) {
         const auto c = colourOf(p.index);
         EXPECT_EQ(std::vector<int>(drawn.begin(), drawn.begin() + 4), (std::vector<int>{c.r, c.g, c.b, c.a}));
     }
+}
+
+// Images that differ in size, colour and transparency, with gaps: a slice drawn after
+// any other one must come out the same.
+cg::ImagePtr varied(std::int64_t i) {
+    if (i % 37 == 5) return nullptr;
+    const int side = 1 + int(i % 23);
+    std::vector<std::uint8_t> bytes;
+    for (int p = 0; p < side * side; ++p)
+        bytes.insert(bytes.end(), {std::uint8_t(i * 7 + p), std::uint8_t(i * 13 + 3 * p), std::uint8_t(i / 7 + p),
+                                   std::uint8_t(i % 3 == 0 ? 255 : (p * 41 + i) % 256)});
+    return cg::Image::make(side, side, std::move(bytes));
+}
+
+// Drawn on all cores or on the caller's thread: the same slice files, textures and
+// missing indexes, over two runs and many chunks.
+TEST_F(MetalHelperTest, aConcurrentProviderGivesWhatOneThreadGives) {
+    const std::int64_t count = emojis::MetalHelper::slicesPerTexture + 2 * emojis::MetalHelper::chunkSlices + 11;
+    struct Build {
+        bvtest::TempDir dir;
+        emojis::MtlTexturesTuple tuple;
+    };
+    const auto build = [&](Build& b, bool concurrent) {
+        const auto caller = std::this_thread::get_id();
+        std::atomic<bool> elsewhere = false;
+        b.tuple = create2DTextureArray_cgImages(
+            device_, {24, 24}, true, [&](std::int64_t k) { return b.dir / ("t" + std::to_string(k) + ".bin"); },
+            count,
+            [&](std::int64_t i) {
+                if (std::this_thread::get_id() != caller) elsewhere = true;
+                return varied(i);
+            },
+            concurrent);
+        // A provider that is not concurrent is only ever called on the caller's thread.
+        if (!concurrent) {
+            EXPECT_FALSE(elsewhere);
+        }
+    };
+    Build one, all;
+    build(one, false);
+    build(all, true);
+    EXPECT_TRUE(all.tuple.persisted);
+    EXPECT_EQ(all.tuple.missing, one.tuple.missing);
+    EXPECT_FALSE(one.tuple.missing.empty());
+    for (const char* name : {"t0.bin", "t1.bin"}) {
+        SCOPED_TRACE(name);
+        const auto bytes = bvtest::readFile(all.dir / name);
+        EXPECT_EQ(bytes.size(), std::filesystem::file_size(one.dir / name));
+        EXPECT_TRUE(bytes == bvtest::readFile(one.dir / name));
+    }
+    ASSERT_EQ(all.tuple.textures.size(), 2u);
+    for (std::size_t t = 0; t < 2; ++t)
+        for (std::size_t slice : {std::size_t(0), std::size_t(74), std::size_t(75), all.tuple.textures[t]->arrayLength() - 1}) {
+            SCOPED_TRACE(testing::Message() << t << "/" << slice);
+            EXPECT_EQ(texturetest::sliceBytes(*all.tuple.textures[t], slice),
+                      texturetest::sliceBytes(*one.tuple.textures[t], slice));
+        }
+}
+
+// A provider that throws on another thread throws on the caller's, and leaves no file.
+TEST_F(MetalHelperTest, aFailingConcurrentProviderThrowsOnTheCallersThread) {
+    bvtest::TempDir dir;
+    EXPECT_THROW(create2DTextureArray_cgImages(
+                     device_, {8, 8}, false, [&](std::int64_t) { return dir / "t0.bin"; }, 400,
+                     [](std::int64_t i) -> cg::ImagePtr {
+                         if (i == 200) throw std::runtime_error("unreadable");
+                         return solid(colourOf(i), 2, 2);
+                     },
+                     true),
+                 std::runtime_error);
+    EXPECT_FALSE(std::filesystem::exists(dir / "t0.bin"));
 }
 
 TEST_F(MetalHelperTest, missingImageLeavesItsSliceTransparent) {

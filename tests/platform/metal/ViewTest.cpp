@@ -79,10 +79,12 @@ TEST_F(ViewTest, presentedFramesReadBackAsOpaqueImages) {
     view->setPaused(true);
     view->setDelegate(recorder);
     EXPECT_EQ(view->presentedImage(), nullptr);
+    EXPECT_EQ(view->presentedFrameCount(), 0);
     recorder->onDraw = [&](mtk::View& v) { clearAndPresent(v, {1, 0.5, 0, 0.25}); };
     view->draw();
     auto image = view->presentedImage();
     ASSERT_NE(image, nullptr);
+    EXPECT_EQ(view->presentedFrameCount(), 1);
     EXPECT_EQ(image->width(), 8);
     EXPECT_EQ(image->pixel(7, 5), (cg::PixelRGBA{255, 128, 0, 255}));
 }
@@ -335,6 +337,7 @@ TEST_F(XWindowTest, aWindowOfTheDrawablesSizeShowsItPixelForPixel) {
         XDestroyImage(image);
         EXPECT_EQ(wrong, 0) << "frame " << frame;
     }
+    EXPECT_EQ(view->presentedFrameCount(), 2);
     view->detachFromWindow();
 }
 
@@ -367,12 +370,15 @@ TEST_F(XWindowTest, aWindowThatIsGoneDropsFramesWithALogLine) {
     if (!view->attachToX11Window(openWindow(300, 8, 6))) GTEST_SKIP() << "the GPU has no X11 EGL display";
     clearAndPresent(*view, {0, 1, 0, 1});
     finish();
+    EXPECT_EQ(view->presentedFrameCount(), 1);
     XDestroyWindow(x_, window_);
     window_ = 0;
     XSync(x_, False);
     clearAndPresent(*view, {1, 0, 0, 1});
     finish();
     EXPECT_TRUE(capture.contains("is gone"));
+    // The dropped frame was not shown.
+    EXPECT_EQ(view->presentedFrameCount(), 1);
     // Read-back frames go on.
     auto image = view->presentedImage();
     ASSERT_NE(image, nullptr);

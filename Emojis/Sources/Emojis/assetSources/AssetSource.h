@@ -67,6 +67,10 @@ public:
     // Throws AssetSourceError (or the source's own error) when there is no file.
     virtual std::filesystem::path url(const EmojiIdentifier& eid) const = 0;
     virtual std::optional<PngData> pngData(const EmojiIdentifier& eid) const = 0;
+
+    // Whether cgImage may run on several threads at once (so a texture build can decode
+    // on all cores). Only sources that read each image on its own say so.
+    virtual bool makesImagesConcurrently() const { return false; }
 };
 
 template <typename T>
@@ -98,6 +102,7 @@ public:
     cg::ImagePtr cgImage(const EmojiIdentifier& eid) const override { return source_->cgImage(eid); }
     std::filesystem::path url(const EmojiIdentifier& eid) const override { return source_->url(eid); }
     std::optional<PngData> pngData(const EmojiIdentifier& eid) const override { return source_->pngData(eid); }
+    bool makesImagesConcurrently() const override { return source_->makesImagesConcurrently(); }
 
     // "AnyAssetSource(" + count + " eids, " + info + ")".
     std::string description() const;

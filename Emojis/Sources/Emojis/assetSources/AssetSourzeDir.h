@@ -114,6 +114,8 @@ public:
     cg::ImagePtr cgImage(const EmojiIdentifier& eid) const override;
     std::filesystem::path url(const EmojiIdentifier& eid) const override;
     std::optional<PngData> pngData(const EmojiIdentifier& eid) const override;
+    // Each image is its own file, read and decoded without shared state.
+    bool makesImagesConcurrently() const override { return true; }
 
 private:
     std::filesystem::path url_;
