@@ -6,7 +6,11 @@
 // installs Speckle and builds its brand's texture bundle) and its first presented frame,
 // with an empty texture cache (argument 0) or a warm one (1). Counter
 // process_to_first_frame_s is the time from the start of this process to the first
-// frame it presented.
+// frame it presented. The warm run also reads and uploads the same cache files plainly
+// (raw_read_upload_ms: each file read into memory and sent to a 2D-array texture at
+// once) and reports warm_per_raw, the start-up's time over that. Both runs report
+// the resident memory after the first frame (rss_MB), its peak during the start-up
+// (peak_rss_MB) and texture bytes × 1.1 + 64 MiB (memory_bound_MB).
 //
 // keycapBundle: the drawn-keycap bundle (blue, 160) that the grid mode builds at its
 // start, drawn afresh with an empty cache (argument 0) or loaded from the disk cache
@@ -38,8 +42,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -96,6 +102,60 @@ PrivateFolders& folders() {
 
 bool firstFrameMeasured = false;
 
+// VmRSS or VmHWM of /proc/self/status, in bytes.
+double statusBytes(const std::string& wanted) {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == wanted) {
+            double kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes * 1024;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The cache's slice files read whole and uploaded into 2D-array textures of 160 x 160
+// slices, one trip per file; the seconds of wall time, and the texture bytes.
+std::pair<double, double> rawReadAndUpload(const std::shared_ptr<mtl::Device>& device) {
+    constexpr std::size_t side = 160, sliceBytes = side * side * 4;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folders().root / "cache" / "eu.blinkvista.Blinkvista"))
+        if (entry.path().extension() == ".bin") files.push_back(entry.path());
+    const double start = seconds(CLOCK_MONOTONIC);
+    double bytesUploaded = 0;
+    std::vector<std::shared_ptr<mtl::Texture>> textures;
+    std::vector<std::uint8_t> buffer;
+    for (const auto& file : files) {
+        const std::size_t size = std::filesystem::file_size(file);
+        const std::size_t slices = size / sliceBytes;
+        if (slices == 0) continue;
+        buffer.resize(size);
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        std::size_t done = 0;
+        while (fd >= 0 && done < size) {
+            const ssize_t n = ::read(fd, buffer.data() + done, size - done);
+            if (n <= 0) break;
+            done += std::size_t(n);
+        }
+        if (fd >= 0) ::close(fd);
+        mtl::TextureDescriptor d;
+        d.textureType = mtl::TextureType::type2DArray;
+        d.width = d.height = side;
+        d.arrayLength = slices;
+        auto texture = device->makeTexture(d);
+        texture->replaceSlices(mtl::Region::make2D(0, 0, side, side), 0, 0, slices, buffer.data(), side * 4,
+                               sliceBytes);
+        bytesUploaded += double(slices * sliceBytes);
+        textures.push_back(std::move(texture));
+    }
+    return {seconds(CLOCK_MONOTONIC) - start, bytesUploaded};
+}
+
 void startUpToFirstFrame(benchmark::State& state) {
     folders();
     const bool warm = state.range(0) == 1;
@@ -103,7 +163,7 @@ void startUpToFirstFrame(benchmark::State& state) {
         state.SkipWithError("no GPU");
         return;
     }
-    double age = 0;
+    double age = 0, startUp = 1e300, after = 0, peak = 0;
     if (warm) {
         // One start-up fills the cache that the measured ones load.
         auto brain = std::make_shared<saver::SaversBrain>();
@@ -112,6 +172,7 @@ void startUpToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         std::error_code ignored;
         if (!warm) std::filesystem::remove_all(folders().root / "cache" / "eu.blinkvista.Blinkvista", ignored);
+        resetPeakResident();
         const double start = seconds(CLOCK_MONOTONIC);
         auto brain = std::make_shared<saver::SaversBrain>();
         auto view = saver::SaverWrapperView::make({0, 0, 1920, 1080}, false, brain);
@@ -127,7 +188,11 @@ void startUpToFirstFrame(benchmark::State& state) {
             state.SkipWithError("no frame was presented");
             return;
         }
-        state.SetIterationTime(seconds(CLOCK_MONOTONIC) - start);
+        const double took = seconds(CLOCK_MONOTONIC) - start;
+        state.SetIterationTime(took);
+        startUp = std::min(startUp, took);
+        after = statusBytes("VmRSS:");
+        peak = statusBytes("VmHWM:");
         if (!firstFrameMeasured) {
             age = processAgeSeconds();
             firstFrameMeasured = true;
@@ -136,6 +201,15 @@ void startUpToFirstFrame(benchmark::State& state) {
         window->close();
     }
     if (age > 0) state.counters["process_to_first_frame_s"] = age;
+    state.counters["rss_MB"] = after / 1e6;
+    state.counters["peak_rss_MB"] = peak / 1e6;
+    // The textures of the brand the start-up loads: the cache files' slices.
+    const auto [raw, textureBytes] = rawReadAndUpload(mtl::createSystemDefaultDevice());
+    state.counters["memory_bound_MB"] = (textureBytes * 1.1 + 64.0 * 1024 * 1024) / 1e6;
+    if (warm) {
+        state.counters["raw_read_upload_ms"] = raw * 1e3;
+        state.counters["warm_per_raw"] = startUp / raw;
+    }
 }
 
 BENCHMARK(startUpToFirstFrame)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -149,8 +149,10 @@ TEST_F(MetalHelperTest, aConcurrentProviderGivesWhatOneThreadGives) {
         EXPECT_TRUE(bytes == bvtest::readFile(one.dir / name));
     }
     ASSERT_EQ(all.tuple.textures.size(), 2u);
+    const auto chunk = std::size_t(emojis::MetalHelper::chunkSlices);
     for (std::size_t t = 0; t < 2; ++t)
-        for (std::size_t slice : {std::size_t(0), std::size_t(74), std::size_t(75), all.tuple.textures[t]->arrayLength() - 1}) {
+        for (std::size_t slice : {std::size_t(0), std::size_t(chunk - 1), std::size_t(chunk),
+                                  all.tuple.textures[t]->arrayLength() - 1}) {
             SCOPED_TRACE(testing::Message() << t << "/" << slice);
             EXPECT_EQ(texturetest::sliceBytes(*all.tuple.textures[t], slice),
                       texturetest::sliceBytes(*one.tuple.textures[t], slice));
@@ -242,6 +244,23 @@ TEST_F(MetalHelperTest, mappedFileGivesItsBytesAndFailsForNoFile) {
     EXPECT_FALSE(emojis::SliceRunBytes::mapFile(dir / "none.bin", &error).has_value());
     EXPECT_NE(error.find("open"), std::string::npos);
     EXPECT_FALSE(emojis::SliceRunBytes::mapFile(dir.path()).has_value());
+}
+
+// Released pages of a mapped file read back from the file; a buffer keeps its bytes.
+TEST_F(MetalHelperTest, releasedPagesStillHoldTheirBytes) {
+    bvtest::TempDir dir;
+    std::string text(3 * 4096 + 100, ' ');
+    for (std::size_t i = 0; i < text.size(); ++i) text[i] = char('a' + i % 26);
+    bvtest::writeFile(dir / "a.bin", text);
+    auto mapped = emojis::SliceRunBytes::mapFile(dir / "a.bin");
+    ASSERT_TRUE(mapped.has_value());
+    auto buffer = emojis::SliceRunBytes::ofData(std::vector<std::uint8_t>(text.begin(), text.end()));
+    for (const auto* bytes : {&*mapped, &buffer}) {
+        bytes->releasePages(10, 5000);
+        bytes->releasePages(9000, 1 << 20);
+        bytes->releasePages(1 << 20, 10);
+        EXPECT_EQ(std::string(bytes->bytes().begin(), bytes->bytes().end()), text);
+    }
 }
 
 }  // namespace

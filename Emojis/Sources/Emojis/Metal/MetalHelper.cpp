@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -159,7 +160,20 @@ std::optional<SliceRunBytes> SliceRunBytes::mapFile(const std::filesystem::path&
     if (address == MAP_FAILED) return fail("mmap", errno);
     std::shared_ptr<const void> owner(address, [length](const void* p) { ::munmap(const_cast<void*>(p), length); });
     return SliceRunBytes(std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(address), length),
-                         std::move(owner));
+                         std::move(owner), true);
+}
+
+void SliceRunBytes::releasePages(std::size_t offset, std::size_t length) const {
+    if (!mapped_ || offset >= bytes_.size()) return;
+    length = std::min(length, bytes_.size() - offset);
+    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto from = std::uintptr_t(bytes_.data() + offset);
+    const auto to = std::uintptr_t(bytes_.data() + offset + length);
+    // The pages around the bytes go too: the read-only mapping is never written, so a
+    // neighbour's bytes are read again from the file when touched.
+    const std::uintptr_t first = from / page * page;
+    const std::uintptr_t end = (to + page - 1) / page * page;
+    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
 }
 
 namespace MetalHelper {
@@ -195,7 +209,7 @@ MtlTexturesTuple create2DTextureArray_cgImages(const std::shared_ptr<mtl::Device
         workerCount = std::size_t(std::clamp<std::int64_t>(std::int64_t(std::thread::hardware_concurrency()), 1,
                                                             cgImagesCount));
     // Workers fill the next chunks while the caller writes and uploads the finished one.
-    const std::size_t bufferCount = workerCount > 0 ? 3 : 1;
+    const std::size_t bufferCount = workerCount > 0 ? 6 : 1;
     std::vector<std::vector<std::uint8_t>> buffers(
         bufferCount, std::vector<std::uint8_t>(std::size_t(std::min(chunkSlices, cgImagesCount)) * sliceBytes));
 
@@ -311,13 +325,21 @@ MtlTexturesTuple create2DTextureArray_cgImages(const std::shared_ptr<mtl::Device
                 if (!file->ok()) persisting = false;
             }
         }
+        // The chunk goes to its file on a thread of its own while it is uploaded.
         const std::size_t chunkBytes = std::size_t(end - first) * sliceBytes;
-        if (persisting) {
-            file->append(buffer.data(), chunkBytes);
+        std::thread writer;
+        if (persisting) writer = std::thread([&file, &buffer, chunkBytes] { file->append(buffer.data(), chunkBytes); });
+        try {
+            texture->replaceSlices(region, 0, std::size_t(first - runFirst), std::size_t(end - first),
+                                   buffer.data(), size.width * 4, sliceBytes);
+        } catch (...) {
+            if (writer.joinable()) writer.join();
+            throw;
+        }
+        if (writer.joinable()) {
+            writer.join();
             if (!file->ok()) persisting = false;
         }
-        texture->replaceSlices(region, 0, std::size_t(first - runFirst), std::size_t(end - first), buffer.data(),
-                               size.width * 4, sliceBytes);
         if (workerCount > 0) {
             std::lock_guard lock(mutex);
             drawnIn[std::size_t(c) % bufferCount] = 0;
@@ -376,9 +398,14 @@ std::optional<std::vector<MtlTexture>> create2DTextureArray_data(const std::shar
             logger().error("☢️ The device made no texture of %ld slices", std::int64_t(slices));
             return std::nullopt;
         }
+        // In chunks, each a trip to the GPU thread, whose file pages leave memory once
+        // uploaded: the process never holds a whole run twice.
         const std::uint8_t* bytes = data->bytes().data();
-        for (std::size_t s = 0; s < slices; ++s)
-            texture->replaceRegion(region, 0, s, bytes + s * sliceBytes, size.width * 4, sliceBytes);
+        for (std::size_t s = 0; s < slices; s += std::size_t(chunkSlices)) {
+            const std::size_t n = std::min(slices - s, std::size_t(chunkSlices));
+            texture->replaceSlices(region, 0, s, n, bytes + s * sliceBytes, size.width * 4, sliceBytes);
+            data->releasePages(s * sliceBytes, n * sliceBytes);
+        }
         textures.push_back(std::move(texture));
     }
     return textures;

@@ -38,19 +38,23 @@ public:
     static std::optional<SliceRunBytes> mapFile(const std::filesystem::path& file, std::string* errorText = nullptr);
 
     std::span<const std::uint8_t> bytes() const { return bytes_; }
+    // Done with these bytes for now: a mapped file's whole pages among them leave
+    // resident memory (they are read again from the file if touched); a buffer keeps them.
+    void releasePages(std::size_t offset, std::size_t length) const;
 
 private:
-    SliceRunBytes(std::span<const std::uint8_t> bytes, std::shared_ptr<const void> owner)
-        : bytes_(bytes), owner_(std::move(owner)) {}
+    SliceRunBytes(std::span<const std::uint8_t> bytes, std::shared_ptr<const void> owner, bool mapped = false)
+        : bytes_(bytes), owner_(std::move(owner)), mapped_(mapped) {}
     std::span<const std::uint8_t> bytes_;
     std::shared_ptr<const void> owner_;
+    bool mapped_ = false;
 };
 
 namespace MetalHelper {
 
 inline constexpr std::int64_t slicesPerTexture = 1875;
 // Slices drawn before they go to the file and the GPU together.
-inline constexpr std::int64_t chunkSlices = 75;
+inline constexpr std::int64_t chunkSlices = 25;
 
 // Run index → the file that receives the run's slices.
 using SliceSink = std::function<std::filesystem::path(std::int64_t run)>;
