@@ -7,10 +7,10 @@
 // with an empty texture cache (argument 0) or a warm one (1). Counter
 // process_to_first_frame_s is the time from the start of this process to the first
 // frame it presented. The warm run also reads and uploads the same cache files plainly
-// (raw_read_upload_ms: each file read into memory and sent to a 2D-array texture at
-// once) and reports warm_per_raw, the start-up's time over that. Both runs report
-// the resident memory after the first frame (rss_MB), its peak during the start-up
-// (peak_rss_MB) and texture bytes × 1.1 + 64 MiB (memory_bound_MB).
+// (raw_read_upload_ms: each file mapped and sent to a 2D-array texture at once) and reports warm_per_raw, the start-up's time over that. Both runs report
+// the resident memory before the start-up (rss_before_MB), after the first frame
+// (rss_MB), its peak in between (peak_rss_MB) and the cache's texture bytes × 1.1 +
+// 64 MiB (memory_bound_MB).
 //
 // keycapBundle: the drawn-keycap bundle (blue, 160) that the grid mode builds at its
 // start, drawn afresh with an empty cache (argument 0) or loaded from the disk cache
@@ -43,6 +43,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -117,9 +118,18 @@ double statusBytes(const std::string& wanted) {
     return 0;
 }
 
+// Textures go on the GPU thread after their last owner; a synchronous read of a small
+// texture runs after those deletions, so memory is measured when they are done.
+void settleGpu() {
+    auto texture = mtl::createSystemDefaultDevice()->makeTexture(
+        mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::rgba8Unorm, 1, 1, false));
+    std::uint8_t pixel[4];
+    texture->getBytes(pixel, 4, mtl::Region::make2D(0, 0, 1, 1), 0);
+}
+
 void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-// The cache's slice files read whole and uploaded into 2D-array textures of 160 x 160
+// The cache's slice files mapped and uploaded into 2D-array textures of 160 x 160
 // slices, one trip per file; the seconds of wall time, and the texture bytes.
 std::pair<double, double> rawReadAndUpload(const std::shared_ptr<mtl::Device>& device) {
     constexpr std::size_t side = 160, sliceBytes = side * side * 4;
@@ -129,27 +139,23 @@ std::pair<double, double> rawReadAndUpload(const std::shared_ptr<mtl::Device>& d
     const double start = seconds(CLOCK_MONOTONIC);
     double bytesUploaded = 0;
     std::vector<std::shared_ptr<mtl::Texture>> textures;
-    std::vector<std::uint8_t> buffer;
     for (const auto& file : files) {
         const std::size_t size = std::filesystem::file_size(file);
         const std::size_t slices = size / sliceBytes;
         if (slices == 0) continue;
-        buffer.resize(size);
         const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        std::size_t done = 0;
-        while (fd >= 0 && done < size) {
-            const ssize_t n = ::read(fd, buffer.data() + done, size - done);
-            if (n <= 0) break;
-            done += std::size_t(n);
-        }
-        if (fd >= 0) ::close(fd);
+        if (fd < 0) continue;
+        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        ::close(fd);
+        if (mapped == MAP_FAILED) continue;
+        const auto* bytes = static_cast<const std::uint8_t*>(mapped);
         mtl::TextureDescriptor d;
         d.textureType = mtl::TextureType::type2DArray;
         d.width = d.height = side;
         d.arrayLength = slices;
         auto texture = device->makeTexture(d);
-        texture->replaceSlices(mtl::Region::make2D(0, 0, side, side), 0, 0, slices, buffer.data(), side * 4,
-                               sliceBytes);
+        texture->replaceSlices(mtl::Region::make2D(0, 0, side, side), 0, 0, slices, bytes, side * 4, sliceBytes);
+        ::munmap(mapped, size);
         bytesUploaded += double(slices * sliceBytes);
         textures.push_back(std::move(texture));
     }
@@ -163,7 +169,8 @@ void startUpToFirstFrame(benchmark::State& state) {
         state.SkipWithError("no GPU");
         return;
     }
-    double age = 0, startUp = 1e300, after = 0, peak = 0;
+    double age = 0, startUp = 1e300, after = 0, peak = 0, before = 0;
+    bool measuredMemory = false;
     if (warm) {
         // One start-up fills the cache that the measured ones load.
         auto brain = std::make_shared<saver::SaversBrain>();
@@ -172,7 +179,13 @@ void startUpToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         std::error_code ignored;
         if (!warm) std::filesystem::remove_all(folders().root / "cache" / "eu.blinkvista.Blinkvista", ignored);
+        // Memory counts for the run's first start only: a later one begins with the memory
+        // of the one before not yet given back, which a new process does not have. Run
+        // startUpToFirstFrame/1 alone for a warm start's figures in a fresh process.
+        const bool first = !measuredMemory;
+        settleGpu();
         resetPeakResident();
+        if (first) before = statusBytes("VmRSS:");
         const double start = seconds(CLOCK_MONOTONIC);
         auto brain = std::make_shared<saver::SaversBrain>();
         auto view = saver::SaverWrapperView::make({0, 0, 1920, 1080}, false, brain);
@@ -191,8 +204,12 @@ void startUpToFirstFrame(benchmark::State& state) {
         const double took = seconds(CLOCK_MONOTONIC) - start;
         state.SetIterationTime(took);
         startUp = std::min(startUp, took);
-        after = statusBytes("VmRSS:");
-        peak = statusBytes("VmHWM:");
+        settleGpu();
+        if (first) {
+            after = statusBytes("VmRSS:");
+            peak = statusBytes("VmHWM:");
+            measuredMemory = true;
+        }
         if (!firstFrameMeasured) {
             age = processAgeSeconds();
             firstFrameMeasured = true;
@@ -203,6 +220,7 @@ void startUpToFirstFrame(benchmark::State& state) {
     if (age > 0) state.counters["process_to_first_frame_s"] = age;
     state.counters["rss_MB"] = after / 1e6;
     state.counters["peak_rss_MB"] = peak / 1e6;
+    state.counters["rss_before_MB"] = before / 1e6;
     // The textures of the brand the start-up loads: the cache files' slices.
     const auto [raw, textureBytes] = rawReadAndUpload(mtl::createSystemDefaultDevice());
     state.counters["memory_bound_MB"] = (textureBytes * 1.1 + 64.0 * 1024 * 1024) / 1e6;
