@@ -7,8 +7,9 @@
 // with an empty texture cache (argument 0) or a warm one (1). Counter
 // process_to_first_frame_s is the time from the start of this process to the first
 // frame it presented. The warm run also reads and uploads the same cache files plainly
-// (raw_read_upload_ms: each file mapped and sent to a 2D-array texture at once) and reports warm_per_raw, the start-up's time over that. Both runs report
-// the resident memory before the start-up (rss_before_MB), after the first frame
+// (raw_read_upload_ms: each file mapped and sent to a 2D-array texture at once) and
+// reports warm_per_raw, the start-up's time over that. Both runs report the resident
+// memory before the start-up (rss_before_MB), after the first frame
 // (rss_MB), its peak in between (peak_rss_MB) and the cache's texture bytes × 1.1 +
 // 64 MiB (memory_bound_MB).
 //
