@@ -50,7 +50,8 @@ namespace detail {
 // When the window has the drawable's size and a 32-bit true-colour visual on a local X
 // server, frames go through a shared-memory image instead: the drawable's rows are read
 // straight into it (X rows start at the top, as the drawable's do), and the server copies
-// them without a pass on the GPU or 8 MB through the socket.
+// them without a pass on the GPU or 8 MB through the socket. The image is sent without a
+// round trip; the server has shown it by the time the next frame is shown.
 class WindowSurface {
 public:
     WindowSurface(std::shared_ptr<mtl::detail::GpuContext> gpu, EGLSurface surface, unsigned long window,
@@ -120,10 +121,14 @@ private:
         ::Window root = 0;
         int px = 0, py = 0;
         unsigned width = 0, height = 0, border = 0, depth = 0;
-        // A window that its owner destroyed answers with an error, which must not end the
-        // process: the frame is dropped.
-        lastXError = 0;
+        // The last frame's image was only sent: once the server answers, it has read the
+        // segment, which may be overwritten then. Its errors (a window gone meanwhile) are
+        // noted here instead of ending the process.
         auto previous = XSetErrorHandler(noteXError);
+        if (putPending_) XSync(x, False);
+        putPending_ = false;
+        // A window that its owner destroyed answers with an error: the frame is dropped.
+        lastXError = 0;
         const bool known = XGetGeometry(x, window_, &root, &px, &py, &width, &height, &border, &depth) != 0;
         XSetErrorHandler(previous);
         if (!known || lastXError != 0) {
@@ -146,12 +151,11 @@ private:
         glGetTextureSubImage(texture.glName(), 0, 0, 0, 0, GLsizei(width), GLsizei(height), 1, GL_BGRA,
                              GL_UNSIGNED_BYTE, GLsizei(bytes), shm_->image->data);
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-        previous = XSetErrorHandler(noteXError);
+        // Sent without waiting for the server, so that the next frame's render does not
+        // wait for its copy; the next frame or the release waits for it.
         XShmPutImage(x, window_, shm_->gc, shm_->image, 0, 0, 0, 0, width, height, False);
-        // The server has read the segment, and shows the picture, before the frame counts
-        // as complete and the next one overwrites it.
-        XSync(x, False);
-        XSetErrorHandler(previous);
+        XFlush(x);
+        putPending_ = true;
         return true;
     }
 
@@ -206,7 +210,10 @@ private:
         if (::Display* x = gpu.xDisplay()) {
             XShmDetach(x, const_cast<XShmSegmentInfo*>(&shm.segment));
             if (shm.gc) XFreeGC(x, shm.gc);
+            // Also the errors of an image last sent into a window that is gone by now.
+            auto previous = XSetErrorHandler(noteXError);
             XSync(x, False);
+            XSetErrorHandler(previous);
         }
         shmdt(shm.segment.shmaddr);
         shm.image->data = nullptr;
@@ -220,6 +227,7 @@ private:
     int depth_;
     bool shmUsable_ = true;
     bool goneLogged_ = false;
+    bool putPending_ = false;
     std::shared_ptr<Shared> shm_;
     bool swapIntervalSet_ = false;
 };
