@@ -6,7 +6,12 @@
 // installs Speckle and builds its brand's texture bundle) and its first presented frame,
 // with an empty texture cache (argument 0) or a warm one (1). Counter
 // process_to_first_frame_s is the time from the start of this process to the first
-// frame it presented.
+// frame it presented. The warm run also reads and uploads the same cache files plainly
+// (raw_read_upload_ms: each file mapped and sent to a 2D-array texture at once) and
+// reports warm_per_raw, the start-up's time over that. Both runs report the resident
+// memory before the start-up (rss_before_MB), after the first frame
+// (rss_MB), its peak in between (peak_rss_MB) and the cache's texture bytes × 1.1 +
+// 64 MiB (memory_bound_MB).
 //
 // keycapBundle: the drawn-keycap bundle (blue, 160) that the grid mode builds at its
 // start, drawn afresh with an empty cache (argument 0) or loaded from the disk cache
@@ -38,8 +43,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -96,6 +104,65 @@ PrivateFolders& folders() {
 
 bool firstFrameMeasured = false;
 
+// VmRSS or VmHWM of /proc/self/status, in bytes.
+double statusBytes(const std::string& wanted) {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == wanted) {
+            double kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes * 1024;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+// Textures go on the GPU thread after their last owner; a synchronous read of a small
+// texture runs after those deletions, so memory is measured when they are done.
+void settleGpu() {
+    auto texture = mtl::createSystemDefaultDevice()->makeTexture(
+        mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::rgba8Unorm, 1, 1, false));
+    std::uint8_t pixel[4];
+    texture->getBytes(pixel, 4, mtl::Region::make2D(0, 0, 1, 1), 0);
+}
+
+void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The cache's slice files mapped and uploaded into 2D-array textures of 160 x 160
+// slices, one trip per file; the seconds of wall time, and the texture bytes.
+std::pair<double, double> rawReadAndUpload(const std::shared_ptr<mtl::Device>& device) {
+    constexpr std::size_t side = 160, sliceBytes = side * side * 4;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folders().root / "cache" / "eu.blinkvista.Blinkvista"))
+        if (entry.path().extension() == ".bin") files.push_back(entry.path());
+    const double start = seconds(CLOCK_MONOTONIC);
+    double bytesUploaded = 0;
+    std::vector<std::shared_ptr<mtl::Texture>> textures;
+    for (const auto& file : files) {
+        const std::size_t size = std::filesystem::file_size(file);
+        const std::size_t slices = size / sliceBytes;
+        if (slices == 0) continue;
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        ::close(fd);
+        if (mapped == MAP_FAILED) continue;
+        const auto* bytes = static_cast<const std::uint8_t*>(mapped);
+        mtl::TextureDescriptor d;
+        d.textureType = mtl::TextureType::type2DArray;
+        d.width = d.height = side;
+        d.arrayLength = slices;
+        auto texture = device->makeTexture(d);
+        texture->replaceSlices(mtl::Region::make2D(0, 0, side, side), 0, 0, slices, bytes, side * 4, sliceBytes);
+        ::munmap(mapped, size);
+        bytesUploaded += double(slices * sliceBytes);
+        textures.push_back(std::move(texture));
+    }
+    return {seconds(CLOCK_MONOTONIC) - start, bytesUploaded};
+}
+
 void startUpToFirstFrame(benchmark::State& state) {
     folders();
     const bool warm = state.range(0) == 1;
@@ -103,7 +170,8 @@ void startUpToFirstFrame(benchmark::State& state) {
         state.SkipWithError("no GPU");
         return;
     }
-    double age = 0;
+    double age = 0, startUp = 1e300, after = 0, peak = 0, before = 0;
+    bool measuredMemory = false;
     if (warm) {
         // One start-up fills the cache that the measured ones load.
         auto brain = std::make_shared<saver::SaversBrain>();
@@ -112,6 +180,13 @@ void startUpToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         std::error_code ignored;
         if (!warm) std::filesystem::remove_all(folders().root / "cache" / "eu.blinkvista.Blinkvista", ignored);
+        // Memory counts for the run's first start only: a later one begins with the memory
+        // of the one before not yet given back, which a new process does not have. Run
+        // startUpToFirstFrame/1 alone for a warm start's figures in a fresh process.
+        const bool first = !measuredMemory;
+        settleGpu();
+        resetPeakResident();
+        if (first) before = statusBytes("VmRSS:");
         const double start = seconds(CLOCK_MONOTONIC);
         auto brain = std::make_shared<saver::SaversBrain>();
         auto view = saver::SaverWrapperView::make({0, 0, 1920, 1080}, false, brain);
@@ -127,7 +202,15 @@ void startUpToFirstFrame(benchmark::State& state) {
             state.SkipWithError("no frame was presented");
             return;
         }
-        state.SetIterationTime(seconds(CLOCK_MONOTONIC) - start);
+        const double took = seconds(CLOCK_MONOTONIC) - start;
+        state.SetIterationTime(took);
+        startUp = std::min(startUp, took);
+        settleGpu();
+        if (first) {
+            after = statusBytes("VmRSS:");
+            peak = statusBytes("VmHWM:");
+            measuredMemory = true;
+        }
         if (!firstFrameMeasured) {
             age = processAgeSeconds();
             firstFrameMeasured = true;
@@ -136,6 +219,16 @@ void startUpToFirstFrame(benchmark::State& state) {
         window->close();
     }
     if (age > 0) state.counters["process_to_first_frame_s"] = age;
+    state.counters["rss_MB"] = after / 1e6;
+    state.counters["peak_rss_MB"] = peak / 1e6;
+    state.counters["rss_before_MB"] = before / 1e6;
+    // The textures of the brand the start-up loads: the cache files' slices.
+    const auto [raw, textureBytes] = rawReadAndUpload(mtl::createSystemDefaultDevice());
+    state.counters["memory_bound_MB"] = (textureBytes * 1.1 + 64.0 * 1024 * 1024) / 1e6;
+    if (warm) {
+        state.counters["raw_read_upload_ms"] = raw * 1e3;
+        state.counters["warm_per_raw"] = startUp / raw;
+    }
 }
 
 BENCHMARK(startUpToFirstFrame)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

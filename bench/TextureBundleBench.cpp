@@ -1,7 +1,10 @@
 // One full brand's texture bundle: built cold (every image decoded and drawn, the slices
 // written to the disk cache) against loaded warm from that cache, with the resident
 // memory the process gains by holding the bundle, which should be the texture bytes once
-// and no second copy. The brand folder is $BLINKVISTA_BENCH_FOLDER, or the bundle's
+// and no second copy. The cold build is set against a plain libpng decode of the same
+// files on as many threads as the build uses (raw_decode_ms, cold_per_raw_decode); both
+// runs report the resident memory after the build or load (rss_MB) and its peak during
+// it (peak_rss_MB) against the texture bytes × 1.1 + 64 MiB (memory_bound_MB). The brand folder is $BLINKVISTA_BENCH_FOLDER, or the bundle's
 // EmojiAssets/NotoEmoji/160. Caches and defaults go to a temporary folder. Runs on
 // Mesa's software renderer unless LIBGL_ALWAYS_SOFTWARE is set otherwise.
 #include "Emojis/MetalManager.h"
@@ -13,6 +16,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <png.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +28,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -87,6 +97,52 @@ double residentBytes() {
     return 0;
 }
 
+// VmHWM of /proc/self/status, in bytes: the peak since the last resetPeakResident().
+double peakResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            double kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes * 1024;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double memoryBoundBytes(double textureBytes) { return textureBytes * 1.1 + 64.0 * 1024 * 1024; }
+
+// Every image file of the source decoded to RGBA with libpng's simplified reader, on one
+// thread per core; the seconds of wall time.
+double rawParallelDecodeSeconds(const AnyAssetSource& source) {
+    std::vector<fs::path> files;
+    for (const auto& eid : source.eids()) files.push_back(source.url(eid));
+    std::atomic<std::size_t> next = 0;
+    std::atomic<std::size_t> decoded = 0;
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t)
+        threads.emplace_back([&] {
+            std::vector<std::uint8_t> pixels;
+            for (std::size_t i = next++; i < files.size(); i = next++) {
+                png_image image{};
+                image.version = PNG_IMAGE_VERSION;
+                if (!png_image_begin_read_from_file(&image, files[i].c_str())) continue;
+                image.format = PNG_FORMAT_RGBA;
+                pixels.resize(PNG_IMAGE_SIZE(image));
+                if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) ++decoded;
+                png_image_free(&image);
+            }
+        });
+    for (auto& t : threads) t.join();
+    benchmark::DoNotOptimize(decoded.load());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // Textures are deleted on the GPU thread after their last owner goes; a synchronous read
 // of a small texture runs after those deletions, so memory is measured when they are done.
 void settleGpu() {
@@ -105,16 +161,37 @@ void BM_ColdBuild(benchmark::State& state) {
     auto& f = fixture();
     if (!f.error.empty()) return state.SkipWithError(f.error.c_str());
     std::int64_t slices = 0;
+    double build = 1e300, peak = 0, after = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(f.home / "cache" / subDir);
+        settleGpu();
+        resetPeakResident();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         auto bundle = manager()->textureBundle(*f.source, Brand("Bench"), false);
+        build = std::min(build, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.PauseTiming();
+        settleGpu();
+        after = residentBytes();
+        peak = peakResidentBytes();
         slices = bundle->totalEmojisCount();
         benchmark::DoNotOptimize(bundle);
+        bundle.reset();
+        state.ResumeTiming();
     }
+    double raw = 1e300;
+    for (int i = 0; i < 2; ++i) raw = std::min(raw, rawParallelDecodeSeconds(*f.source));
+    const double textureBytes = double(slices) * 102'400;
     state.counters["slices"] = double(slices);
-    state.counters["MB_written"] = double(slices) * 102'400 / 1e6;
+    state.counters["MB_written"] = textureBytes / 1e6;
+    state.counters["threads"] = double(std::max(1u, std::thread::hardware_concurrency()));
+    state.counters["raw_decode_ms"] = raw * 1e3;
+    state.counters["cold_per_raw_decode"] = build / raw;
+    state.counters["texture_MB"] = textureBytes / 1e6;
+    state.counters["rss_MB"] = after / 1e6;
+    state.counters["peak_rss_MB"] = peak / 1e6;
+    state.counters["memory_bound_MB"] = memoryBoundBytes(textureBytes) / 1e6;
 }
 BENCHMARK(BM_ColdBuild)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -123,17 +200,19 @@ void BM_WarmLoad(benchmark::State& state) {
     if (!f.error.empty()) return state.SkipWithError(f.error.c_str());
     if (!fs::exists(f.home / "cache" / subDir / "sBench_textures.txt"))
         manager()->textureBundle(*f.source, Brand("Bench"), false);
-    double growth = 0, textureBytes = 0, after = 0;
+    double growth = 0, textureBytes = 0, after = 0, peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         settleGpu();
         const double before = residentBytes();
+        resetPeakResident();
         state.ResumeTiming();
         auto m = manager();
         auto bundle = m->textureBundle(*f.source, Brand("Bench"), false);
         state.PauseTiming();
         settleGpu();
         after = residentBytes();
+        peak = peakResidentBytes();
         growth = after - before;
         textureBytes = double(bundle->totalEmojisCount()) * 102'400;
         if (!bundle->eids_missing().empty()) state.SkipWithError("the cached bundle lost images");
@@ -144,6 +223,8 @@ void BM_WarmLoad(benchmark::State& state) {
     state.counters["texture_MB"] = textureBytes / 1e6;
     state.counters["rss_growth_MB"] = growth / 1e6;
     state.counters["rss_MB"] = after / 1e6;
+    state.counters["peak_rss_MB"] = peak / 1e6;
+    state.counters["memory_bound_MB"] = memoryBoundBytes(textureBytes) / 1e6;
     // About 1 when the process holds the texture bytes once.
     state.counters["rss_per_texture_byte"] = textureBytes > 0 ? growth / textureBytes : 0;
 }

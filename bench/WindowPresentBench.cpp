@@ -9,6 +9,8 @@
 #include "metal/Metal.h"
 #include "metal/mtk/View.h"
 
+#include "PrivateXServer.h"
+
 #include "foundation/OSLog.h"
 
 #include <benchmark/benchmark.h>
@@ -16,86 +18,20 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <memory>
-#include <sstream>
-#include <string>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int width = 1920, height = 1080;
 
-// A private Xvfb for the whole run, stopped when the program ends.
-struct Server {
-    pid_t pid = -1;
-    std::string error;
-
-    Server() {
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            error = "no pipe for Xvfb";
-            return;
-        }
-        pid = ::fork();
-        if (pid == 0) {
-            ::close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string number;
-        char c = 0;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        if (pid < 0 || number.empty()) {
-            error = "Xvfb did not start";
-            return;
-        }
-        ::setenv("DISPLAY", (":" + number).c_str(), 1);
-    }
-    ~Server() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-
-    // User and system CPU of the server so far, in seconds.
-    double cpuSeconds() const {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        // Fields after the command name, which ends with the last ')'.
-        std::istringstream rest(line.substr(line.rfind(')') + 2));
-        std::string field;
-        double utime = 0, stime = 0;
-        for (int i = 3; i <= 15 && rest >> field; ++i) {
-            if (i == 14) utime = std::stod(field);
-            if (i == 15) stime = std::stod(field);
-        }
-        return (utime + stime) / double(::sysconf(_SC_CLK_TCK));
-    }
-};
-
-Server& server() {
-    static Server s;
+bench::PrivateXServer& server() {
+    static bench::PrivateXServer s(width, height);
     return s;
-}
-
-double processCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 class Clearing : public mtk::ViewDelegate {
@@ -146,7 +82,7 @@ void present(benchmark::State& state) {
     finish();
 
     std::int64_t frames = 0;
-    const double cpu0 = processCpuSeconds(), server0 = x.cpuSeconds();
+    const double cpu0 = bench::ownCpuSeconds(), server0 = x.cpuSeconds();
     const auto wall0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         view->draw();
@@ -154,7 +90,7 @@ void present(benchmark::State& state) {
     }
     finish();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-    state.counters["cpu_ms_process"] = (processCpuSeconds() - cpu0) * 1e3 / double(frames);
+    state.counters["cpu_ms_process"] = (bench::ownCpuSeconds() - cpu0) * 1e3 / double(frames);
     state.counters["cpu_ms_xserver"] = (x.cpuSeconds() - server0) * 1e3 / double(frames);
     state.counters["fps"] = double(frames) / wall;
     view->detachFromWindow();

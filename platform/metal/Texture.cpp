@@ -65,6 +65,35 @@ void Texture::replaceRegion(const Region& region, std::size_t mipmapLevel, std::
     });
 }
 
+void Texture::replaceSlices(const Region& region, std::size_t mipmapLevel, std::size_t firstSlice,
+                            std::size_t sliceCount, const void* bytes, std::size_t bytesPerRow,
+                            std::size_t bytesPerImage) {
+    if (sliceCount == 0) return;
+    checkRegion(region, mipmapLevel, firstSlice, "replaceSlices");
+    checkRegion(region, mipmapLevel, firstSlice + sliceCount - 1, "replaceSlices");
+    const std::size_t bpp = bytesPerPixel(descriptor_.pixelFormat);
+    qm::precondition(bytesPerRow >= region.size.width * bpp && bytesPerRow % bpp == 0,
+                     "replaceSlices: bytesPerRow too small or not whole pixels");
+    qm::precondition(bytesPerImage >= bytesPerRow * region.size.height && bytesPerImage % bytesPerRow == 0,
+                     "replaceSlices: bytesPerImage too small or not whole rows");
+    if (region.size.width == 0 || region.size.height == 0) return;
+    qm::precondition(bytes != nullptr, "replaceSlices: no bytes");
+    if (glTarget() != GL_TEXTURE_2D_ARRAY) {
+        qm::precondition(sliceCount == 1, "replaceSlices: a 2D texture has one slice");
+        return replaceRegion(region, mipmapLevel, 0, bytes, bytesPerRow, bytesPerImage);
+    }
+    const auto format = detail::glFormat(descriptor_.pixelFormat);
+    device_->gpu().run([&] {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(bytesPerRow / bpp));
+        glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, GLint(bytesPerImage / bytesPerRow));
+        glTextureSubImage3D(gl_.id(), GLint(mipmapLevel), GLint(region.origin.x), GLint(region.origin.y),
+                            GLint(firstSlice), GLsizei(region.size.width), GLsizei(region.size.height),
+                            GLsizei(sliceCount), format.format, format.type, bytes);
+        glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, 0);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    });
+}
+
 void Texture::replaceRegion(const Region& region, std::size_t mipmapLevel, const void* bytes,
                             std::size_t bytesPerRow) {
     replaceRegion(region, mipmapLevel, 0, bytes, bytesPerRow, 0);

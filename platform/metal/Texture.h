@@ -53,6 +53,11 @@ public:
     void replaceRegion(const Region& region, std::size_t mipmapLevel, std::size_t slice, const void* bytes,
                        std::size_t bytesPerRow, std::size_t bytesPerImage);
     void replaceRegion(const Region& region, std::size_t mipmapLevel, const void* bytes, std::size_t bytesPerRow);
+    // The same region of sliceCount slices from firstSlice on, in one trip to the GPU
+    // thread: slice s's rows start bytesPerImage * s bytes after bytes, and bytesPerImage
+    // holds whole rows of at least the region's height.
+    void replaceSlices(const Region& region, std::size_t mipmapLevel, std::size_t firstSlice, std::size_t sliceCount,
+                       const void* bytes, std::size_t bytesPerRow, std::size_t bytesPerImage);
 
     // Reads the region of one slice into bytes whose rows are bytesPerRow apart.
     void getBytes(void* bytes, std::size_t bytesPerRow, std::size_t bytesPerImage, const Region& region,

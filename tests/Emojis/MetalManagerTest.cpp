@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include <sys/stat.h>
@@ -108,6 +109,62 @@ TEST_F(MetalManagerTest, firstRunWritesTheCacheAndSecondRunLoadsIdenticalTexture
     EXPECT_EQ(bundle->eids_missing(), (std::unordered_set<EmojiIdentifier>{catalogue.back()}));
     EXPECT_TRUE(allSlices(*bundle) == firstSlices);
     EXPECT_FALSE(qm::QuillmarkUserDefaults::boolForKey(MetalManager::crashMarkerKey).has_value());
+}
+
+// The same images as the source it wraps, made one at a time.
+class OneAtATime final : public AssetSource {
+public:
+    explicit OneAtATime(AnyAssetSource source) : s_(std::move(source)) {}
+    std::string info() const override { return s_.info(); }
+    std::string code() const override { return s_.code(); }
+    bool isStoredAsIndividualFiles() const override { return s_.isStoredAsIndividualFiles(); }
+    std::vector<EmojiIdentifier> eids() const override { return s_.eids(); }
+    EidSet eids_set() const override { return s_.eids_set(); }
+    std::int64_t count() const override { return s_.count(); }
+    std::vector<std::string> excessFilenames() const override { return s_.excessFilenames(); }
+    bool hasImage(const EmojiIdentifier& eid) const override { return s_.hasImage(eid); }
+    ns::ImagePtr image(const EmojiIdentifier& eid) const override { return s_.image(eid); }
+    cg::ImagePtr cgImage(const EmojiIdentifier& eid) const override { return s_.cgImage(eid); }
+    fs::path url(const EmojiIdentifier& eid) const override { return s_.url(eid); }
+    std::optional<PngData> pngData(const EmojiIdentifier& eid) const override { return s_.pngData(eid); }
+
+private:
+    AnyAssetSource s_;
+};
+
+// An image folder is decoded on all cores; its cache files are byte for byte those of
+// the same folder read one image at a time.
+TEST_F(MetalManagerTest, aFolderBuiltOnAllCoresWritesTheFilesOfOneThread) {
+    std::vector<EmojiIdentifier> eids;
+    for (std::uint32_t i = 0; i < 260; ++i) eids.push_back(EmojiIdentifier({0x1F300 + i}));
+    bvtest::TempDir folder;
+    std::vector<EmojiIdentifier> stored;
+    for (std::size_t i = 0; i < eids.size(); ++i)
+        if (i % 50 != 7) stored.push_back(eids[i]);
+    bvtest::FakeAssetSource images("dir", stored, 12);
+    images.storeIn(folder.path());
+    const AnyAssetSource dir(AssetSourze::Dir(folder.path()));
+    ASSERT_TRUE(dir.makesImagesConcurrently());
+    const AnyAssetSource single(std::make_shared<OneAtATime>(dir));
+    ASSERT_FALSE(single.makesImagesConcurrently());
+
+    std::map<std::string, std::string> files[2];
+    std::size_t missing[2] = {};
+    for (int run = 0; run < 2; ++run) {
+        fs::remove_all(cacheDir());
+        auto bundle = manager(true, eids, run == 0 ? single : dir)->textureBundle(fake);
+        missing[run] = bundle->eids_missing().size();
+        for (const auto& name : namesIn(cacheDir())) files[run][name] = bvtest::readFile(cacheDir() / name);
+    }
+    EXPECT_EQ(missing[0], 6u);
+    EXPECT_EQ(missing[1], missing[0]);
+    ASSERT_TRUE(files[0].contains("sFake_textures.txt"));
+    ASSERT_TRUE(files[0].contains("sFake_texture0.bin"));
+    EXPECT_EQ(files[1].size(), files[0].size());
+    for (const auto& [name, bytes] : files[0]) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(files[1][name] == bytes);
+    }
 }
 
 // Two slice runs: the files have 1875 × 102,400 and 2 × 102,400 bytes and load back alike.

@@ -442,7 +442,7 @@ std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::_textureBundle(const A
     }
     auto tuple = MetalHelper::create2DTextureArray_cgImages(
         config_.device, MtlEmojiBrandTextureBundle::EmojiSize, false, sink, std::int64_t(eids.size()),
-        [&](std::int64_t i) { return source.cgImage(eids[std::size_t(i)]); });
+        [&](std::int64_t i) { return source.cgImage(eids[std::size_t(i)]); }, source.makesImagesConcurrently());
 
     std::vector<EmojiIdentifier> missing;
     missing.reserve(tuple.missing.size());

@@ -19,6 +19,7 @@
 #include <sys/shm.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -49,7 +50,8 @@ namespace detail {
 // When the window has the drawable's size and a 32-bit true-colour visual on a local X
 // server, frames go through a shared-memory image instead: the drawable's rows are read
 // straight into it (X rows start at the top, as the drawable's do), and the server copies
-// them without a pass on the GPU or 8 MB through the socket.
+// them without a pass on the GPU or 8 MB through the socket. The image is sent without a
+// round trip; the server has shown it by the time the next frame is shown.
 class WindowSurface {
 public:
     WindowSurface(std::shared_ptr<mtl::detail::GpuContext> gpu, EGLSurface surface, unsigned long window,
@@ -67,13 +69,14 @@ public:
     WindowSurface(const WindowSurface&) = delete;
     WindowSurface& operator=(const WindowSurface&) = delete;
 
-    // GPU thread: shows the texture in the window, scaled to its size.
-    void show(const mtl::Texture& texture) {
-        if (showShared(texture)) return;
+    // GPU thread: shows the texture in the window, scaled to its size; false when the
+    // frame could not be shown.
+    bool show(const mtl::Texture& texture) {
+        if (showShared(texture)) return !goneLogged_;
         const EGLDisplay display = gpu_->eglDisplay();
         if (!eglMakeCurrent(display, surface_, surface_, gpu_->eglContext())) {
             logger().error("☢️ Cannot draw into the window (EGL error 0x%x)", unsigned(eglGetError()));
-            return;
+            return false;
         }
         if (!swapIntervalSet_) {
             // The main loop paces the frames; the GPU thread must never wait for vsync.
@@ -99,6 +102,7 @@ public:
         // The picture should be on the server before the frame counts as complete.
         if (gpu_->xDisplay()) XSync(gpu_->xDisplay(), False);
         gpu_->makeCurrentWithoutSurface();
+        return true;
     }
 
 private:
@@ -117,10 +121,14 @@ private:
         ::Window root = 0;
         int px = 0, py = 0;
         unsigned width = 0, height = 0, border = 0, depth = 0;
-        // A window that its owner destroyed answers with an error, which must not end the
-        // process: the frame is dropped.
-        lastXError = 0;
+        // The last frame's image was only sent: once the server answers, it has read the
+        // segment, which may be overwritten then. Its errors (a window gone meanwhile) are
+        // noted here instead of ending the process.
         auto previous = XSetErrorHandler(noteXError);
+        if (putPending_) XSync(x, False);
+        putPending_ = false;
+        // A window that its owner destroyed answers with an error: the frame is dropped.
+        lastXError = 0;
         const bool known = XGetGeometry(x, window_, &root, &px, &py, &width, &height, &border, &depth) != 0;
         XSetErrorHandler(previous);
         if (!known || lastXError != 0) {
@@ -143,12 +151,11 @@ private:
         glGetTextureSubImage(texture.glName(), 0, 0, 0, 0, GLsizei(width), GLsizei(height), 1, GL_BGRA,
                              GL_UNSIGNED_BYTE, GLsizei(bytes), shm_->image->data);
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-        previous = XSetErrorHandler(noteXError);
+        // Sent without waiting for the server, so that the next frame's render does not
+        // wait for its copy; the next frame or the release waits for it.
         XShmPutImage(x, window_, shm_->gc, shm_->image, 0, 0, 0, 0, width, height, False);
-        // The server has read the segment, and shows the picture, before the frame counts
-        // as complete and the next one overwrites it.
-        XSync(x, False);
-        XSetErrorHandler(previous);
+        XFlush(x);
+        putPending_ = true;
         return true;
     }
 
@@ -203,7 +210,10 @@ private:
         if (::Display* x = gpu.xDisplay()) {
             XShmDetach(x, const_cast<XShmSegmentInfo*>(&shm.segment));
             if (shm.gc) XFreeGC(x, shm.gc);
+            // Also the errors of an image last sent into a window that is gone by now.
+            auto previous = XSetErrorHandler(noteXError);
             XSync(x, False);
+            XSetErrorHandler(previous);
         }
         shmdt(shm.segment.shmaddr);
         shm.image->data = nullptr;
@@ -217,6 +227,7 @@ private:
     int depth_;
     bool shmUsable_ = true;
     bool goneLogged_ = false;
+    bool putPending_ = false;
     std::shared_ptr<Shared> shm_;
     bool swapIntervalSet_ = false;
 };
@@ -238,6 +249,7 @@ struct ViewShared {
     int inFlight = 0;
     std::shared_ptr<mtl::Texture> lastPresented;
     std::shared_ptr<WindowSurface> surface;
+    std::atomic<std::int64_t> presented = 0;
 };
 
 class ViewDrawable : public mtl::Drawable {
@@ -268,7 +280,8 @@ public:
             surface = s->surface;
             for (const auto& o : s->overlays) copyOver(o);
         }
-        if (surface) surface->show(*texture_);
+        if (!surface || surface->show(*texture_))
+            if (auto s = shared_.lock()) s->presented.fetch_add(1, std::memory_order_relaxed);
     }
 
     void presentationCompleted() override { release(); }
@@ -622,6 +635,8 @@ cg::ImagePtr View::presentedImage() const {
     for (std::size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 255;
     return cg::Image::make(int(w), int(h), std::move(bytes));
 }
+
+std::int64_t View::presentedFrameCount() const { return shared_->presented.load(std::memory_order_relaxed); }
 
 int View::drawablesInFlight() const {
     std::lock_guard lock(shared_->mutex);

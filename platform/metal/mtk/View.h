@@ -114,6 +114,9 @@ public:
     cg::ImagePtr presentedImage() const;
     // How many drawables have been presented and not yet completed (at most three).
     int drawablesInFlight() const;
+    // How many frames the GPU thread has presented: shown in the window when there is
+    // one (a frame dropped for a gone window is not counted), else finished offscreen.
+    std::int64_t presentedFrameCount() const;
     // How often the pictures of the subviews were sent to the GPU.
     std::int64_t overlayUploads() const { return overlayUploads_; }
 

@@ -3,7 +3,10 @@
 #include "TextureTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <atomic>
 #include <filesystem>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -97,6 +100,79 @@ TEST_F(MetalHelperTest, splitsAt1875AndReadsItsFilesBackIdentically) {
     }
 }
 
+// Images that differ in size, colour and transparency, with gaps: a slice drawn after
+// any other one must come out the same.
+cg::ImagePtr varied(std::int64_t i) {
+    if (i % 37 == 5) return nullptr;
+    const int side = 1 + int(i % 23);
+    std::vector<std::uint8_t> bytes;
+    for (int p = 0; p < side * side; ++p)
+        bytes.insert(bytes.end(), {std::uint8_t(i * 7 + p), std::uint8_t(i * 13 + 3 * p), std::uint8_t(i / 7 + p),
+                                   std::uint8_t(i % 3 == 0 ? 255 : (p * 41 + i) % 256)});
+    return cg::Image::make(side, side, std::move(bytes));
+}
+
+// Drawn on all cores or on the caller's thread: the same slice files, textures and
+// missing indexes, over two runs and many chunks.
+TEST_F(MetalHelperTest, aConcurrentProviderGivesWhatOneThreadGives) {
+    const std::int64_t count = emojis::MetalHelper::slicesPerTexture + 2 * emojis::MetalHelper::chunkSlices + 11;
+    struct Build {
+        bvtest::TempDir dir;
+        emojis::MtlTexturesTuple tuple;
+    };
+    const auto build = [&](Build& b, bool concurrent) {
+        const auto caller = std::this_thread::get_id();
+        std::atomic<bool> elsewhere = false;
+        b.tuple = create2DTextureArray_cgImages(
+            device_, {24, 24}, true, [&](std::int64_t k) { return b.dir / ("t" + std::to_string(k) + ".bin"); },
+            count,
+            [&](std::int64_t i) {
+                if (std::this_thread::get_id() != caller) elsewhere = true;
+                return varied(i);
+            },
+            concurrent);
+        // A provider that is not concurrent is only ever called on the caller's thread.
+        if (!concurrent) {
+            EXPECT_FALSE(elsewhere);
+        }
+    };
+    Build one, all;
+    build(one, false);
+    build(all, true);
+    EXPECT_TRUE(all.tuple.persisted);
+    EXPECT_EQ(all.tuple.missing, one.tuple.missing);
+    EXPECT_FALSE(one.tuple.missing.empty());
+    for (const char* name : {"t0.bin", "t1.bin"}) {
+        SCOPED_TRACE(name);
+        const auto bytes = bvtest::readFile(all.dir / name);
+        EXPECT_EQ(bytes.size(), std::filesystem::file_size(one.dir / name));
+        EXPECT_TRUE(bytes == bvtest::readFile(one.dir / name));
+    }
+    ASSERT_EQ(all.tuple.textures.size(), 2u);
+    const auto chunk = std::size_t(emojis::MetalHelper::chunkSlices);
+    for (std::size_t t = 0; t < 2; ++t)
+        for (std::size_t slice : {std::size_t(0), std::size_t(chunk - 1), std::size_t(chunk),
+                                  all.tuple.textures[t]->arrayLength() - 1}) {
+            SCOPED_TRACE(testing::Message() << t << "/" << slice);
+            EXPECT_EQ(texturetest::sliceBytes(*all.tuple.textures[t], slice),
+                      texturetest::sliceBytes(*one.tuple.textures[t], slice));
+        }
+}
+
+// A provider that throws on another thread throws on the caller's, and leaves no file.
+TEST_F(MetalHelperTest, aFailingConcurrentProviderThrowsOnTheCallersThread) {
+    bvtest::TempDir dir;
+    EXPECT_THROW(create2DTextureArray_cgImages(
+                     device_, {8, 8}, false, [&](std::int64_t) { return dir / "t0.bin"; }, 400,
+                     [](std::int64_t i) -> cg::ImagePtr {
+                         if (i == 200) throw std::runtime_error("unreadable");
+                         return solid(colourOf(i), 2, 2);
+                     },
+                     true),
+                 std::runtime_error);
+    EXPECT_FALSE(std::filesystem::exists(dir / "t0.bin"));
+}
+
 TEST_F(MetalHelperTest, missingImageLeavesItsSliceTransparent) {
     auto tuple = create2DTextureArray_cgImages(device_, {160, 160}, false, nullptr, 8, [](std::int64_t i) {
         return i == 5 || i == 7 ? cg::ImagePtr() : solid({10, 20, 30, 255}, 160, 160);
@@ -168,6 +244,23 @@ TEST_F(MetalHelperTest, mappedFileGivesItsBytesAndFailsForNoFile) {
     EXPECT_FALSE(emojis::SliceRunBytes::mapFile(dir / "none.bin", &error).has_value());
     EXPECT_NE(error.find("open"), std::string::npos);
     EXPECT_FALSE(emojis::SliceRunBytes::mapFile(dir.path()).has_value());
+}
+
+// Released pages of a mapped file read back from the file; a buffer keeps its bytes.
+TEST_F(MetalHelperTest, releasedPagesStillHoldTheirBytes) {
+    bvtest::TempDir dir;
+    std::string text(3 * 4096 + 100, ' ');
+    for (std::size_t i = 0; i < text.size(); ++i) text[i] = char('a' + i % 26);
+    bvtest::writeFile(dir / "a.bin", text);
+    auto mapped = emojis::SliceRunBytes::mapFile(dir / "a.bin");
+    ASSERT_TRUE(mapped.has_value());
+    auto buffer = emojis::SliceRunBytes::ofData(std::vector<std::uint8_t>(text.begin(), text.end()));
+    for (const auto* bytes : {&*mapped, &buffer}) {
+        bytes->releasePages(10, 5000);
+        bytes->releasePages(9000, 1 << 20);
+        bytes->releasePages(1 << 20, 10);
+        EXPECT_EQ(std::string(bytes->bytes().begin(), bytes->bytes().end()), text);
+    }
 }
 
 }  // namespace

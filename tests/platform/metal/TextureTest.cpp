@@ -30,6 +30,42 @@ TEST_F(TextureTest, arraySlicesKeepTheirOwnBytes) {
     }
 }
 
+// Slices 1 to 3 of five in one upload, from images padded by a row each; slices 0 and 4
+// keep what they had.
+TEST_F(TextureTest, aRunOfSlicesLandsInOneUpload) {
+    mtl::TextureDescriptor d;
+    d.textureType = mtl::TextureType::type2DArray;
+    d.pixelFormat = mtl::PixelFormat::rgba8Unorm;
+    d.width = 3;
+    d.height = 2;
+    d.arrayLength = 5;
+    auto texture = device_->makeTexture(d);
+    ASSERT_NE(texture, nullptr);
+    const std::vector<std::uint8_t> seven(3 * 2 * 4, 7);
+    for (std::size_t slice = 0; slice < 5; ++slice)
+        texture->replaceRegion(mtl::Region::make2D(0, 0, 3, 2), 0, slice, seven.data(), 12, 24);
+    const std::size_t image = 3 * 12;
+    std::vector<std::uint8_t> run(3 * image);
+    for (std::size_t i = 0; i < run.size(); ++i) run[i] = std::uint8_t(i);
+    texture->replaceSlices(mtl::Region::make2D(0, 0, 3, 2), 0, 1, 3, run.data(), 12, image);
+    for (std::size_t slice = 0; slice < 5; ++slice) {
+        SCOPED_TRACE(slice);
+        auto bytes = readBytes(*texture, slice);
+        if (slice == 0 || slice == 4) {
+            EXPECT_EQ(bytes, seven);
+            continue;
+        }
+        const std::vector<std::uint8_t> expected(run.begin() + std::ptrdiff_t((slice - 1) * image),
+                                                 run.begin() + std::ptrdiff_t((slice - 1) * image + 24));
+        EXPECT_EQ(bytes, expected);
+    }
+    std::vector<std::uint8_t> bytes(image * 2);
+    EXPECT_DEATH(texture->replaceSlices(mtl::Region::make2D(0, 0, 3, 2), 0, 3, 3, bytes.data(), 12, 24),
+                 "slice 5 out of range");
+    EXPECT_DEATH(texture->replaceSlices(mtl::Region::make2D(0, 0, 3, 2), 0, 0, 2, bytes.data(), 12, 12),
+                 "bytesPerImage too small");
+}
+
 TEST_F(TextureTest, partialRegionsWithPaddedRowsLandInPlace) {
     auto texture = device_->makeTexture(
         mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::bgra8Unorm, 4, 4, false));

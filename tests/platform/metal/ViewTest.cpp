@@ -79,10 +79,12 @@ TEST_F(ViewTest, presentedFramesReadBackAsOpaqueImages) {
     view->setPaused(true);
     view->setDelegate(recorder);
     EXPECT_EQ(view->presentedImage(), nullptr);
+    EXPECT_EQ(view->presentedFrameCount(), 0);
     recorder->onDraw = [&](mtk::View& v) { clearAndPresent(v, {1, 0.5, 0, 0.25}); };
     view->draw();
     auto image = view->presentedImage();
     ASSERT_NE(image, nullptr);
+    EXPECT_EQ(view->presentedFrameCount(), 1);
     EXPECT_EQ(image->width(), 8);
     EXPECT_EQ(image->pixel(7, 5), (cg::PixelRGBA{255, 128, 0, 255}));
 }
@@ -246,15 +248,20 @@ TEST_F(ViewTest, showsPresentedFramesInAnX11Window) {
         commands->commit();
     };
     view->draw();
-    auto flush = queue_->makeCommandBuffer();
-    flush->commit();
-    flush->waitUntilCompleted();
+    const auto finish = [&] {
+        auto flush = queue_->makeCommandBuffer();
+        flush->commit();
+        flush->waitUntilCompleted();
+    };
+    finish();
+    // The image is sent without a round trip; detaching waits until the server has it.
+    view->detachFromWindow();
+    finish();
     XImage* image = XGetImage(x, window, 0, 0, 32, 24, AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
     const unsigned long topLeft = XGetPixel(image, 1, 1);
     const unsigned long bottomRight = XGetPixel(image, 30, 22);
     XDestroyImage(image);
-    view->detachFromWindow();
     XDestroyWindow(x, window);
     XCloseDisplay(x);
     EXPECT_EQ(topLeft & 0xffffff, 0xff0000u);
@@ -322,20 +329,27 @@ TEST_F(XWindowTest, aWindowOfTheDrawablesSizeShowsItPixelForPixel) {
             std::uint8_t* p = &bytes[(y * w + x) * 4];
             p[0] = std::uint8_t(rgb), p[1] = std::uint8_t(rgb >> 8), p[2] = std::uint8_t(rgb >> 16), p[3] = 255;
         }
-    // Twice: the second frame reuses what the first one set up.
-    for (int frame = 0; frame < 2; ++frame) {
-        presentBytes(*view, bytes);
-        finish();
+    const auto wrongPixels = [&] {
         XImage* image = XGetImage(x_, window_, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
-        ASSERT_NE(image, nullptr);
+        if (!image) return -1;
         int wrong = 0;
         for (std::size_t y = 0; y < h; ++y)
             for (std::size_t x = 0; x < w; ++x)
                 if ((XGetPixel(image, int(x), int(y)) & 0xffffff) != patternRgb(x, y)) ++wrong;
         XDestroyImage(image);
-        EXPECT_EQ(wrong, 0) << "frame " << frame;
-    }
+        return wrong;
+    };
+    // An image is sent without a round trip: the server has the first frame's once the
+    // second is shown (the same picture), and the second's once the view is detached.
+    presentBytes(*view, bytes);
+    finish();
+    presentBytes(*view, bytes);
+    finish();
+    EXPECT_EQ(wrongPixels(), 0) << "first frame";
+    EXPECT_EQ(view->presentedFrameCount(), 2);
     view->detachFromWindow();
+    finish();
+    EXPECT_EQ(wrongPixels(), 0) << "second frame";
 }
 
 TEST_F(XWindowTest, aWindowOfAnotherSizeShowsTheDrawableScaled) {
@@ -367,12 +381,15 @@ TEST_F(XWindowTest, aWindowThatIsGoneDropsFramesWithALogLine) {
     if (!view->attachToX11Window(openWindow(300, 8, 6))) GTEST_SKIP() << "the GPU has no X11 EGL display";
     clearAndPresent(*view, {0, 1, 0, 1});
     finish();
+    EXPECT_EQ(view->presentedFrameCount(), 1);
     XDestroyWindow(x_, window_);
     window_ = 0;
     XSync(x_, False);
     clearAndPresent(*view, {1, 0, 0, 1});
     finish();
     EXPECT_TRUE(capture.contains("is gone"));
+    // The dropped frame was not shown.
+    EXPECT_EQ(view->presentedFrameCount(), 1);
     // Read-back frames go on.
     auto image = view->presentedImage();
     ASSERT_NE(image, nullptr);

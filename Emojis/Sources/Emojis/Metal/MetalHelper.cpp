@@ -5,8 +5,16 @@
 #include "foundation/Fatal.h"
 #include "foundation/OSLog.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -157,7 +165,20 @@ std::optional<SliceRunBytes> SliceRunBytes::mapFile(const std::filesystem::path&
     if (address == MAP_FAILED) return fail("mmap", errno);
     std::shared_ptr<const void> owner(address, [length](const void* p) { ::munmap(const_cast<void*>(p), length); });
     return SliceRunBytes(std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(address), length),
-                         std::move(owner));
+                         std::move(owner), true);
+}
+
+void SliceRunBytes::releasePages(std::size_t offset, std::size_t length) const {
+    if (!mapped_ || offset >= bytes_.size()) return;
+    length = std::min(length, bytes_.size() - offset);
+    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto from = std::uintptr_t(bytes_.data() + offset);
+    const auto to = std::uintptr_t(bytes_.data() + offset + length);
+    // The pages around the bytes go too: the read-only mapping is never written, so a
+    // neighbour's bytes are read again from the file when touched.
+    const std::uintptr_t first = from / page * page;
+    const std::uintptr_t end = (to + page - 1) / page * page;
+    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
 }
 
 namespace MetalHelper {
@@ -172,65 +193,182 @@ std::vector<std::pair<std::int64_t, std::int64_t>> runs(std::int64_t count) {
 
 MtlTexturesTuple create2DTextureArray_cgImages(const std::shared_ptr<mtl::Device>& device, cg::Size textureSize,
                                                bool flip, const SliceSink& persistSlicedTo,
-                                               std::int64_t cgImagesCount, const ImageProvider& cgImagesProvider) {
+                                               std::int64_t cgImagesCount, const ImageProvider& cgImagesProvider,
+                                               bool providerIsConcurrent) {
     qm::precondition(device != nullptr, "MetalHelper: no device");
+    qm::precondition(cgImagesCount >= 0, "MetalHelper: the count must not be negative");
     const PixelSize size = pixelSize(textureSize);
-    const auto runList = runs(cgImagesCount);
+    const std::size_t sliceBytes = size.sliceBytes();
+    const auto region = mtl::Region::make2D(0, 0, size.width, size.height);
     auto descriptor = arrayDescriptor(size);
 
-    auto context = cg::Context::makeBitmap(int(size.width), int(size.height));
-    qm::precondition(context != nullptr, "MetalHelper: could not make the bitmap context");
-    if (flip) {
-        context->translateBy(0, cg::Float(size.height));
-        context->scaleBy(1, -1);
-    }
-    context->setBlendMode(cg::BlendMode::copy);
-    const cg::Rect whole{0, 0, cg::Float(size.width), cg::Float(size.height)};
-    const auto region = mtl::Region::make2D(0, 0, size.width, size.height);
+    // Slices are drawn into chunks, which go to the file and the GPU whole: one trip to
+    // the GPU thread per chunk. A chunk never spans two runs.
+    static_assert(slicesPerTexture % chunkSlices == 0);
+    const std::int64_t chunkCount = (cgImagesCount + chunkSlices - 1) / chunkSlices;
+    const auto chunkEnd = [&](std::int64_t c) { return std::min((c + 1) * chunkSlices, cgImagesCount); };
+    std::vector<char> missing(std::size_t(cgImagesCount), 0);
 
+    std::size_t workerCount = 0;
+    if (providerIsConcurrent && chunkCount > 0)
+        workerCount = std::size_t(std::clamp<std::int64_t>(std::int64_t(std::thread::hardware_concurrency()), 1,
+                                                            cgImagesCount));
+    // Workers fill the next chunks while the caller writes and uploads the finished one.
+    const std::size_t bufferCount = workerCount > 0 ? 6 : 1;
+    std::vector<std::vector<std::uint8_t>> buffers(
+        bufferCount, std::vector<std::uint8_t>(std::size_t(std::min(chunkSlices, cgImagesCount)) * sliceBytes));
+
+    // One bitmap per drawing thread; every slice is drawn whole with the copy blend, so
+    // its bytes do not depend on what the bitmap held before.
+    const auto makeContext = [&] {
+        auto context = cg::Context::makeBitmap(int(size.width), int(size.height));
+        qm::precondition(context != nullptr, "MetalHelper: could not make the bitmap context");
+        if (flip) {
+            context->translateBy(0, cg::Float(size.height));
+            context->scaleBy(1, -1);
+        }
+        context->setBlendMode(cg::BlendMode::copy);
+        return context;
+    };
+    const cg::Rect whole{0, 0, cg::Float(size.width), cg::Float(size.height)};
+    const auto drawSlice = [&](cg::Context& context, std::int64_t i, std::uint8_t* into) {
+        if (auto image = cgImagesProvider(i)) {
+            context.draw(*image, whole);
+        } else {
+            missing[std::size_t(i)] = 1;
+            context.clear(whole);
+        }
+        const auto slice = context.makeImage();
+        const auto bytes = slice->bytes();
+        qm::precondition(bytes.size() == sliceBytes, "MetalHelper: a slice image of another size");
+        std::memcpy(into, bytes.data(), sliceBytes);
+    };
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::int64_t> drawnIn(bufferCount, 0);
+    std::int64_t consumed = 0;
+    std::atomic<std::int64_t> next = 0;
+    bool stopping = false;
+    std::exception_ptr failure;
+    std::vector<std::thread> workers;
+    for (std::size_t w = 0; w < workerCount; ++w)
+        workers.emplace_back([&] {
+            try {
+                auto context = makeContext();
+                for (std::int64_t i = next++; i < cgImagesCount; i = next++) {
+                    const std::int64_t c = i / chunkSlices;
+                    {
+                        std::unique_lock lock(mutex);
+                        changed.wait(lock, [&] { return stopping || c < consumed + std::int64_t(bufferCount); });
+                        if (stopping) return;
+                    }
+                    auto& buffer = buffers[std::size_t(c) % bufferCount];
+                    drawSlice(*context, i, buffer.data() + std::size_t(i - c * chunkSlices) * sliceBytes);
+                    std::lock_guard lock(mutex);
+                    ++drawnIn[std::size_t(c) % bufferCount];
+                    changed.notify_all();
+                }
+            } catch (...) {
+                std::lock_guard lock(mutex);
+                if (!failure) failure = std::current_exception();
+                stopping = true;
+                changed.notify_all();
+            }
+        });
+    const auto stopWorkers = [&] {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        for (auto& t : workers) t.join();
+        workers.clear();
+    };
+    struct Joiner {
+        const std::function<void()>& stop;
+        ~Joiner() { stop(); }
+    };
+    const std::function<void()> stopFunction = stopWorkers;
+    const Joiner joiner{stopFunction};
+
+    std::shared_ptr<cg::Context> ownContext;
     MtlTexturesTuple result;
     bool persisting = static_cast<bool>(persistSlicedTo);
     std::vector<std::filesystem::path> written;
-    for (std::size_t k = 0; k < runList.size(); ++k) {
-        const auto [first, end] = runList[k];
-        descriptor.arrayLength = std::size_t(end - first);
-        auto texture = device->makeTexture(descriptor);
-        if (!texture)
-            qm::fatal("MetalHelper: the device made no texture of " + std::to_string(descriptor.arrayLength) +
-                      " slices");
-
-        std::optional<RunFile> file;
-        if (persisting) {
-            file.emplace(persistSlicedTo(std::int64_t(k)));
-            if (!file->ok()) persisting = false;
-        }
-        for (std::int64_t i = first; i < end; ++i) {
-            if (auto image = cgImagesProvider(i)) {
-                context->draw(*image, whole);
-            } else {
-                result.missing.push_back(i);
-                context->clear(whole);
+    std::optional<RunFile> file;
+    MtlTexture texture;
+    for (std::int64_t c = 0; c < chunkCount; ++c) {
+        const std::int64_t first = c * chunkSlices, end = chunkEnd(c);
+        auto& buffer = buffers[std::size_t(c) % bufferCount];
+        if (workerCount == 0) {
+            if (!ownContext) ownContext = makeContext();
+            for (std::int64_t i = first; i < end; ++i)
+                drawSlice(*ownContext, i, buffer.data() + std::size_t(i - first) * sliceBytes);
+        } else {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return failure || drawnIn[std::size_t(c) % bufferCount] == end - first; });
+            if (failure) {
+                lock.unlock();
+                stopWorkers();
+                std::rethrow_exception(failure);
             }
-            const auto slice = context->makeImage();
-            const auto bytes = slice->bytes();
+        }
+
+        const std::int64_t k = first / slicesPerTexture;
+        const std::int64_t runFirst = k * slicesPerTexture;
+        const std::int64_t runEnd = std::min(runFirst + slicesPerTexture, cgImagesCount);
+        if (first == runFirst) {
+            descriptor.arrayLength = std::size_t(runEnd - runFirst);
+            texture = device->makeTexture(descriptor);
+            if (!texture)
+                qm::fatal("MetalHelper: the device made no texture of " + std::to_string(descriptor.arrayLength) +
+                          " slices");
+            file.reset();
             if (persisting) {
-                file->append(bytes.data(), bytes.size());
+                file.emplace(persistSlicedTo(k));
                 if (!file->ok()) persisting = false;
             }
-            texture->replaceRegion(region, 0, std::size_t(i - first), bytes.data(), size.width * 4, bytes.size());
         }
-        if (persisting) {
-            file->finish();
-            if (file->ok()) written.push_back(file->target());
-            else persisting = false;
+        // The chunk goes to its file on a thread of its own while it is uploaded.
+        const std::size_t chunkBytes = std::size_t(end - first) * sliceBytes;
+        std::thread writer;
+        if (persisting) writer = std::thread([&file, &buffer, chunkBytes] { file->append(buffer.data(), chunkBytes); });
+        try {
+            texture->replaceSlices(region, 0, std::size_t(first - runFirst), std::size_t(end - first),
+                                   buffer.data(), size.width * 4, sliceBytes);
+        } catch (...) {
+            if (writer.joinable()) writer.join();
+            throw;
         }
-        if (file && !persisting) {
-            file->discard();
-            for (const auto& f : written) ::unlink(f.c_str());
-            written.clear();
+        if (writer.joinable()) {
+            writer.join();
+            if (!file->ok()) persisting = false;
         }
-        result.textures.push_back(std::move(texture));
+        if (workerCount > 0) {
+            std::lock_guard lock(mutex);
+            drawnIn[std::size_t(c) % bufferCount] = 0;
+            consumed = c + 1;
+            changed.notify_all();
+        }
+
+        if (end == runEnd) {
+            if (persisting) {
+                file->finish();
+                if (file->ok()) written.push_back(file->target());
+                else persisting = false;
+            }
+            if (file && !persisting) {
+                file->discard();
+                for (const auto& f : written) ::unlink(f.c_str());
+                written.clear();
+            }
+            file.reset();
+            result.textures.push_back(std::move(texture));
+        }
     }
+    for (std::int64_t i = 0; i < cgImagesCount; ++i)
+        if (missing[std::size_t(i)]) result.missing.push_back(i);
     result.persisted = static_cast<bool>(persistSlicedTo) && persisting;
     return result;
 }
@@ -265,9 +403,14 @@ std::optional<std::vector<MtlTexture>> create2DTextureArray_data(const std::shar
             logger().error("☢️ The device made no texture of %ld slices", std::int64_t(slices));
             return std::nullopt;
         }
+        // In chunks, each a trip to the GPU thread, whose file pages leave memory once
+        // uploaded: the process never holds a whole run twice.
         const std::uint8_t* bytes = data->bytes().data();
-        for (std::size_t s = 0; s < slices; ++s)
-            texture->replaceRegion(region, 0, s, bytes + s * sliceBytes, size.width * 4, sliceBytes);
+        for (std::size_t s = 0; s < slices; s += std::size_t(chunkSlices)) {
+            const std::size_t n = std::min(slices - s, std::size_t(chunkSlices));
+            texture->replaceSlices(region, 0, s, n, bytes + s * sliceBytes, size.width * 4, sliceBytes);
+            data->releasePages(s * sliceBytes, n * sliceBytes);
+        }
         textures.push_back(std::move(texture));
     }
     return textures;

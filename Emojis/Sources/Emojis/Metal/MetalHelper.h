@@ -1,5 +1,5 @@
 // Builds 2D-array textures that hold one emoji image per slice: by drawing images into
-// one bitmap and uploading it slice by slice (optionally writing the same bytes to slice
+// bitmaps and uploading them in chunks of slices (optionally writing the same bytes to slice
 // files), or by uploading slices that such files hold. Indexes are cut into runs of at
 // most 1875; each run becomes one texture whose slice 0 is the run's first index.
 #pragma once
@@ -40,17 +40,23 @@ public:
                                                 std::optional<std::uint64_t> exactSize = std::nullopt);
 
     std::span<const std::uint8_t> bytes() const { return bytes_; }
+    // Done with these bytes for now: a mapped file's whole pages among them leave
+    // resident memory (they are read again from the file if touched); a buffer keeps them.
+    void releasePages(std::size_t offset, std::size_t length) const;
 
 private:
-    SliceRunBytes(std::span<const std::uint8_t> bytes, std::shared_ptr<const void> owner)
-        : bytes_(bytes), owner_(std::move(owner)) {}
+    SliceRunBytes(std::span<const std::uint8_t> bytes, std::shared_ptr<const void> owner, bool mapped = false)
+        : bytes_(bytes), owner_(std::move(owner)), mapped_(mapped) {}
     std::span<const std::uint8_t> bytes_;
     std::shared_ptr<const void> owner_;
+    bool mapped_ = false;
 };
 
 namespace MetalHelper {
 
 inline constexpr std::int64_t slicesPerTexture = 1875;
+// Slices drawn before they go to the file and the GPU together.
+inline constexpr std::int64_t chunkSlices = 25;
 
 // Run index → the file that receives the run's slices.
 using SliceSink = std::function<std::filesystem::path(std::int64_t run)>;
@@ -65,10 +71,13 @@ std::vector<std::pair<std::int64_t, std::int64_t>> runs(std::int64_t count);
 // Draws every image scaled to fill the slice with the copy blend (a missing image
 // clears the slice). The size must be finite and whole pixels, the count not negative;
 // a device that makes no texture stops the process. A sink file that cannot be made or
-// written is logged and the call goes on without persisting.
+// written is logged and the call goes on without persisting. A concurrent provider is
+// called on one thread per core; the slices, the files and the missing indexes are the
+// same as with one thread. Otherwise it is called on the caller's thread only.
 MtlTexturesTuple create2DTextureArray_cgImages(const std::shared_ptr<mtl::Device>& device, cg::Size textureSize,
                                                bool flip, const SliceSink& persistSlicedTo,
-                                               std::int64_t cgImagesCount, const ImageProvider& cgImagesProvider);
+                                               std::int64_t cgImagesCount, const ImageProvider& cgImagesProvider,
+                                               bool providerIsConcurrent = false);
 
 // Uploads the runs' bytes. None (with a log line) when a run's bytes are missing or do
 // not hold exactly the run's slices, or the device makes no texture; nothing is read

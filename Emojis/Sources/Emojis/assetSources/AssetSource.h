@@ -71,6 +71,9 @@ public:
     // Not of the protocol: text that changes whenever the art behind the source changes,
     // for the texture cache's version; empty for sources whose art is covered otherwise.
     virtual std::string artStamp() const { return {}; }
+    // Whether cgImage may run on several threads at once (so a texture build can decode
+    // on all cores). Only sources that read each image on its own say so.
+    virtual bool makesImagesConcurrently() const { return false; }
 };
 
 template <typename T>
@@ -103,6 +106,7 @@ public:
     std::filesystem::path url(const EmojiIdentifier& eid) const override { return source_->url(eid); }
     std::optional<PngData> pngData(const EmojiIdentifier& eid) const override { return source_->pngData(eid); }
     std::string artStamp() const override { return source_->artStamp(); }
+    bool makesImagesConcurrently() const override { return source_->makesImagesConcurrently(); }
 
     // "AnyAssetSource(" + count + " eids, " + info + ")".
     std::string description() const;

@@ -117,6 +117,8 @@ public:
     // The stamp scripts/prepare-assets leaves in the brand folder with the folder's own
     // time, or else every file's name, size and time.
     std::string artStamp() const override;
+    // Each image is its own file, read and decoded without shared state.
+    bool makesImagesConcurrently() const override { return true; }
 
 private:
     std::filesystem::path url_;
