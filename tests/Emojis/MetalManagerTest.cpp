@@ -127,6 +127,8 @@ public:
     cg::ImagePtr cgImage(const EmojiIdentifier& eid) const override { return s_.cgImage(eid); }
     fs::path url(const EmojiIdentifier& eid) const override { return s_.url(eid); }
     std::optional<PngData> pngData(const EmojiIdentifier& eid) const override { return s_.pngData(eid); }
+    // The same art, so the same cache version.
+    std::string artStamp() const override { return s_.artStamp(); }
 
 private:
     AnyAssetSource s_;
