@@ -22,7 +22,10 @@ inline constexpr unsigned control = 1u << 18;
 inline constexpr unsigned option = 1u << 19;
 inline constexpr unsigned command = 1u << 20;
 inline constexpr unsigned numericPad = 1u << 21;
+inline constexpr unsigned help = 1u << 22;
 inline constexpr unsigned function = 1u << 23;
+// Bits 16 to 31, the flags that do not depend on the device.
+inline constexpr unsigned deviceIndependentFlagsMask = 0xFFFF0000u;
 }  // namespace ModifierFlags
 
 class Event {
