@@ -2,7 +2,13 @@
 
 #include "appkit/Sound.h"
 
+#include <fmt/format.h>
+
 namespace ns {
+
+std::string Responder::description() const {
+    return fmt::format("<ns::Responder: {}>", static_cast<const void*>(this));
+}
 
 void Responder::keyDown(const Event& event) {
     if (auto next = nextResponder()) next->keyDown(event);

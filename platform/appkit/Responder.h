@@ -9,6 +9,7 @@
 #include "appkit/Event.h"
 
 #include <memory>
+#include <string>
 
 namespace ns {
 
@@ -20,6 +21,8 @@ public:
     Responder& operator=(const Responder&) = delete;
 
     virtual std::shared_ptr<Responder> nextResponder() const { return nullptr; }
+    // "<ns::Responder: 0x…>"; views and windows say more.
+    virtual std::string description() const;
     virtual bool acceptsFirstResponder() const { return false; }
 
     // The base versions pass the event on to the next responder.

@@ -130,7 +130,7 @@ public:
     virtual void contentSizeFollowsLayout(cg::Size size);
 
     // "<ns::Window: 0x...; screen 0, frame (0.0, 0.0, 1920.0, 1080.0), scale 2.0>"
-    std::string description() const;
+    std::string description() const override;
 
     struct GtkParts;
 
