@@ -24,6 +24,10 @@ void Responder::mouseDown(const Event& event) {
     if (auto next = nextResponder()) next->mouseDown(event);
 }
 
+void Responder::flagsChanged(const Event& event) {
+    if (auto next = nextResponder()) next->flagsChanged(event);
+}
+
 void Responder::noResponderFor(const Event& event) {
     if (event.type() == EventType::keyDown) beep();
 }

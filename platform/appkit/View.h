@@ -10,9 +10,12 @@
 // do not translate their autoresizing masks. In GTK windows drawing views are drawn
 // through a widget; on GPU views, the views with a picture of their own (text fields)
 // are shown over the drawable (contentImage).
-// Not covered: display invalidation, scaled bounds, coordinate conversion other than
-// from the window, tracking areas, mouse events other than the left click, which goes
-// to the deepest visible view under it.
+// Tracking areas send mouse entered and exited to their owners as the pointer moves over
+// the view (in GTK windows: pointer motion over the view's widget); AppKit's
+// updateTrackingAreas runs after a size change and a move into a window.
+// Not covered: scaled bounds, coordinate conversion other than from the window, mouse
+// moved and cursor updates, mouse events other than the left click, which goes to the
+// deepest visible view under it.
 #pragma once
 
 #include "appkit/LayoutConstraint.h"
@@ -21,6 +24,7 @@
 #include "coregraphics/Geometry.h"
 #include "coregraphics/Image.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +36,43 @@ namespace ns {
 
 class Window;
 class LayoutEngine;
+
+// NSTrackingArea.Options raw values.
+namespace TrackingAreaOptions {
+inline constexpr unsigned mouseEnteredAndExited = 0x01;
+inline constexpr unsigned mouseMoved = 0x02;
+inline constexpr unsigned cursorUpdate = 0x04;
+inline constexpr unsigned activeWhenFirstResponder = 0x10;
+inline constexpr unsigned activeInKeyWindow = 0x20;
+inline constexpr unsigned activeInActiveApp = 0x40;
+inline constexpr unsigned activeAlways = 0x80;
+inline constexpr unsigned assumeInside = 0x100;
+inline constexpr unsigned inVisibleRect = 0x200;
+inline constexpr unsigned enabledDuringMouseDrag = 0x400;
+}  // namespace TrackingAreaOptions
+
+// NSTrackingArea: a rectangle of a view (in its coordinates) whose owner hears the
+// pointer come and go. The owner is held weakly.
+class TrackingArea {
+public:
+    TrackingArea(cg::Rect rect, unsigned options, const std::shared_ptr<Responder>& owner, std::intptr_t userInfo = 0)
+        : rect_(rect), options_(options), owner_(owner), userInfo_(userInfo),
+          inside_((options & TrackingAreaOptions::assumeInside) != 0) {}
+    cg::Rect rect() const { return rect_; }
+    unsigned options() const { return options_; }
+    std::shared_ptr<Responder> owner() const { return owner_.lock(); }
+    std::intptr_t userInfo() const { return userInfo_; }
+    // Whether the pointer was last seen inside; assumeInside starts it true.
+    bool pointerInside() const { return inside_; }
+
+private:
+    friend class View;
+    cg::Rect rect_;
+    unsigned options_;
+    std::weak_ptr<Responder> owner_;
+    std::intptr_t userInfo_;
+    bool inside_;
+};
 
 // NSView.AutoresizingMask raw values.
 namespace AutoresizingMask {
@@ -96,6 +137,18 @@ public:
     // A left click: views that do not take it hand it to the subview under it; one that
     // no view takes is dropped.
     void mouseDown(const Event& event) override;
+
+    // Tracking areas, in the order they were added.
+    const std::vector<std::shared_ptr<TrackingArea>>& trackingAreas() const { return trackingAreas_; }
+    void addTrackingArea(const std::shared_ptr<TrackingArea>& area);
+    void removeTrackingArea(const std::shared_ptr<TrackingArea>& area);
+    // Rebuilds the view's tracking areas; the base version does nothing.
+    virtual void updateTrackingAreas() {}
+    // The pointer is at a point of the window, or has left the view (none): areas with
+    // entered-and-exited tell their owners where the pointer crossed their edge.
+    void trackPointer(std::optional<cg::Point> locationInWindow);
+    // Asks the window to draw the view again.
+    void setNeedsDisplay();
 
     // NSView's draw(_:); GTK windows call it through a drawing widget for views that
     // override it (the GPU views present themselves).
@@ -210,6 +263,7 @@ private:
     std::weak_ptr<Window> window_;
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::string> draggedTypes_;
+    std::vector<std::shared_ptr<TrackingArea>> trackingAreas_;
 };
 
 // "[<ns::View: 0x...>, <mtk::View: 0x...>]", as a list of views prints.

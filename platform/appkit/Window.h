@@ -7,8 +7,11 @@
 // style's chrome, one container in which every view's widget sits at the frame the
 // layout engine computed, sheets (modal windows over their parent), key events with
 // virtual key codes (key equivalents first), and snapshots of what GTK draws.
-// Not covered: window levels, key and main status, delegates, positioning on X11
-// (GTK 4 leaves that to the window manager; center() only sets the frame), mouse events.
+// Key status is GTK's active-window state; losing it posts WindowDidResignKeyNotification
+// on the default notification centre with the window as object.
+// Not covered: window levels, main status, delegates, positioning on X11 (GTK 4 leaves
+// that to the window manager; center() only sets the frame), mouse events other than
+// the left click and pointer motion over drawing views.
 #pragma once
 
 #include "appkit/Responder.h"
@@ -26,6 +29,10 @@ struct _GtkWidget;
 namespace ns {
 
 class View;
+
+// NSWindow's notification names.
+inline constexpr const char* WindowDidBecomeKeyNotification = "NSWindowDidBecomeKeyNotification";
+inline constexpr const char* WindowDidResignKeyNotification = "NSWindowDidResignKeyNotification";
 
 // NSWindow.StyleMask raw values.
 namespace WindowStyleMask {
@@ -79,6 +86,10 @@ public:
     void makeKeyAndOrderFront();
     void orderOut();
     bool isVisible() const;
+    // Whether the window has the keyboard (GTK's active window).
+    bool isKeyWindow() const { return key_; }
+    // The back-end reports a change of key status; a change posts DidBecomeKey or DidResignKey.
+    void keyStatusChanged(bool isKey);
 
     // Sheets: a modal window over this one; the handler gets endSheet's return code.
     using SheetHandler = std::function<void(long returnCode)>;
@@ -153,6 +164,7 @@ private:
     std::weak_ptr<Window> sheetParent_;
     std::shared_ptr<Window> attachedSheet_;
     SheetHandler sheetHandler_;
+    bool key_ = false;
 };
 
 }  // namespace ns

@@ -34,6 +34,8 @@ template <typename F> void guarded(const char* what, F&& f) {
     }
 }
 
+unsigned xState(GdkModifierType state);
+
 // The view a drawing area shows.
 struct DrawingTarget {
     std::weak_ptr<View> view;
@@ -59,10 +61,61 @@ void drawView(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data
     });
 }
 
+// A point of a view's widget in the window's coordinates (points, y up).
+std::optional<cg::Point> windowLocation(GtkWidget* widget, const View& view, double x, double y) {
+    auto window = view.window();
+    if (!window || !window->contentView()) return std::nullopt;
+    GtkWidget* content = gtk_widget_get_parent(widget);
+    if (!content) return std::nullopt;
+    graphene_point_t from = GRAPHENE_POINT_INIT(float(x), float(y));
+    graphene_point_t to;
+    if (!gtk_widget_compute_point(widget, content, &from, &to)) return std::nullopt;
+    return cg::Point{to.x, window->contentView()->frame().size.height - to.y};
+}
+
+void onDrawingPressed(GtkGestureClick* gesture, int clicks, double x, double y, gpointer data) {
+    auto view = static_cast<DrawingTarget*>(data)->view.lock();
+    if (!view) return;
+    guarded("A click", [&] {
+        GtkWidget* widget = gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(gesture));
+        auto window = view->window();
+        const auto location = windowLocation(widget, *view, x, y);
+        if (!window || !location) return;
+        GdkModifierType state = gtk_event_controller_get_current_event_state(GTK_EVENT_CONTROLLER(gesture));
+        window->sendEvent(Event::mouseEvent(EventType::leftMouseDown, *location, clicks,
+                                            modifierFlagsForXState(xState(state))));
+    });
+}
+
+void onPointerMotion(GtkEventControllerMotion* motion, double x, double y, gpointer data) {
+    auto view = static_cast<DrawingTarget*>(data)->view.lock();
+    if (!view) return;
+    guarded("Pointer motion", [&] {
+        GtkWidget* widget = gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(motion));
+        if (const auto location = windowLocation(widget, *view, x, y)) view->trackPointer(location);
+    });
+}
+
+void onPointerLeave(GtkEventControllerMotion*, gpointer data) {
+    auto view = static_cast<DrawingTarget*>(data)->view.lock();
+    if (view) guarded("Pointer motion", [&] { view->trackPointer(std::nullopt); });
+}
+
 GtkWidget* makeDrawingArea(const std::shared_ptr<View>& view) {
     GtkWidget* area = gtk_drawing_area_new();
-    gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area), drawView, new DrawingTarget{view},
+    auto* target = new DrawingTarget{view};
+    gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area), drawView, target,
                                    [](gpointer p) { delete static_cast<DrawingTarget*>(p); });
+    // The draw function's target lives as long as the widget, and so do its controllers.
+    GtkGesture* click = gtk_gesture_click_new();
+    gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(click), GDK_BUTTON_PRIMARY);
+    g_signal_connect(click, "pressed", G_CALLBACK(onDrawingPressed), target);
+    gtk_widget_add_controller(area, GTK_EVENT_CONTROLLER(click));
+    GtkEventController* motion = gtk_event_controller_motion_new();
+    g_signal_connect(motion, "enter", G_CALLBACK(onPointerMotion), target);
+    g_signal_connect(motion, "motion", G_CALLBACK(onPointerMotion), target);
+    g_signal_connect(motion, "leave", G_CALLBACK(onPointerLeave), target);
+    gtk_widget_add_controller(area, motion);
     return area;
 }
 
@@ -137,6 +190,25 @@ unsigned xState(GdkModifierType state) {
     return x;
 }
 
+// The flag a modifier key holds.
+unsigned modifierFlagForKeyval(guint keyval) {
+    switch (keyval) {
+    case GDK_KEY_Shift_L:
+    case GDK_KEY_Shift_R: return ModifierFlags::shift;
+    case GDK_KEY_Control_L:
+    case GDK_KEY_Control_R: return ModifierFlags::control;
+    case GDK_KEY_Alt_L:
+    case GDK_KEY_Alt_R:
+    case GDK_KEY_Meta_L:
+    case GDK_KEY_Meta_R:
+    case GDK_KEY_ISO_Level3_Shift: return ModifierFlags::option;
+    case GDK_KEY_Super_L:
+    case GDK_KEY_Super_R: return ModifierFlags::command;
+    case GDK_KEY_Caps_Lock: return ModifierFlags::capsLock;
+    default: return 0;
+    }
+}
+
 struct WindowLink {
     std::weak_ptr<Window> window;
 };
@@ -146,10 +218,28 @@ gboolean onKey(GtkEventControllerKey* controller, guint keyval, guint keycode, G
     auto window = static_cast<WindowLink*>(data)->window.lock();
     if (!window) return FALSE;
     if (!window->isOnScreen()) return FALSE;
-    // Modifier keys alone change flags; they are no key events on the Mac.
+    // Modifier keys alone change flags; they are no key events on the Mac, but flags-changed
+    // events, which local monitors see and the first responder gets.
     if (GdkEvent* current = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
-        current && gdk_key_event_is_modifier(current))
-        return FALSE;
+        current && gdk_key_event_is_modifier(current)) {
+        gboolean swallowed = FALSE;
+        guarded("A flags change", [&] {
+            unsigned flags = modifierFlagsForXState(xState(state));
+            const unsigned bit = modifierFlagForKeyval(keyval);
+            flags = down ? (flags | bit) : (flags & ~bit);
+            const Event e = Event::keyEvent(EventType::flagsChanged, std::string(), std::string(), flags,
+                                            virtualKeyCodeForXKeycode(keycode), false,
+                                            double(gdk_event_get_time(current)) / 1000.0);
+            auto passed = EventMonitors::runLocalMonitors(e);
+            if (!passed) {
+                swallowed = TRUE;
+                return;
+            }
+            if (gtk_window_get_focus(GTK_WINDOW(window->gtkWindow())) == nullptr)
+                window->firstResponder()->flagsChanged(*passed);
+        });
+        return swallowed;
+    }
     gboolean handled = FALSE;
     guarded("A key event", [&] {
         // Shift still applies to the characters that ignore modifiers, as on the Mac.
@@ -163,9 +253,15 @@ gboolean onKey(GtkEventControllerKey* controller, guint keyval, guint keycode, G
                 plain = translated;
         }
         const unsigned short code = virtualKeyCodeForXKeycode(keycode);
-        const Event e = Event::keyEvent(down ? EventType::keyDown : EventType::keyUp, keyText(keyval), keyText(plain),
-                                        modifierFlagsForXState(xState(state)), code, false,
-                                        event ? double(gdk_event_get_time(event)) / 1000.0 : 0.0);
+        const auto passed = EventMonitors::runLocalMonitors(
+            Event::keyEvent(down ? EventType::keyDown : EventType::keyUp, keyText(keyval), keyText(plain),
+                            modifierFlagsForXState(xState(state)), code, false,
+                            event ? double(gdk_event_get_time(event)) / 1000.0 : 0.0));
+        if (!passed) {
+            handled = TRUE;
+            return;
+        }
+        const Event& e = *passed;
         if (down && window->performKeyEquivalent(e)) {
             handled = TRUE;
             return;
@@ -186,6 +282,13 @@ gboolean onKeyPressed(GtkEventControllerKey* c, guint keyval, guint keycode, Gdk
 
 void onKeyReleased(GtkEventControllerKey* c, guint keyval, guint keycode, GdkModifierType state, gpointer data) {
     onKey(c, keyval, keycode, state, data, false);
+}
+
+// GTK's active state is the key status: losing it posts NSWindowDidResignKeyNotification.
+void onActiveChanged(GObject* object, GParamSpec*, gpointer data) {
+    auto window = static_cast<WindowLink*>(data)->window.lock();
+    if (!window) return;
+    guarded("A key-status change", [&] { window->keyStatusChanged(gtk_window_is_active(GTK_WINDOW(object)) != FALSE); });
 }
 
 gboolean onCloseRequest(GtkWindow*, gpointer data) {
@@ -247,6 +350,8 @@ std::shared_ptr<Window> Window::make(cg::Rect contentRect, unsigned styleMask) {
     g_signal_connect(keys, "key-released", G_CALLBACK(onKeyReleased), link);
     gtk_widget_add_controller(parts.window, keys);
     g_signal_connect_data(parts.window, "close-request", G_CALLBACK(onCloseRequest), new WindowLink{window},
+                          [](gpointer p, GClosure*) { delete static_cast<WindowLink*>(p); }, GConnectFlags(0));
+    g_signal_connect_data(parts.window, "notify::is-active", G_CALLBACK(onActiveChanged), new WindowLink{window},
                           [](gpointer p, GClosure*) { delete static_cast<WindowLink*>(p); }, GConnectFlags(0));
     window->setContentView(View::make({0, 0, contentRect.size.width, contentRect.size.height}));
     return window;
