@@ -4,7 +4,8 @@
 #include "QuillmarkMacOS/AppKit/ShortcutView/QuillmarkInternalLocalization.h"
 #include "QuillmarkMacOS/AppKit/ShortcutView/ShortcutHelper.h"
 #include "QuillmarkMacOS/AppKit/ShortcutView/ShortcutValidator.h"
-#include "QuillmarkMacOS/AppKit/ShortcutView/ShortcutViewAlert.h"
+
+#include "QuillmarkMacOS/AppKit/NSAlert+Quillmark.h"
 
 #include "QuillmarkAll/AppKitUIKit/View+Quillmark.h"
 #include "QuillmarkAll/text/String+Statics+Quillmark.h"
@@ -314,7 +315,9 @@ std::optional<ns::Event> ShortcutView::handleKey(const ns::Event& event) {
         stopRecording();
         const std::string title =
             qm::withFormat(localize("ShortcutView_Shortcut \"%@\" already used in operating system."), {keyText(recorded)});
-        runCriticalAlertModally(title);
+        auto alert = makeAlert(title, std::nullopt, std::nullopt, {});
+        alert->alertStyle = ns::AlertStyle::critical;
+        alert->runModal();
         return std::nullopt;
     }
     const auto old = assignedShortcut_;

@@ -48,6 +48,15 @@ TEST(JsonWriterTest, ordersKeys) {
     EXPECT_FALSE(JsonWriter(std::nullopt, true, std::nullopt).sortKeyOrder_customOrderDictionary());
 }
 
+// Keys outside the order follow plain string order, which compares normalised texts: a
+// decomposed é sorts as U+00E9, after "f".
+TEST(JsonWriterTest, unlistedKeysFollowPlainStringOrder) {
+    const ns::Object tree = ns::Dictionary{{"e\u0301", 1}, {"f", 2}, {"e", 3}};
+    EXPECT_EQ(JsonWriter(std::nullopt, true, std::vector<std::string>{"f"}).string(tree),
+              "{\"f\":2,\"e\":3,\"e\u0301\":1}\n");
+    EXPECT_EQ(JsonWriter(std::nullopt, true, std::nullopt).string(tree), "{\"e\":3,\"f\":2,\"e\u0301\":1}\n");
+}
+
 TEST(JsonWriterTest, escapesKeysValuesAndControlCharacters) {
     const ns::Object tree = ns::Dictionary{{"k\"\x01", "v\"\\\n\x1f\x7f\xc3\xa9"}};
     EXPECT_EQ(compact(tree), "{\"k\\\"\\u0001\":\"v\\\"\\\\\\n\\u001f\x7f\xc3\xa9\"}\n");

@@ -2,12 +2,15 @@
 
 #include "QuillmarkAll/grids/UnalignedReads.h"
 #include "QuillmarkAll/text/String+Affixes.h"
+#include "foundation/ByteCountFormatter.h"
 #include "foundation/OSLog.h"
 #include "text/LegacyEncodings.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 
 namespace emojis::AppleEmojiFontParsers {
@@ -61,16 +64,6 @@ private:
     TableBytes data_;
 };
 
-std::string groupedThousands(std::uint64_t value) {
-    std::string digits = std::to_string(value);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
 // Name IDs 0 to 9 and their keys.
 constexpr std::array<const char*, 10> nameKeys = {
     "Copyright notice",
@@ -105,23 +98,9 @@ ns::Date dateFromLongDateTime(std::int64_t secondsSince1904) {
 }
 
 std::string byteCountText(std::uint64_t bytes) {
-    if (bytes == 0) return "Zero KB";
-    if (bytes < 1000) return fmt::format("{} {}", bytes, bytes == 1 ? "byte" : "bytes");
-    static constexpr std::array<const char*, 5> units = {"KB", "MB", "GB", "TB", "PB"};
-    double value = double(bytes) / 1000.0;
-    std::size_t unit = 0;
-    while (value >= 999.5 && unit + 1 < units.size()) {
-        value /= 1000.0;
-        ++unit;
-    }
-    // Kilobytes without a fraction, megabytes with one digit, larger units with two.
-    const int digits = unit == 0 ? 0 : unit == 1 ? 1 : 2;
-    std::string number = fmt::format("{:.{}f}", value, digits);
-    if (digits > 0) {
-        while (number.back() == '0') number.pop_back();
-        if (number.back() == '.') number.pop_back();
-    }
-    return fmt::format("{} {} ({} bytes)", number, units[unit], groupedThousands(bytes));
+    ns::ByteCountFormatter formatter;
+    formatter.includesActualByteCount = true;
+    return formatter.string(std::int64_t(std::min<std::uint64_t>(bytes, std::uint64_t(INT64_MAX))));
 }
 
 TtfHeadTable parseHeadTable(TableBytes data) {

@@ -1,5 +1,6 @@
 #include "QuillmarkAll/text/JsonWriter.h"
 
+#include "QuillmarkAll/text/Array+Conveniences.h"
 #include "QuillmarkAll/text/String+Escaping.h"
 #include "QuillmarkAll/text/String+Padding.h"
 #include "foundation/Fatal.h"
@@ -125,16 +126,9 @@ void JsonWriter::writeDictionary(const ns::Dictionary& dictionary) {
     entries.reserve(dictionary.size());
     for (const auto& e : dictionary) entries.push_back(&e);
     if (sortKeys_) {
-        // Listed keys first, in their listed order; the others after them, ascending.
-        std::sort(entries.begin(), entries.end(), [this](const auto* a, const auto* b) {
-            if (customOrder_) {
-                auto ia = customOrder_->find(a->first), ib = customOrder_->find(b->first);
-                const bool inA = ia != customOrder_->end(), inB = ib != customOrder_->end();
-                if (inA && inB) return ia->second < ib->second;
-                if (inA != inB) return inA;
-            }
-            return a->first < b->first;
-        });
+        static const std::map<std::string, std::int64_t> noOrder;
+        sortWithCustomOrderAndAlphabetical(entries, customOrder_ ? *customOrder_ : noOrder,
+                                           [](const ns::Dictionary::Entry* e) -> const std::string& { return e->first; });
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (indenting) dest_ += linePrefix_;

@@ -1,5 +1,6 @@
 #include "QuillmarkAll/text/Regex+Quillmark.h"
 
+#include "QuillmarkAll/os/errors/ErrorTypes.h"
 #include "foundation/Fatal.h"
 
 #include <unicode/regex.h>
@@ -28,6 +29,14 @@ std::unique_ptr<icu::RegexPattern> compile(std::string_view pattern) {
     return compiled;
 }
 
+ns::NSRegularExpression compileForced(std::string_view pattern, ns::RegexOptions options = {}) {
+    try {
+        return ns::NSRegularExpression(pattern, options);
+    } catch (const ns::RegularExpressionError& e) {
+        fatal(fmt::format("{}: the pattern \"{}\" does not compile ({})", kSourceLocation, pattern, e.what()));
+    }
+}
+
 std::string utf8(const icu::UnicodeString& text) {
     std::string out;
     text.toUTF8String(out);
@@ -37,27 +46,7 @@ std::string utf8(const icu::UnicodeString& text) {
 }  // namespace
 
 std::optional<std::vector<std::string>> qmMatch(std::string_view text, std::string_view pattern, std::int64_t count) {
-    const auto compiled = compile(pattern);
-    const icu::UnicodeString subject =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), std::int32_t(text.size())));
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(subject, status));
-    if (U_FAILURE(status) || !matcher) return std::nullopt;
-    if (!matcher->find(0, status) || U_FAILURE(status)) return std::nullopt;
-    if (std::int64_t(matcher->groupCount()) != count) return std::nullopt;
-    std::vector<std::string> groups;
-    groups.reserve(std::size_t(count));
-    for (std::int32_t i = 1; i <= std::int32_t(count); ++i) {
-        const std::int32_t start = matcher->start(i, status);
-        const std::int32_t end = matcher->end(i, status);
-        if (U_FAILURE(status) || start < 0 || end < start) {
-            status = U_ZERO_ERROR;
-            groups.emplace_back();
-            continue;
-        }
-        groups.push_back(utf8(subject.tempSubStringBetween(start, end)));
-    }
-    return groups;
+    return matches(compileForced(pattern), text, count);
 }
 
 namespace {
@@ -113,6 +102,213 @@ std::optional<std::pair<std::string, NsRange>> matchSingle(std::string_view text
     if (!group) return std::nullopt;
     return std::pair{utf8(subject.tempSubStringBetween(group->start, group->end)),
                      NsRange{group->start, group->end - group->start}};
+}
+
+namespace {
+
+ns::NSRange wholeText(std::string_view text) { return {0, ns::utf16Length(text)}; }
+
+std::optional<StringRange> textRange(std::string_view text, ns::NSRange range) {
+    const auto bytes = ns::utf8Range(text, range);
+    if (!bytes) return std::nullopt;
+    return StringRange{{bytes->first}, {bytes->second}};
+}
+
+std::string_view slice(std::string_view text, StringRange range) {
+    return text.substr(range.lower.offset, range.upper.offset - range.lower.offset);
+}
+
+// The text of group i; a group that took no part gives an empty text.
+std::string groupText(const ns::NSTextCheckingResult& match, std::string_view text, Int i) {
+    const auto range = textRange(text, match.range(i));
+    return range ? std::string(slice(text, *range)) : std::string();
+}
+
+std::vector<StringRange> groupRanges(const ns::NSTextCheckingResult& match, std::string_view text) {
+    std::vector<StringRange> out;
+    for (Int i = 1; i < match.numberOfRanges(); ++i) {
+        const auto range = textRange(text, match.range(i));
+        if (!range) break;
+        out.push_back(*range);
+    }
+    return out;
+}
+
+bool within(std::size_t n, offsets::Closed bounds) { return Int(n) >= bounds.lower && Int(n) <= bounds.upper; }
+
+}  // namespace
+
+std::optional<std::string> qmMatchSingle(std::string_view text, std::string_view pattern) {
+    const auto match = compileForced(pattern).firstMatch(text, {}, wholeText(text));
+    if (!match || match->numberOfRanges() < 2) return std::nullopt;
+    const auto range = textRange(text, match->range(1));
+    if (!range) return std::nullopt;
+    return std::string(slice(text, *range));
+}
+
+ns::NSRegularExpression factory(std::string_view fullString, ns::RegexOptions options) {
+    return compileForced("^" + ns::NSRegularExpression::escapedPattern(fullString) + "$", options);
+}
+
+bool matches(const ns::NSRegularExpression& regex, std::string_view text) {
+    return regex.firstMatch(text, {}, wholeText(text)).has_value();
+}
+
+bool matches_fully(const ns::NSRegularExpression& regex, std::string_view text) {
+    const ns::NSRange whole = wholeText(text);
+    const auto match = regex.firstMatch(text, {}, whole);
+    return match && match->range() == whole;
+}
+
+std::optional<StringRange> matchResult(const ns::NSRegularExpression& regex, std::string_view text) {
+    const auto match = regex.firstMatch(text, {}, wholeText(text));
+    if (!match) return std::nullopt;
+    return textRange(text, match->range());
+}
+
+std::optional<std::string_view> matchResult_substring(const ns::NSRegularExpression& regex, std::string_view text) {
+    const auto range = matchResult(regex, text);
+    if (!range) return std::nullopt;
+    return slice(text, *range);
+}
+
+std::optional<std::string> matchResult_string(const ns::NSRegularExpression& regex, std::string_view text) {
+    const auto sub = matchResult_substring(regex, text);
+    if (!sub) return std::nullopt;
+    return std::string(*sub);
+}
+
+std::optional<std::vector<StringRange>> firstMatch_ranges(const ns::NSRegularExpression& regex, std::string_view text,
+                                                          offsets::Closed mustHaveCount) {
+    const auto match = regex.firstMatch(text, {}, wholeText(text));
+    if (!match) return std::nullopt;
+    auto ranges = groupRanges(*match, text);
+    if (!within(ranges.size(), mustHaveCount)) return std::nullopt;
+    return ranges;
+}
+
+std::optional<std::vector<StringRange>> firstMatch_ranges(const ns::NSRegularExpression& regex, std::string_view text,
+                                                          Int mustHaveCount) {
+    return firstMatch_ranges(regex, text, offsets::Closed{mustHaveCount, mustHaveCount});
+}
+
+std::optional<std::vector<std::string_view>> firstMatch_substrings(const ns::NSRegularExpression& regex,
+                                                                   std::string_view text, offsets::Closed mustHaveCount) {
+    const auto ranges = firstMatch_ranges(regex, text, mustHaveCount);
+    if (!ranges) return std::nullopt;
+    std::vector<std::string_view> out;
+    for (const auto& r : *ranges) out.push_back(slice(text, r));
+    return out;
+}
+
+std::optional<std::vector<std::string_view>> firstMatch_substrings(const ns::NSRegularExpression& regex,
+                                                                   std::string_view text, Int mustHaveCount) {
+    return firstMatch_substrings(regex, text, offsets::Closed{mustHaveCount, mustHaveCount});
+}
+
+std::optional<std::vector<std::string>> firstMatch_strings(const ns::NSRegularExpression& regex, std::string_view text,
+                                                           offsets::Closed mustHaveCount) {
+    const auto subs = firstMatch_substrings(regex, text, mustHaveCount);
+    if (!subs) return std::nullopt;
+    return std::vector<std::string>(subs->begin(), subs->end());
+}
+
+std::optional<std::vector<std::string>> firstMatch_strings(const ns::NSRegularExpression& regex, std::string_view text,
+                                                           Int mustHaveCount) {
+    return firstMatch_strings(regex, text, offsets::Closed{mustHaveCount, mustHaveCount});
+}
+
+std::optional<std::vector<StringRange>> firstMatch_ranges_includingFullRange(const ns::NSRegularExpression& regex,
+                                                                             std::string_view text,
+                                                                             offsets::Closed mustHaveCount) {
+    const auto match = regex.firstMatch(text, {}, wholeText(text));
+    if (!match) return std::nullopt;
+    const auto whole = textRange(text, match->range());
+    if (!whole) return std::nullopt;
+    std::vector<StringRange> out{*whole};
+    for (const auto& r : groupRanges(*match, text)) out.push_back(r);
+    if (!within(out.size(), mustHaveCount)) return std::nullopt;
+    return out;
+}
+
+std::optional<std::vector<std::string>> matches(const ns::NSRegularExpression& regex, std::string_view text, Int count) {
+    const auto match = regex.firstMatch(text, {}, wholeText(text));
+    if (!match || match->numberOfRanges() - 1 != count) return std::nullopt;
+    std::vector<std::string> groups;
+    groups.reserve(std::size_t(std::max<Int>(count, 0)));
+    for (Int i = 1; i <= count; ++i) groups.push_back(groupText(*match, text, i));
+    return groups;
+}
+
+std::optional<std::pair<std::vector<std::string>, std::string>> matchesWithRest(const ns::NSRegularExpression& regex,
+                                                                                std::string_view text, Int count) {
+    const auto match = regex.firstMatch(text, {}, wholeText(text));
+    if (!match || match->numberOfRanges() - 1 != count) return std::nullopt;
+    std::vector<std::string> groups;
+    for (Int i = 1; i <= count; ++i) groups.push_back(groupText(*match, text, i));
+    const auto whole = textRange(text, match->range());
+    std::string rest = whole ? std::string(text.substr(whole->upper.offset)) : std::string();
+    return std::pair{std::move(groups), std::move(rest)};
+}
+
+void enumerateMatchesInStringQm(const ns::NSRegularExpression& regex, std::string_view text, const MatchBlock& usingBlock) {
+    regex.enumerateMatches(text, {}, wholeText(text), [&](const ns::NSTextCheckingResult* r, ns::MatchingFlags, bool&) {
+        if (r) usingBlock(*r);
+    });
+}
+
+void enumerateMatchesInNsStringQm(const ns::NSRegularExpression& regex, std::string_view text,
+                                  const MatchBlock& usingBlock) {
+    enumerateMatchesInStringQm(regex, text, usingBlock);
+}
+
+std::optional<ns::NSTextCheckingResult> firstMatchInNsString(const ns::NSRegularExpression& regex, std::string_view text,
+                                                             std::optional<ns::NSRange> range) {
+    return regex.firstMatch(text, {}, range.value_or(wholeText(text)));
+}
+
+std::optional<std::string> firstMatchingStringInNsString(const ns::NSRegularExpression& regex, std::string_view text,
+                                                         std::optional<ns::NSRange> range) {
+    const auto match = firstMatchInNsString(regex, text, range);
+    if (!match || match->numberOfRanges() != 2) return std::nullopt;
+    return groupText(*match, text, 1);
+}
+
+std::vector<std::string> captureGroupsIn(const ns::NSTextCheckingResult& result, std::string_view text) {
+    std::vector<std::string> out;
+    for (Int i = 1; i < result.numberOfRanges(); ++i) {
+        const auto range = textRange(text, result.range(i));
+        if (!range)
+            throw EasyError::message("Range at index " + std::to_string(i) + " is nil for \"" + std::string(text) + "\".");
+        out.emplace_back(slice(text, *range));
+    }
+    return out;
+}
+
+std::optional<std::string> captureGroup(const ns::NSTextCheckingResult&, Int) { return std::nullopt; }
+
+bool matchesAny(const std::vector<ns::NSRegularExpression>& regexes, std::string_view text) {
+    for (const auto& r : regexes)
+        if (matches(r, text)) return true;
+    return false;
+}
+
+bool matchesAll(const std::vector<ns::NSRegularExpression>& regexes, std::string_view text) {
+    for (const auto& r : regexes)
+        if (!matches(r, text)) return false;
+    return true;
+}
+
+bool matchesAny(const std::vector<ns::PosixRegex>& matchers, std::string_view text, int options) {
+    for (const auto& m : matchers)
+        if (m.matches(text, options)) return true;
+    return false;
+}
+
+bool matchesAll(const std::vector<ns::PosixRegex>& matchers, std::string_view text, int options) {
+    for (const auto& m : matchers)
+        if (!m.matches(text, options)) return false;
+    return true;
 }
 
 }  // namespace qm

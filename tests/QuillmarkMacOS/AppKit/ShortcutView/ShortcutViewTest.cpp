@@ -2,21 +2,26 @@
 // window's local monitors (and a few pressed through XTest), clicks and pointer motion
 // as a user makes them, key status, texts and the four looks.
 #include "QuillmarkMacOS/AppKit/ShortcutView/ShortcutView.h"
-#include "QuillmarkMacOS/AppKit/ShortcutView/ShortcutViewAlert.h"
 
 #include "GtkTesting.h"
 
 #include "QuillmarkAll/AppKitUIKit/View+Quillmark.h"
+#include "appkit/Application.h"
 #include "appkit/HotKeys.h"
 #include "appkit/LayoutConstraint.h"
 #include "appkit/Sound.h"
+#include "appkit/TextField.h"
 #include "appkit/Window.h"
 #include "coregraphics/Context.h"
 #include "coregraphics/appkit/GraphicsContext.h"
+#include "foundation/Dispatch.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,10 +71,8 @@ protected:
         window_->unhandledKeyHandler = [this](const ns::Event& e) { passedOn_.push_back(e.keyCode()); };
         delegate_ = std::make_shared<RecordingDelegate>();
         alerts_.clear();
-        qmmac::setCriticalAlertPresenter([this](const std::string& title) { alerts_.push_back(title); });
     }
     void TearDown() override {
-        qmmac::setCriticalAlertPresenter({});
         ns::carbon::setSymbolicHotKeys({});
         if (auto v = ShortcutView::currentlyRecording()) v->stopRecording();
         if (window_) window_->close();
@@ -97,7 +100,29 @@ protected:
     std::shared_ptr<ns::Window> window_;
     std::shared_ptr<RecordingDelegate> delegate_;
     std::vector<unsigned short> passedOn_;
+    // Answers the next modal alert with Return, as a user would, after noting its texts
+    // and icon; runs inside the alert's own modal loop.
+    void answerNextAlert() {
+        dispatch::Queue::main().async([this] {
+            ASSERT_TRUE(gtktest::waitUntil([] { return ns::Application::shared().modalWindow() != nullptr; }));
+            auto w = ns::Application::shared().modalWindow();
+            ASSERT_TRUE(gtktest::waitUntil([&] { return w->gtkWindow() && gtk_widget_get_mapped(w->gtkWindow()); }));
+            gtktest::settle();
+            std::function<void(const ns::View&)> visit = [&](const ns::View& v) {
+                if (auto field = dynamic_cast<const ns::TextField*>(&v); field && !field->stringValue().empty())
+                    alerts_.push_back(field->stringValue());
+                if (GtkWidget* widget = v.gtkWidget(); widget && GTK_IS_IMAGE(widget))
+                    if (const char* icon = gtk_image_get_icon_name(GTK_IMAGE(widget))) alerts_.push_back(icon);
+                for (const auto& sub : v.subviews()) visit(*sub);
+            };
+            visit(*w->contentView());
+            alertPng_ = gtktest::writeSnapshot(*w, "shortcut-view-conflict-alert");
+            gtktest::pressKey(*w, "Return");
+        });
+    }
+
     std::vector<std::string> alerts_;
+    std::filesystem::path alertPng_;
 };
 
 const Shortcut oldShortcut(keyS, F::control | F::option);
@@ -170,12 +195,18 @@ TEST_F(ShortcutViewTest, aCombinationTheSystemUsesKeepsTheOldShortcutAndShowsThe
                                         {"kHISymbolicHotKeyEnabled", ns::PropertyValue(true)}};
     ns::carbon::setSymbolicHotKeys({ns::PropertyValue(entry)});
     auto view = addView(oldShortcut, 0);
+    window_->makeKeyAndOrderFront();
     view->startRecording();
+    answerNextAlert();
     send(ns::EventType::keyDown, keyA, F::option);
+    // The alert ran modally and was answered before the key's dispatch returned.
+    EXPECT_FALSE(ns::Application::shared().modalWindow());
     EXPECT_FALSE(view->recording());
     EXPECT_EQ(view->assignedShortcut(), oldShortcut);
     EXPECT_TRUE(delegate_->calls.empty());
-    EXPECT_EQ(alerts_, std::vector<std::string>{"Shortcut \"⌥A\" already used in operating system."});
+    EXPECT_EQ(alerts_, (std::vector<std::string>{"dialog-error-symbolic",
+                                                 "Shortcut \"⌥A\" already used in operating system."}));
+    EXPECT_FALSE(alertPng_.empty());
     EXPECT_TRUE(ns::recordedSounds().empty());
 }
 

@@ -1,0 +1,72 @@
+#include "QuillmarkAll/foundation/String+Links.h"
+
+#include "QuillmarkAll/foundation/URL+Quillmark.h"
+#include "foundation/Fatal.h"
+#include "text/RegularExpression.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+
+namespace qm {
+namespace {
+
+// Where the platform would report an unexpected error of these constant patterns.
+constexpr std::string_view kSourceLocation = "QuillmarkAll/RegularExpression+Quillmark";
+
+ns::NSRange wholeText(std::string_view text) { return {0, ns::utf16Length(text)}; }
+
+std::string groupText(const ns::NSTextCheckingResult& match, std::string_view text, std::int64_t i) {
+    const auto bytes = ns::utf8Range(text, match.range(i));
+    return bytes ? std::string(text.substr(bytes->first, bytes->second - bytes->first)) : std::string();
+}
+
+void say(const std::string& line) {
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+ns::NSRegularExpression compileForced(std::string_view pattern, ns::RegexOptions options) {
+    try {
+        return ns::NSRegularExpression(pattern, options);
+    } catch (const ns::RegularExpressionError& e) {
+        fatal(fmt::format("{}: the pattern \"{}\" does not compile ({})", kSourceLocation, pattern, e.what()));
+    }
+}
+
+}  // namespace
+
+std::optional<std::vector<ns::URL>> extractHttpLinksCustomRegEx(std::string_view text) {
+    const auto regex =
+        compileForced(R"((http[s]?:[^\s]*))", ns::RegexOptions{ns::RegexOptions::caseInsensitive});
+    std::vector<ns::URL> links;
+    for (const auto& match : regex.matches(text, {}, wholeText(text))) {
+        say("match " + match.description());
+        const std::string subString = groupText(match, text, 1);
+        say("subString = " + subString);
+        auto url = fromSafariUrlString(subString);
+        if (!url) {
+            say("Cannot create NSURL from \"" + subString + "\"");
+            continue;
+        }
+        links.push_back(std::move(*url));
+    }
+    if (links.empty()) return std::nullopt;
+    return links;
+}
+
+std::optional<std::vector<ns::URL>> extractHttpLinks(std::string_view text) {
+    std::optional<ns::NSDataDetector> detector;
+    try {
+        detector.emplace(ns::NSDataDetector::link);
+    } catch (const std::exception& e) {
+        fatal(fmt::format("{}: no link detector ({})", kSourceLocation, e.what()));
+    }
+    std::vector<ns::URL> links;
+    for (const auto& result : detector->matches(text, {}, wholeText(text)))
+        if (result.url()) links.push_back(*result.url());
+    if (links.empty()) return std::nullopt;
+    return links;
+}
+
+}  // namespace qm
