@@ -1,8 +1,9 @@
 // Stands in for AppKit's drag-and-drop values as models: the operation mask, the
 // dragging info a drop gives (source, sequence number, the drag pasteboard, the number
 // of valid items and the items with their URL values), dragging items and
-// dragging-image components. Not covered: drag sessions, drag images on screen, the
-// GTK drop itself (a drop target on a view fills a DraggingInfo).
+// dragging-image components. In GTK windows a drop target on the widget of a view with
+// registered dragged types fills a DraggingInfo for performDragOperation.
+// Not covered: drag sessions, drag images on screen, dragging updates and exits.
 #pragma once
 
 #include "appkit/Pasteboard.h"

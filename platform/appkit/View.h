@@ -40,6 +40,7 @@ class FrameContainer;
 
 class Window;
 class LayoutEngine;
+class DraggingInfo;
 
 // NSTrackingArea.Options raw values.
 namespace TrackingAreaOptions {
@@ -182,8 +183,12 @@ public:
     virtual std::shared_ptr<View> gtkDocumentView() const { return nullptr; }
 
     // The pasteboard types the view accepts in drops, in registration order; registering
-    // adds the types not there yet. Drops themselves are not delivered yet.
+    // adds the types not there yet. In GTK windows files (file URLs and URLs) and text
+    // (strings) dropped on the view's widget arrive in performDragOperation.
     const std::vector<std::string>& registeredDraggedTypes() const { return draggedTypes_; }
+    // NSDraggingDestination's performDragOperation(_:): true when the view took the drop;
+    // the base version takes none.
+    virtual bool performDragOperation(const DraggingInfo&) { return false; }
     void registerForDraggedTypes(const std::vector<std::string>& types);
     void unregisterDraggedTypes() { draggedTypes_.clear(); }
 

@@ -1,6 +1,7 @@
 // The GTK side of ns::Window: making the GtkWindow, placing the views' widgets at their
 // solved frames, drawing views, key events, sheets and snapshots.
 #include "appkit/Application.h"
+#include "appkit/Dragging.h"
 #include "appkit/Gtk.h"
 #include "appkit/KeyCodes.h"
 #include "appkit/Screen.h"
@@ -13,6 +14,9 @@
 #include "coregraphics/PixelConversion.h"
 #include "coregraphics/appkit/GraphicsContext.h"
 #include "foundation/OSLog.h"
+#include "foundation/URL.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +108,71 @@ void onPointerMotion(GtkEventControllerMotion* motion, double x, double y, gpoin
 void onPointerLeave(GtkEventControllerMotion*, gpointer data) {
     auto view = static_cast<DrawingTarget*>(data)->view.lock();
     if (view) guarded("Pointer motion", [&] { view->trackPointer(std::nullopt); });
+}
+
+// What a drop target keeps: the view it delivers to.
+struct DropLink {
+    std::weak_ptr<View> view;
+};
+
+bool registered(const View& view, std::string_view type) {
+    const auto& types = view.registeredDraggedTypes();
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+gboolean onDrop(GtkDropTarget* target, const GValue* value, double, double, gpointer data) {
+    auto view = static_cast<DropLink*>(data)->view.lock();
+    if (!view) return FALSE;
+    gboolean taken = FALSE;
+    guarded("A drop", [&] {
+        static std::int64_t sequence = 0;
+        DraggingInfo info;
+        info.draggingSequenceNumber = ++sequence;
+        // GTK knows the drag only when it started in this process.
+        if (GdkDrop* drop = gtk_drop_target_get_current_drop(target))
+            if (GdkDrag* drag = gdk_drop_get_drag(drop)) info.draggingSource = fmt::format("<GdkDrag: {}>", static_cast<void*>(drag));
+        auto& board = *info.draggingPasteboard;
+        board.clearContents();
+        std::vector<URL> urls;
+        if (G_VALUE_HOLDS(value, GDK_TYPE_FILE_LIST)) {
+            if (!registered(*view, PasteboardType::fileURL) && !registered(*view, PasteboardType::URL)) return;
+            for (GSList* l = gdk_file_list_get_files(static_cast<GdkFileList*>(g_value_get_boxed(value))); l; l = l->next) {
+                GFile* file = G_FILE(l->data);
+                if (char* path = g_file_get_path(file)) {
+                    urls.push_back(URL::fileURL(path));
+                    g_free(path);
+                } else if (char* uri = g_file_get_uri(file)) {
+                    if (auto url = URL::from(uri)) urls.push_back(*url);
+                    g_free(uri);
+                }
+            }
+            board.writeURLs(urls);
+            for (const auto& url : urls) info.items.push_back(std::make_shared<DraggingItem>(SecureCodingItem(url)));
+            info.numberOfValidItemsForDrop = std::int64_t(urls.size());
+        } else if (G_VALUE_HOLDS_STRING(value)) {
+            if (!registered(*view, PasteboardType::string)) return;
+            const char* text = g_value_get_string(value);
+            board.setString(text ? text : "", PasteboardType::string);
+            info.items.push_back(std::make_shared<DraggingItem>(SecureCodingItem(std::string(text ? text : ""))));
+            info.numberOfValidItemsForDrop = 1;
+        } else {
+            return;
+        }
+        taken = view->performDragOperation(info) ? TRUE : FALSE;
+    });
+    return taken;
+}
+
+// A drop target on the widget of a view that registered dragged types, made once.
+void attachDropTarget(GtkWidget* widget, const std::shared_ptr<View>& view) {
+    if (view->registeredDraggedTypes().empty() || g_object_get_data(G_OBJECT(widget), "ns-drop-target")) return;
+    GtkDropTarget* target = gtk_drop_target_new(G_TYPE_INVALID, GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK));
+    GType types[] = {GDK_TYPE_FILE_LIST, G_TYPE_STRING};
+    gtk_drop_target_set_gtypes(target, types, G_N_ELEMENTS(types));
+    g_signal_connect_data(target, "drop", G_CALLBACK(onDrop), new DropLink{view},
+                          [](gpointer p, GClosure*) { delete static_cast<DropLink*>(p); }, GConnectFlags(0));
+    gtk_widget_add_controller(widget, GTK_EVENT_CONTROLLER(target));
+    g_object_set_data(G_OBJECT(widget), "ns-drop-target", target);
 }
 
 GtkWidget* makeDrawingArea(const std::shared_ptr<View>& view) {
@@ -526,6 +595,7 @@ void Window::displayIfNeeded() {
                         parts.placed.emplace(view.get(), GtkParts::Placed{view, widget, drawing, container});
                     }
                     container->setRect(widget, pixelRect(rect));
+                    attachDropTarget(widget, view);
                     gtk_widget_set_visible(widget, !view->isHiddenOrHasHiddenAncestor());
                     // A view that answers no hit test lets clicks through to what lies behind.
                     const cg::Rect f = view->frame();
