@@ -25,6 +25,7 @@ inline constexpr long pushOnPushOff = 1;
 inline constexpr long toggle = 2;
 inline constexpr long switchButton = 3;
 inline constexpr long radio = 4;
+inline constexpr long onOff = 6;
 inline constexpr long momentaryPushIn = 7;
 }  // namespace ButtonType
 

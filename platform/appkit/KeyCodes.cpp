@@ -36,10 +36,22 @@ constexpr std::array<unsigned short, 256> makeLookup() {
 
 constexpr auto lookup = makeLookup();
 
+constexpr std::array<unsigned char, 128> makeReverse() {
+    std::array<unsigned char, 128> reverse{};
+    for (const auto& [x, mac] : table) reverse[mac] = x;
+    return reverse;
+}
+
+constexpr auto reverse = makeReverse();
+
 }  // namespace
 
 unsigned short virtualKeyCodeForXKeycode(unsigned xKeycode) {
     return xKeycode < lookup.size() ? lookup[xKeycode] : VirtualKey::none;
+}
+
+unsigned xKeycodeForVirtualKeyCode(unsigned short virtualKeyCode) {
+    return virtualKeyCode < reverse.size() ? reverse[virtualKeyCode] : 0;
 }
 
 unsigned modifierFlagsForXState(unsigned state) {

@@ -18,6 +18,8 @@ inline constexpr unsigned short none = 0xFFFF;
 }  // namespace VirtualKey
 
 unsigned short virtualKeyCodeForXKeycode(unsigned xKeycode);
+// The X keycode of a virtual key code, or 0 for a code that no key of the table has.
+unsigned xKeycodeForVirtualKeyCode(unsigned short virtualKeyCode);
 
 // X's ShiftMask, LockMask, ControlMask, Mod1 (Alt) and Mod4 (Super) as shift, caps lock,
 // control, option and command.

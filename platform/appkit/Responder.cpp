@@ -2,7 +2,13 @@
 
 #include "appkit/Sound.h"
 
+#include <fmt/format.h>
+
 namespace ns {
+
+std::string Responder::description() const {
+    return fmt::format("<ns::Responder: {}>", static_cast<const void*>(this));
+}
 
 void Responder::keyDown(const Event& event) {
     if (auto next = nextResponder()) next->keyDown(event);
@@ -16,6 +22,10 @@ void Responder::keyUp(const Event& event) {
 
 void Responder::mouseDown(const Event& event) {
     if (auto next = nextResponder()) next->mouseDown(event);
+}
+
+void Responder::flagsChanged(const Event& event) {
+    if (auto next = nextResponder()) next->flagsChanged(event);
 }
 
 void Responder::noResponderFor(const Event& event) {

@@ -74,6 +74,7 @@ void View::setFrameSize(cg::Size size) {
     if (autoresizesSubviews) resizeSubviews(old);
     markLayoutAfterFrameChange();
     viewDidChangeGeometry();
+    updateTrackingAreas();
     if (auto w = window()) w->setNeedsDisplay();
 }
 
@@ -302,6 +303,7 @@ void View::setWindowInSubtree(const std::shared_ptr<Window>& newWindow) {
 }
 
 void View::notifyDidMoveToWindow() {
+    if (window()) updateTrackingAreas();
     viewDidMoveToWindow();
     const auto copy = subviews_;
     for (const auto& view : copy)
@@ -396,6 +398,41 @@ void View::mouseDown(const Event& event) {
             return;
         }
     }
+}
+
+void View::addTrackingArea(const std::shared_ptr<TrackingArea>& area) {
+    if (area && std::find(trackingAreas_.begin(), trackingAreas_.end(), area) == trackingAreas_.end())
+        trackingAreas_.push_back(area);
+}
+
+void View::removeTrackingArea(const std::shared_ptr<TrackingArea>& area) {
+    trackingAreas_.erase(std::remove(trackingAreas_.begin(), trackingAreas_.end(), area), trackingAreas_.end());
+}
+
+void View::trackPointer(std::optional<cg::Point> locationInWindow) {
+    std::optional<cg::Point> local;
+    if (locationInWindow) {
+        local = convertFromWindow(*locationInWindow);
+        if (isFlipped()) local->y = frame_.size.height - local->y;
+    }
+    // An owner may rebuild the areas while it is told: go over a copy.
+    const auto areas = trackingAreas_;
+    for (const auto& area : areas) {
+        if (!(area->options_ & TrackingAreaOptions::mouseEnteredAndExited)) continue;
+        const bool inside = local && area->rect_.contains(*local);
+        if (inside == area->inside_) continue;
+        area->inside_ = inside;
+        auto owner = area->owner();
+        if (!owner) continue;
+        const Event e = Event::enterExitEvent(inside ? EventType::mouseEntered : EventType::mouseExited,
+                                              locationInWindow.value_or(cg::Point{}), area->userInfo_);
+        if (inside) owner->mouseEntered(e);
+        else owner->mouseExited(e);
+    }
+}
+
+void View::setNeedsDisplay() {
+    if (auto w = window()) w->setNeedsDisplay();
 }
 
 void View::registerForDraggedTypes(const std::vector<std::string>& types) {

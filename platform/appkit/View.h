@@ -10,9 +10,12 @@
 // do not translate their autoresizing masks. In GTK windows drawing views are drawn
 // through a widget; on GPU views, the views with a picture of their own (text fields)
 // are shown over the drawable (contentImage).
-// Not covered: display invalidation, scaled bounds, coordinate conversion other than
-// from the window, tracking areas, mouse events other than the left click, which goes
-// to the deepest visible view under it.
+// Tracking areas send mouse entered and exited to their owners as the pointer moves over
+// the view (in GTK windows: pointer motion over the view's widget); AppKit's
+// updateTrackingAreas runs after a size change and a move into a window.
+// Not covered: scaled bounds, coordinate conversion other than from the window, mouse
+// moved and cursor updates, mouse events other than the left click, which goes to the
+// deepest visible view under it.
 #pragma once
 
 #include "appkit/LayoutConstraint.h"
@@ -21,6 +24,7 @@
 #include "coregraphics/Geometry.h"
 #include "coregraphics/Image.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +40,44 @@ class FrameContainer;
 
 class Window;
 class LayoutEngine;
+class DraggingInfo;
+
+// NSTrackingArea.Options raw values.
+namespace TrackingAreaOptions {
+inline constexpr unsigned mouseEnteredAndExited = 0x01;
+inline constexpr unsigned mouseMoved = 0x02;
+inline constexpr unsigned cursorUpdate = 0x04;
+inline constexpr unsigned activeWhenFirstResponder = 0x10;
+inline constexpr unsigned activeInKeyWindow = 0x20;
+inline constexpr unsigned activeInActiveApp = 0x40;
+inline constexpr unsigned activeAlways = 0x80;
+inline constexpr unsigned assumeInside = 0x100;
+inline constexpr unsigned inVisibleRect = 0x200;
+inline constexpr unsigned enabledDuringMouseDrag = 0x400;
+}  // namespace TrackingAreaOptions
+
+// NSTrackingArea: a rectangle of a view (in its coordinates) whose owner hears the
+// pointer come and go. The owner is held weakly.
+class TrackingArea {
+public:
+    TrackingArea(cg::Rect rect, unsigned options, const std::shared_ptr<Responder>& owner, std::intptr_t userInfo = 0)
+        : rect_(rect), options_(options), owner_(owner), userInfo_(userInfo),
+          inside_((options & TrackingAreaOptions::assumeInside) != 0) {}
+    cg::Rect rect() const { return rect_; }
+    unsigned options() const { return options_; }
+    std::shared_ptr<Responder> owner() const { return owner_.lock(); }
+    std::intptr_t userInfo() const { return userInfo_; }
+    // Whether the pointer was last seen inside; assumeInside starts it true.
+    bool pointerInside() const { return inside_; }
+
+private:
+    friend class View;
+    cg::Rect rect_;
+    unsigned options_;
+    std::weak_ptr<Responder> owner_;
+    std::intptr_t userInfo_;
+    bool inside_;
+};
 
 // NSView.AutoresizingMask raw values.
 namespace AutoresizingMask {
@@ -103,6 +145,18 @@ public:
     // no view takes is dropped.
     void mouseDown(const Event& event) override;
 
+    // Tracking areas, in the order they were added.
+    const std::vector<std::shared_ptr<TrackingArea>>& trackingAreas() const { return trackingAreas_; }
+    void addTrackingArea(const std::shared_ptr<TrackingArea>& area);
+    void removeTrackingArea(const std::shared_ptr<TrackingArea>& area);
+    // Rebuilds the view's tracking areas; the base version does nothing.
+    virtual void updateTrackingAreas() {}
+    // The pointer is at a point of the window, or has left the view (none): areas with
+    // entered-and-exited tell their owners where the pointer crossed their edge.
+    void trackPointer(std::optional<cg::Point> locationInWindow);
+    // Asks the window to draw the view again.
+    void setNeedsDisplay();
+
     // NSView's draw(_:); GTK windows call it through a drawing widget for views that
     // override it (the GPU views present themselves).
     virtual void draw(cg::Rect dirtyRect);
@@ -129,8 +183,12 @@ public:
     virtual std::shared_ptr<View> gtkDocumentView() const { return nullptr; }
 
     // The pasteboard types the view accepts in drops, in registration order; registering
-    // adds the types not there yet. Drops themselves are not delivered yet.
+    // adds the types not there yet. In GTK windows files (file URLs and URLs) and text
+    // (strings) dropped on the view's widget arrive in performDragOperation.
     const std::vector<std::string>& registeredDraggedTypes() const { return draggedTypes_; }
+    // NSDraggingDestination's performDragOperation(_:): true when the view took the drop;
+    // the base version takes none.
+    virtual bool performDragOperation(const DraggingInfo&) { return false; }
     void registerForDraggedTypes(const std::vector<std::string>& types);
     void unregisterDraggedTypes() { draggedTypes_.clear(); }
 
@@ -233,6 +291,7 @@ private:
     std::weak_ptr<Window> window_;
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::string> draggedTypes_;
+    std::vector<std::shared_ptr<TrackingArea>> trackingAreas_;
     std::weak_ptr<View> nextKeyView_;
 };
 

@@ -7,6 +7,7 @@
 #include "appkit/ViewController.h"
 #include "appkit/gtk/GtkParts.h"
 
+#include "foundation/NotificationCenter.h"
 #include "foundation/OSLog.h"
 
 #include <fmt/format.h>
@@ -163,15 +164,32 @@ bool Window::makeFirstResponder(std::shared_ptr<Responder> responder) {
     return true;
 }
 
-void Window::sendEvent(const Event& event) {
+void Window::sendEvent(const Event& sent) {
+    // The application's local monitors see key and flag events before the window.
+    std::optional<Event> passed = sent;
+    if (sent.type() == EventType::keyDown || sent.type() == EventType::keyUp || sent.type() == EventType::flagsChanged)
+        passed = EventMonitors::runLocalMonitors(sent);
+    if (!passed) return;
+    const Event& event = *passed;
     if (event.type() == EventType::keyDown && performKeyEquivalent(event)) return;
     auto responder = firstResponder();
-    if (event.type() == EventType::leftMouseDown) {
+    switch (event.type()) {
+    case EventType::leftMouseDown:
         if (contentView_) contentView_->mouseDown(event);
         return;
+    case EventType::keyDown: responder->keyDown(event); return;
+    case EventType::keyUp: responder->keyUp(event); return;
+    case EventType::flagsChanged: responder->flagsChanged(event); return;
+    case EventType::mouseEntered:
+    case EventType::mouseExited: return;
     }
-    if (event.type() == EventType::keyDown) responder->keyDown(event);
-    else responder->keyUp(event);
+}
+
+void Window::keyStatusChanged(bool isKey) {
+    if (key_ == isKey) return;
+    key_ = isKey;
+    NotificationCenter::defaultCenter().post(isKey ? WindowDidBecomeKeyNotification : WindowDidResignKeyNotification,
+                                             this);
 }
 
 bool Window::performKeyEquivalent(const Event& event) {

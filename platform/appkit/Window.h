@@ -9,8 +9,11 @@
 // virtual key codes (key equivalents first), and snapshots of what GTK draws.
 // Windows also keep a content view controller, a delegate told of closes, the initial
 // first responder and a background colour.
-// Not covered: window levels, key status, positioning on X11
-// (GTK 4 leaves that to the window manager; center() only sets the frame), mouse events.
+// Key status is GTK's active-window state; losing it posts WindowDidResignKeyNotification
+// on the default notification centre with the window as object.
+// Not covered: window levels, main status, positioning on X11 (GTK 4 leaves that to the
+// window manager; center() only sets the frame), mouse events other than the left click
+// and pointer motion over drawing views.
 #pragma once
 
 #include "appkit/Responder.h"
@@ -43,6 +46,10 @@ public:
     // Told before any close.
     virtual void windowWillClose(Window&) {}
 };
+
+// NSWindow's notification names.
+inline constexpr const char* WindowDidBecomeKeyNotification = "NSWindowDidBecomeKeyNotification";
+inline constexpr const char* WindowDidResignKeyNotification = "NSWindowDidResignKeyNotification";
 
 // NSWindow.StyleMask raw values.
 namespace WindowStyleMask {
@@ -96,6 +103,10 @@ public:
     void makeKeyAndOrderFront();
     void orderOut();
     bool isVisible() const;
+    // Whether the window has the keyboard (GTK's active window).
+    bool isKeyWindow() const { return key_; }
+    // The back-end reports a change of key status; a change posts DidBecomeKey or DidResignKey.
+    void keyStatusChanged(bool isKey);
 
     // Sheets: a modal window over this one; the handler gets endSheet's return code.
     using SheetHandler = std::function<void(long returnCode)>;
@@ -171,7 +182,7 @@ public:
     std::shared_ptr<Screen> screen() const;
 
     // "<ns::Window: 0x...; screen 0, frame (0.0, 0.0, 1920.0, 1080.0), scale 2.0>"
-    std::string description() const;
+    std::string description() const override;
 
     struct GtkParts;
 
@@ -194,6 +205,7 @@ private:
     std::weak_ptr<Window> sheetParent_;
     std::shared_ptr<Window> attachedSheet_;
     SheetHandler sheetHandler_;
+    bool key_ = false;
     std::shared_ptr<ViewController> contentViewController_;
     std::shared_ptr<LayoutGuide> contentLayoutGuide_;
     std::weak_ptr<View> initialFirstResponder_;

@@ -136,6 +136,15 @@ void clickAt(const ns::Window& window, int x, int y, const std::string& modifier
     }
 }
 
+void movePointerTo(const ns::Window& window, int x, int y) {
+    Display* d = xDisplay();
+    int rx = 0, ry = 0;
+    if (!contentOnRoot(window, rx, ry)) return;
+    XTestFakeMotionEvent(d, -1, rx + x, ry + y, 0);
+    XSync(d, False);
+    settle();
+}
+
 std::filesystem::path writeSnapshot(ns::Window& window, const std::string& name) {
     const char* env = std::getenv("BLINKVISTA_TEST_OUTPUT");
     const std::filesystem::path folder = env && *env ? env : std::filesystem::temp_directory_path() / "blinkvista-test-output";

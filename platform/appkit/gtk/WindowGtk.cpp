@@ -1,6 +1,7 @@
 // The GTK side of ns::Window: making the GtkWindow, placing the views' widgets at their
 // solved frames, drawing views, key events, sheets and snapshots.
 #include "appkit/Application.h"
+#include "appkit/Dragging.h"
 #include "appkit/Gtk.h"
 #include "appkit/KeyCodes.h"
 #include "appkit/Screen.h"
@@ -13,6 +14,9 @@
 #include "coregraphics/PixelConversion.h"
 #include "coregraphics/appkit/GraphicsContext.h"
 #include "foundation/OSLog.h"
+#include "foundation/URL.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +41,8 @@ template <typename F> void guarded(const char* what, F&& f) {
         logger().error("☢️ %{public}s failed", what);
     }
 }
+
+unsigned xState(GdkModifierType state);
 
 // The view a drawing area shows.
 struct DrawingTarget {
@@ -63,10 +69,127 @@ void drawView(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data
     });
 }
 
+// A point of a view's widget in the window's coordinates (points, y up).
+std::optional<cg::Point> windowLocation(GtkWidget* widget, const View& view, double x, double y) {
+    auto window = view.window();
+    if (!window || !window->contentView()) return std::nullopt;
+    // The window's own container: views may sit in nested containers (scroll views).
+    GtkWidget* content = window->gtkWindow() ? gtk_window_get_child(GTK_WINDOW(window->gtkWindow())) : nullptr;
+    if (!content) return std::nullopt;
+    graphene_point_t from = GRAPHENE_POINT_INIT(float(x), float(y));
+    graphene_point_t to;
+    if (!gtk_widget_compute_point(widget, content, &from, &to)) return std::nullopt;
+    return cg::Point{to.x, window->contentView()->frame().size.height - to.y};
+}
+
+void onDrawingPressed(GtkGestureClick* gesture, int clicks, double x, double y, gpointer data) {
+    auto view = static_cast<DrawingTarget*>(data)->view.lock();
+    if (!view) return;
+    guarded("A click", [&] {
+        GtkWidget* widget = gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(gesture));
+        auto window = view->window();
+        const auto location = windowLocation(widget, *view, x, y);
+        if (!window || !location) return;
+        GdkModifierType state = gtk_event_controller_get_current_event_state(GTK_EVENT_CONTROLLER(gesture));
+        window->sendEvent(Event::mouseEvent(EventType::leftMouseDown, *location, clicks,
+                                            modifierFlagsForXState(xState(state))));
+    });
+}
+
+void onPointerMotion(GtkEventControllerMotion* motion, double x, double y, gpointer data) {
+    auto view = static_cast<DrawingTarget*>(data)->view.lock();
+    if (!view) return;
+    guarded("Pointer motion", [&] {
+        GtkWidget* widget = gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(motion));
+        if (const auto location = windowLocation(widget, *view, x, y)) view->trackPointer(location);
+    });
+}
+
+void onPointerLeave(GtkEventControllerMotion*, gpointer data) {
+    auto view = static_cast<DrawingTarget*>(data)->view.lock();
+    if (view) guarded("Pointer motion", [&] { view->trackPointer(std::nullopt); });
+}
+
+// What a drop target keeps: the view it delivers to.
+struct DropLink {
+    std::weak_ptr<View> view;
+};
+
+bool registered(const View& view, std::string_view type) {
+    const auto& types = view.registeredDraggedTypes();
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+gboolean onDrop(GtkDropTarget* target, const GValue* value, double, double, gpointer data) {
+    auto view = static_cast<DropLink*>(data)->view.lock();
+    if (!view) return FALSE;
+    gboolean taken = FALSE;
+    guarded("A drop", [&] {
+        static std::int64_t sequence = 0;
+        DraggingInfo info;
+        info.draggingSequenceNumber = ++sequence;
+        // GTK knows the drag only when it started in this process.
+        if (GdkDrop* drop = gtk_drop_target_get_current_drop(target))
+            if (GdkDrag* drag = gdk_drop_get_drag(drop)) info.draggingSource = fmt::format("<GdkDrag: {}>", static_cast<void*>(drag));
+        auto& board = *info.draggingPasteboard;
+        board.clearContents();
+        std::vector<URL> urls;
+        if (G_VALUE_HOLDS(value, GDK_TYPE_FILE_LIST)) {
+            if (!registered(*view, PasteboardType::fileURL) && !registered(*view, PasteboardType::URL)) return;
+            for (GSList* l = gdk_file_list_get_files(static_cast<GdkFileList*>(g_value_get_boxed(value))); l; l = l->next) {
+                GFile* file = G_FILE(l->data);
+                if (char* path = g_file_get_path(file)) {
+                    urls.push_back(URL::fileURL(path));
+                    g_free(path);
+                } else if (char* uri = g_file_get_uri(file)) {
+                    if (auto url = URL::from(uri)) urls.push_back(*url);
+                    g_free(uri);
+                }
+            }
+            board.writeURLs(urls);
+            for (const auto& url : urls) info.items.push_back(std::make_shared<DraggingItem>(SecureCodingItem(url)));
+            info.numberOfValidItemsForDrop = std::int64_t(urls.size());
+        } else if (G_VALUE_HOLDS_STRING(value)) {
+            if (!registered(*view, PasteboardType::string)) return;
+            const char* text = g_value_get_string(value);
+            board.setString(text ? text : "", PasteboardType::string);
+            info.items.push_back(std::make_shared<DraggingItem>(SecureCodingItem(std::string(text ? text : ""))));
+            info.numberOfValidItemsForDrop = 1;
+        } else {
+            return;
+        }
+        taken = view->performDragOperation(info) ? TRUE : FALSE;
+    });
+    return taken;
+}
+
+// A drop target on the widget of a view that registered dragged types, made once.
+void attachDropTarget(GtkWidget* widget, const std::shared_ptr<View>& view) {
+    if (view->registeredDraggedTypes().empty() || g_object_get_data(G_OBJECT(widget), "ns-drop-target")) return;
+    GtkDropTarget* target = gtk_drop_target_new(G_TYPE_INVALID, GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK));
+    GType types[] = {GDK_TYPE_FILE_LIST, G_TYPE_STRING};
+    gtk_drop_target_set_gtypes(target, types, G_N_ELEMENTS(types));
+    g_signal_connect_data(target, "drop", G_CALLBACK(onDrop), new DropLink{view},
+                          [](gpointer p, GClosure*) { delete static_cast<DropLink*>(p); }, GConnectFlags(0));
+    gtk_widget_add_controller(widget, GTK_EVENT_CONTROLLER(target));
+    g_object_set_data(G_OBJECT(widget), "ns-drop-target", target);
+}
+
 GtkWidget* makeDrawingArea(const std::shared_ptr<View>& view) {
     GtkWidget* area = gtk_drawing_area_new();
-    gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area), drawView, new DrawingTarget{view},
+    auto* target = new DrawingTarget{view};
+    gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area), drawView, target,
                                    [](gpointer p) { delete static_cast<DrawingTarget*>(p); });
+    // The draw function's target lives as long as the widget, and so do its controllers.
+    GtkGesture* click = gtk_gesture_click_new();
+    gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(click), GDK_BUTTON_PRIMARY);
+    g_signal_connect(click, "pressed", G_CALLBACK(onDrawingPressed), target);
+    gtk_widget_add_controller(area, GTK_EVENT_CONTROLLER(click));
+    GtkEventController* motion = gtk_event_controller_motion_new();
+    g_signal_connect(motion, "enter", G_CALLBACK(onPointerMotion), target);
+    g_signal_connect(motion, "motion", G_CALLBACK(onPointerMotion), target);
+    g_signal_connect(motion, "leave", G_CALLBACK(onPointerLeave), target);
+    gtk_widget_add_controller(area, motion);
     return area;
 }
 
@@ -141,6 +264,25 @@ unsigned xState(GdkModifierType state) {
     return x;
 }
 
+// The flag a modifier key holds.
+unsigned modifierFlagForKeyval(guint keyval) {
+    switch (keyval) {
+    case GDK_KEY_Shift_L:
+    case GDK_KEY_Shift_R: return ModifierFlags::shift;
+    case GDK_KEY_Control_L:
+    case GDK_KEY_Control_R: return ModifierFlags::control;
+    case GDK_KEY_Alt_L:
+    case GDK_KEY_Alt_R:
+    case GDK_KEY_Meta_L:
+    case GDK_KEY_Meta_R:
+    case GDK_KEY_ISO_Level3_Shift: return ModifierFlags::option;
+    case GDK_KEY_Super_L:
+    case GDK_KEY_Super_R: return ModifierFlags::command;
+    case GDK_KEY_Caps_Lock: return ModifierFlags::capsLock;
+    default: return 0;
+    }
+}
+
 struct WindowLink {
     std::weak_ptr<Window> window;
 };
@@ -150,10 +292,28 @@ gboolean onKey(GtkEventControllerKey* controller, guint keyval, guint keycode, G
     auto window = static_cast<WindowLink*>(data)->window.lock();
     if (!window) return FALSE;
     if (!window->isOnScreen()) return FALSE;
-    // Modifier keys alone change flags; they are no key events on the Mac.
+    // Modifier keys alone change flags; they are no key events on the Mac, but flags-changed
+    // events, which local monitors see and the first responder gets.
     if (GdkEvent* current = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
-        current && gdk_key_event_is_modifier(current))
-        return FALSE;
+        current && gdk_key_event_is_modifier(current)) {
+        gboolean swallowed = FALSE;
+        guarded("A flags change", [&] {
+            unsigned flags = modifierFlagsForXState(xState(state));
+            const unsigned bit = modifierFlagForKeyval(keyval);
+            flags = down ? (flags | bit) : (flags & ~bit);
+            const Event e = Event::keyEvent(EventType::flagsChanged, std::string(), std::string(), flags,
+                                            virtualKeyCodeForXKeycode(keycode), false,
+                                            double(gdk_event_get_time(current)) / 1000.0);
+            auto passed = EventMonitors::runLocalMonitors(e);
+            if (!passed) {
+                swallowed = TRUE;
+                return;
+            }
+            if (gtk_window_get_focus(GTK_WINDOW(window->gtkWindow())) == nullptr)
+                window->firstResponder()->flagsChanged(*passed);
+        });
+        return swallowed;
+    }
     gboolean handled = FALSE;
     guarded("A key event", [&] {
         // Shift still applies to the characters that ignore modifiers, as on the Mac.
@@ -167,9 +327,15 @@ gboolean onKey(GtkEventControllerKey* controller, guint keyval, guint keycode, G
                 plain = translated;
         }
         const unsigned short code = virtualKeyCodeForXKeycode(keycode);
-        const Event e = Event::keyEvent(down ? EventType::keyDown : EventType::keyUp, keyText(keyval), keyText(plain),
-                                        modifierFlagsForXState(xState(state)), code, false,
-                                        event ? double(gdk_event_get_time(event)) / 1000.0 : 0.0);
+        const auto passed = EventMonitors::runLocalMonitors(
+            Event::keyEvent(down ? EventType::keyDown : EventType::keyUp, keyText(keyval), keyText(plain),
+                            modifierFlagsForXState(xState(state)), code, false,
+                            event ? double(gdk_event_get_time(event)) / 1000.0 : 0.0));
+        if (!passed) {
+            handled = TRUE;
+            return;
+        }
+        const Event& e = *passed;
         if (down && window->performKeyEquivalent(e)) {
             handled = TRUE;
             return;
@@ -190,6 +356,13 @@ gboolean onKeyPressed(GtkEventControllerKey* c, guint keyval, guint keycode, Gdk
 
 void onKeyReleased(GtkEventControllerKey* c, guint keyval, guint keycode, GdkModifierType state, gpointer data) {
     onKey(c, keyval, keycode, state, data, false);
+}
+
+// GTK's active state is the key status: losing it posts NSWindowDidResignKeyNotification.
+void onActiveChanged(GObject* object, GParamSpec*, gpointer data) {
+    auto window = static_cast<WindowLink*>(data)->window.lock();
+    if (!window) return;
+    guarded("A key-status change", [&] { window->keyStatusChanged(gtk_window_is_active(GTK_WINDOW(object)) != FALSE); });
 }
 
 gboolean onCloseRequest(GtkWindow*, gpointer data) {
@@ -274,6 +447,8 @@ std::shared_ptr<Window> Window::make(cg::Rect contentRect, unsigned styleMask) {
     g_signal_connect(keys, "key-released", G_CALLBACK(onKeyReleased), link);
     gtk_widget_add_controller(parts.window, keys);
     g_signal_connect_data(parts.window, "close-request", G_CALLBACK(onCloseRequest), new WindowLink{window},
+                          [](gpointer p, GClosure*) { delete static_cast<WindowLink*>(p); }, GConnectFlags(0));
+    g_signal_connect_data(parts.window, "notify::is-active", G_CALLBACK(onActiveChanged), new WindowLink{window},
                           [](gpointer p, GClosure*) { delete static_cast<WindowLink*>(p); }, GConnectFlags(0));
     GtkGesture* press = gtk_gesture_click_new();
     gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(press), GTK_PHASE_BUBBLE);
@@ -420,6 +595,7 @@ void Window::displayIfNeeded() {
                         parts.placed.emplace(view.get(), GtkParts::Placed{view, widget, drawing, container});
                     }
                     container->setRect(widget, pixelRect(rect));
+                    attachDropTarget(widget, view);
                     gtk_widget_set_visible(widget, !view->isHiddenOrHasHiddenAncestor());
                     // A view that answers no hit test lets clicks through to what lies behind.
                     const cg::Rect f = view->frame();
