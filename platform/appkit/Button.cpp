@@ -55,6 +55,10 @@ _GtkWidget* Button::makeWidget() {
                 self->state_ = gtk_check_button_get_active(check) ? ControlState::on : ControlState::off;
                 gtk_check_button_set_inconsistent(check, FALSE);
             }
+            // The action sees the flags of the click (or key) that toggled the box.
+            const unsigned flags = self->eventFlags_;
+            self->eventFlags_ = 0;
+            Event::CurrentModifierScope scope(flags);
             self->sendAction();
         } catch (const std::exception& e) {
             logger().error("☢️ A button's action failed: %{public}s", e.what());
@@ -63,6 +67,18 @@ _GtkWidget* Button::makeWidget() {
         }
     };
     handler_ = g_signal_connect(w, isSwitch() ? "toggled" : "clicked", G_CALLBACK(clicked), this);
+    // Seen before the button's own gesture, so the flags are known when it toggles.
+    GtkEventController* events = gtk_event_controller_legacy_new();
+    gtk_event_controller_set_propagation_phase(events, GTK_PHASE_CAPTURE);
+    auto seen = +[](GtkEventControllerLegacy*, GdkEvent* event, gpointer data) -> gboolean {
+        const GdkEventType type = gdk_event_get_event_type(event);
+        if (type == GDK_BUTTON_PRESS || type == GDK_BUTTON_RELEASE || type == GDK_KEY_PRESS || type == GDK_KEY_RELEASE)
+            static_cast<Button*>(data)->eventFlags_ = gtk::modifierFlagsForGdkState(gdk_event_get_modifier_state(event));
+        return FALSE;
+    };
+    g_signal_connect(events, "event", G_CALLBACK(seen), this);
+    gtk_widget_add_controller(w, events);
+    events_ = events;
     return w;
 }
 
@@ -71,6 +87,9 @@ Button::~Button() { disconnect(); }
 void Button::disconnect() {
     if (handler_ != 0 && gtkWidget()) g_signal_handler_disconnect(gtkWidget(), handler_);
     handler_ = 0;
+    // The widget may outlive the button in its container for a moment.
+    if (events_ && gtkWidget()) gtk_widget_remove_controller(gtkWidget(), GTK_EVENT_CONTROLLER(events_));
+    events_ = nullptr;
 }
 
 void Button::setButtonType(long type) {

@@ -82,6 +82,8 @@ private:
     long buttonType_;
     unsigned long handler_ = 0;
     bool showing_ = false;
+    unsigned eventFlags_ = 0;
+    void* events_ = nullptr;  // the controller that sees them  // of the last click or key GTK gave the widget
 };
 
 }  // namespace ns

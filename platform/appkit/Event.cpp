@@ -4,6 +4,17 @@
 
 namespace ns {
 
+namespace {
+// Events are delivered on the main thread only.
+unsigned currentFlags = 0;
+}  // namespace
+
+unsigned Event::currentModifierFlags() { return currentFlags; }
+
+Event::CurrentModifierScope::CurrentModifierScope(unsigned flags) : previous_(currentFlags) { currentFlags = flags; }
+
+Event::CurrentModifierScope::~CurrentModifierScope() { currentFlags = previous_; }
+
 Event Event::keyEvent(EventType type, std::optional<std::string> characters,
                       std::optional<std::string> charactersIgnoringModifiers, unsigned modifierFlags,
                       unsigned short keyCode, bool isARepeat, double timestamp) {

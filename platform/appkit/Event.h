@@ -48,6 +48,21 @@ public:
     bool isARepeat() const { return isARepeat_; }
     double timestamp() const { return timestamp_; }
 
+    // NSEvent.modifierFlags of the class: the flags of the input event that GTK is
+    // delivering now (the click that toggles a check box), 0 between events.
+    static unsigned currentModifierFlags();
+    // Makes the flags current while the event's actions run.
+    class CurrentModifierScope {
+    public:
+        explicit CurrentModifierScope(unsigned flags);
+        ~CurrentModifierScope();
+        CurrentModifierScope(const CurrentModifierScope&) = delete;
+        CurrentModifierScope& operator=(const CurrentModifierScope&) = delete;
+
+    private:
+        unsigned previous_;
+    };
+
     // "KeyDown chars=\"r\" unmodchars=\"r\" modifiers=0x0 keyCode=15"
     std::string description() const;
 

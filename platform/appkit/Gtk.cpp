@@ -1,5 +1,7 @@
 #include "appkit/Gtk.h"
 
+#include "appkit/Event.h"
+
 #include "foundation/OSLog.h"
 #include "foundation/RunLoop.h"
 
@@ -55,6 +57,16 @@ bool isStarted() { return state == State::started; }
 void drain(int rounds) {
     if (!isStarted()) return;
     for (int i = 0; i < rounds && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
+}
+
+unsigned modifierFlagsForGdkState(unsigned state) {
+    unsigned flags = 0;
+    if (state & GDK_LOCK_MASK) flags |= ModifierFlags::capsLock;
+    if (state & GDK_SHIFT_MASK) flags |= ModifierFlags::shift;
+    if (state & GDK_CONTROL_MASK) flags |= ModifierFlags::control;
+    if (state & GDK_ALT_MASK) flags |= ModifierFlags::option;
+    if (state & (GDK_SUPER_MASK | GDK_META_MASK)) flags |= ModifierFlags::command;
+    return flags;
 }
 
 }  // namespace ns::gtk

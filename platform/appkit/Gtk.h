@@ -11,5 +11,7 @@ bool isStarted();
 // Runs the default main context until nothing is pending, at most a number of rounds
 // (windows map, lay out and draw in these).
 void drain(int rounds = 200);
+// NSEvent.ModifierFlags of a GdkModifierType (Alt is option, Super and Meta command).
+unsigned modifierFlagsForGdkState(unsigned state);
 
 }  // namespace ns::gtk

@@ -389,7 +389,8 @@ void View::mouseDown(const Event& event) {
     const cg::Point local = convertFromWindow(event.locationInWindow());
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         const auto& sub = *it;
-        if (!sub->isHidden() && sub->frame().contains(local)) {
+        // A subview that answers no hit test there lets the click through to the ones behind.
+        if (!sub->isHidden() && sub->frame().contains(local) && sub->hitTest(local)) {
             auto keep = sub;
             keep->mouseDown(event);
             return;
@@ -401,5 +402,26 @@ void View::registerForDraggedTypes(const std::vector<std::string>& types) {
     for (const auto& t : types)
         if (std::find(draggedTypes_.begin(), draggedTypes_.end(), t) == draggedTypes_.end()) draggedTypes_.push_back(t);
 }
+
+}  // namespace ns
+
+namespace ns {
+
+bool View::canBecomeKeyView() const {
+    return acceptsFirstResponder() && !isHiddenOrHasHiddenAncestor() && window() != nullptr;
+}
+
+std::shared_ptr<View> View::nextValidKeyView() const {
+    // A loop that never comes back here ends at the first view seen twice.
+    std::vector<const View*> seen{this};
+    for (auto view = nextKeyView(); view; view = view->nextKeyView()) {
+        if (view->canBecomeKeyView()) return view;
+        if (std::find(seen.begin(), seen.end(), view.get()) != seen.end()) break;
+        seen.push_back(view.get());
+    }
+    return nullptr;
+}
+
+void View::viewDidChangeEffectiveAppearance() {}
 
 }  // namespace ns

@@ -30,6 +30,10 @@ struct _GtkWidget;
 
 namespace ns {
 
+namespace gtk {
+class FrameContainer;
+}
+
 class Window;
 class LayoutEngine;
 
@@ -90,7 +94,9 @@ public:
 
     // hitTest(_:): the deepest visible view of this subtree under the point, given in the
     // superview's coordinates (in the window's for a content view); nullptr when none.
-    std::shared_ptr<View> hitTest(cg::Point point);
+    // A view that answers none at its own centre is no click target in GTK either, so
+    // that clicks fall through to the widgets behind it.
+    virtual std::shared_ptr<View> hitTest(cg::Point point);
     // A point of the window in this view's coordinates.
     cg::Point convertFromWindow(cg::Point point) const;
     // A left click: views that do not take it hand it to the subview under it; one that
@@ -117,12 +123,29 @@ public:
     virtual bool performKeyEquivalent(const Event& event);
     // y grows downward inside the view.
     virtual bool isFlipped() const { return false; }
+    // Views that scroll part of their subtree (scroll views) show it in a container of
+    // their own: the document view's widgets go there, placed relative to the document.
+    virtual gtk::FrameContainer* gtkDocumentContainer() const { return nullptr; }
+    virtual std::shared_ptr<View> gtkDocumentView() const { return nullptr; }
 
     // The pasteboard types the view accepts in drops, in registration order; registering
     // adds the types not there yet. Drops themselves are not delivered yet.
     const std::vector<std::string>& registeredDraggedTypes() const { return draggedTypes_; }
     void registerForDraggedTypes(const std::vector<std::string>& types);
     void unregisterDraggedTypes() { draggedTypes_.clear(); }
+
+    // The key-view loop: the next view that Tab moves to, held weakly. The next valid
+    // key view is the first along the loop that can become key; none when the loop
+    // holds no such view (the view itself counts only when the loop comes back to it).
+    std::shared_ptr<View> nextKeyView() const { return nextKeyView_.lock(); }
+    void setNextKeyView(const std::shared_ptr<View>& view) { nextKeyView_ = view; }
+    std::shared_ptr<View> nextValidKeyView() const;
+    // Accepts the first responder, shows and is in a window.
+    virtual bool canBecomeKeyView() const;
+    // NSView.tag: -1 unless a subclass keeps one.
+    virtual long tag() const { return -1; }
+    // The application's appearance changed (dark or light).
+    virtual void viewDidChangeEffectiveAppearance();
 
     // Auto Layout.
     bool translatesAutoresizingMaskIntoConstraints() const { return translatesMask_; }
@@ -210,6 +233,7 @@ private:
     std::weak_ptr<Window> window_;
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::string> draggedTypes_;
+    std::weak_ptr<View> nextKeyView_;
 };
 
 // "[<ns::View: 0x...>, <mtk::View: 0x...>]", as a list of views prints.

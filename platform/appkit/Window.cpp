@@ -1,7 +1,10 @@
 #include "appkit/Window.h"
 
+#include "appkit/Application.h"
+#include "appkit/Screen.h"
 #include "appkit/Sound.h"
 #include "appkit/View.h"
+#include "appkit/ViewController.h"
 #include "appkit/gtk/GtkParts.h"
 
 #include "foundation/OSLog.h"
@@ -78,9 +81,68 @@ void Window::setContentView(std::shared_ptr<View> view) {
 }
 
 void Window::close() {
-    if (auto parent = sheetParent()) parent->endSheet(std::static_pointer_cast<Window>(shared_from_this()));
-    closeOnScreen();
+    auto self = std::static_pointer_cast<Window>(shared_from_this());
+    if (auto d = delegate.lock()) d->windowWillClose(*this);
+    if (auto parent = sheetParent()) parent->endSheet(self);
+    if (!isReleasedWhenClosed) {
+        orderOut();
+        return;
+    }
+    if (contentViewController_ && contentViewController_->isAppeared()) {
+        contentViewController_->tell(ViewController::Stage::willDisappear);
+        closeOnScreen();
+        contentViewController_->tell(ViewController::Stage::didDisappear);
+    } else {
+        closeOnScreen();
+    }
+    Application::shared().windowWentAway(*this);
     setContentView(nullptr);
+    contentViewController_.reset();
+}
+
+void Window::performClose() {
+    if (auto d = delegate.lock(); d && !d->windowShouldClose(*this)) return;
+    close();
+}
+
+void Window::setContentViewController(std::shared_ptr<ViewController> controller) {
+    if (controller == contentViewController_) return;
+    const bool showing = isVisible();
+    if (auto old = contentViewController_; old && old->isAppeared()) {
+        old->tell(ViewController::Stage::willDisappear);
+        old->tell(ViewController::Stage::didDisappear);
+    }
+    contentViewController_ = controller;
+    if (!controller) return;
+    if (showing) controller->tell(ViewController::Stage::willAppear);
+    setContentView(controller->view());
+    if (showing) controller->tell(ViewController::Stage::didAppear);
+}
+
+std::shared_ptr<LayoutGuide> Window::contentLayoutGuide() {
+    if (contentLayoutGuide_ && contentLayoutGuide_->owningView() == contentView_ && contentView_)
+        return contentLayoutGuide_;
+    if (contentLayoutGuide_)
+        if (auto owner = contentLayoutGuide_->owningView()) owner->removeLayoutGuide(contentLayoutGuide_);
+    contentLayoutGuide_ = LayoutGuide::make();
+    contentLayoutGuide_->identifier = "NSWindow-contentLayoutGuide";
+    if (!contentView_) return contentLayoutGuide_;
+    contentView_->addLayoutGuide(contentLayoutGuide_);
+    for (auto a : {LayoutAttribute::left, LayoutAttribute::right, LayoutAttribute::top, LayoutAttribute::bottom})
+        LayoutConstraint::make(contentLayoutGuide_, a, LayoutRelation::equal, contentView_, a, 1, 0)->setActive(true);
+    return contentLayoutGuide_;
+}
+
+void Window::setBackgroundColor(std::optional<cg::Color> color) {
+    backgroundColor_ = color;
+    applyBackgroundColor();
+}
+
+std::shared_ptr<Screen> Window::screen() const {
+    const auto all = Screen::screens();
+    if (all.empty()) return nullptr;
+    if (screenIndex_ >= 0 && std::size_t(screenIndex_) < all.size()) return all[std::size_t(screenIndex_)];
+    return all.front();
 }
 
 std::shared_ptr<Responder> Window::firstResponder() const {

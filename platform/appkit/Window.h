@@ -7,11 +7,14 @@
 // style's chrome, one container in which every view's widget sits at the frame the
 // layout engine computed, sheets (modal windows over their parent), key events with
 // virtual key codes (key equivalents first), and snapshots of what GTK draws.
-// Not covered: window levels, key and main status, delegates, positioning on X11
+// Windows also keep a content view controller, a delegate told of closes, the initial
+// first responder and a background colour.
+// Not covered: window levels, key status, positioning on X11
 // (GTK 4 leaves that to the window manager; center() only sets the frame), mouse events.
 #pragma once
 
 #include "appkit/Responder.h"
+#include "coregraphics/Color.h"
 #include "coregraphics/Geometry.h"
 #include "coregraphics/Image.h"
 
@@ -26,6 +29,20 @@ struct _GtkWidget;
 namespace ns {
 
 class View;
+class ViewController;
+class LayoutGuide;
+class Screen;
+class Window;
+
+// NSWindowDelegate, as far as closing goes.
+class WindowDelegate {
+public:
+    virtual ~WindowDelegate() = default;
+    // Asked when the user closes the window (its close button, performClose).
+    virtual bool windowShouldClose(Window&) { return true; }
+    // Told before any close.
+    virtual void windowWillClose(Window&) {}
+};
 
 // NSWindow.StyleMask raw values.
 namespace WindowStyleMask {
@@ -129,6 +146,30 @@ public:
     // The content's constraints chose another content size.
     virtual void contentSizeFollowsLayout(cg::Size size);
 
+    // The controller's view becomes the content view; the window tells the controller
+    // when it shows, hides, closes and lays out.
+    std::shared_ptr<ViewController> contentViewController() const { return contentViewController_; }
+    void setContentViewController(std::shared_ptr<ViewController> controller);
+    // A guide on the content view that fills it (there is no title bar inside the
+    // content on GTK), made on first use.
+    std::shared_ptr<LayoutGuide> contentLayoutGuide();
+    // The view that gets the focus when the window first shows, held weakly.
+    std::shared_ptr<View> initialFirstResponder() const { return initialFirstResponder_.lock(); }
+    void setInitialFirstResponder(const std::shared_ptr<View>& view) { initialFirstResponder_ = view; }
+    // Painted under the content on screen; none is the theme's window colour.
+    std::optional<cg::Color> backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(std::optional<cg::Color> color);
+    // A drag on the background (where no widget takes the press) moves the window.
+    bool isMovableByWindowBackground = false;
+    std::weak_ptr<WindowDelegate> delegate;
+    // False: close() only hides the window, and it can be shown again with its content
+    // (windows of window controllers). True: close() lets the content go.
+    bool isReleasedWhenClosed = true;
+    // Asks the delegate's windowShouldClose, then closes; what the close button does.
+    void performClose();
+    // The screen the window is on; none without screens.
+    std::shared_ptr<Screen> screen() const;
+
     // "<ns::Window: 0x...; screen 0, frame (0.0, 0.0, 1920.0, 1080.0), scale 2.0>"
     std::string description() const;
 
@@ -153,6 +194,12 @@ private:
     std::weak_ptr<Window> sheetParent_;
     std::shared_ptr<Window> attachedSheet_;
     SheetHandler sheetHandler_;
+    std::shared_ptr<ViewController> contentViewController_;
+    std::shared_ptr<LayoutGuide> contentLayoutGuide_;
+    std::weak_ptr<View> initialFirstResponder_;
+    std::optional<cg::Color> backgroundColor_;
+    bool focusedOnce_ = false;
+    void applyBackgroundColor();
 };
 
 }  // namespace ns

@@ -179,7 +179,8 @@ NSDataDetector::NSDataDetector(std::uint64_t types) {
 
 std::vector<NSTextCheckingResult> NSDataDetector::matches(std::string_view text, MatchingOptions options,
                                                           NSRange range) const {
-    static const NSRegularExpression candidates("(?:https?://|www\\.)\\S+", RegexOptions{RegexOptions::caseInsensitive});
+    static const NSRegularExpression candidates("(?:https?://|www\\.|mailto:)\\S+",
+                                                RegexOptions{RegexOptions::caseInsensitive});
     std::vector<NSTextCheckingResult> out;
     for (const auto& m : candidates.matches(text, options, range)) {
         const auto bytes = utf8Range(text, m.range());
@@ -204,6 +205,11 @@ std::vector<NSTextCheckingResult> NSDataDetector::matches(std::string_view text,
             absolute = "http://" + absolute;
         auto url = URL::from(absolute);
         if (!url || link.find("://") == link.size() - 3) continue;
+        // A mail link names an address: something on both sides of an "@".
+        if (url->scheme() && (*url->scheme() == "mailto" || *url->scheme() == "MAILTO")) {
+            const auto at = link.find('@');
+            if (at == std::string::npos || at <= 7 || at + 1 >= link.size()) continue;
+        }
         out.emplace_back(std::vector<NSRange>{{m.range().location, utf16Length(link)}}, std::move(url), "link");
     }
     return out;

@@ -6,11 +6,12 @@
 // withoutAnchoringBounds, and the completion report of reportCompletion. Not covered:
 // progress reports (reportProgress is ignored), replacement templates, and every other
 // kind of data detector than links.
-// The link detector finds web links only: a run of non-blank characters that starts
-// with "http://" or "https://" (any letter case) or with "www.", without trailing
-// sentence punctuation (.,;:!?'") and without a closing bracket that opens nowhere in
-// the link. A "www." link gets the scheme http. Mail addresses, phone numbers, bare host
-// names and other schemes are not found.
+// The link detector finds web and mail links: a run of non-blank characters that starts
+// with "http://", "https://" or "mailto:" (any letter case) or with "www.", without
+// trailing sentence punctuation (.,;:!?'") and without a closing bracket that opens
+// nowhere in the link; a mail link must name an address around an "@". A "www." link
+// gets the scheme http. Mail addresses without "mailto:", phone numbers, bare host names
+// and other schemes are not found.
 #pragma once
 
 #include "foundation/URL.h"

@@ -110,17 +110,30 @@ void pressKey(const ns::Window& window, const std::string& key, const std::strin
     settle();
 }
 
-void clickAt(const ns::Window& window, int x, int y) {
+void clickAt(const ns::Window& window, int x, int y) { clickAt(window, x, y, {}); }
+
+void clickAt(const ns::Window& window, int x, int y, const std::string& modifier) {
     Display* d = xDisplay();
     int rx = 0, ry = 0;
     if (!contentOnRoot(window, rx, ry)) return;
     XTestFakeMotionEvent(d, -1, rx + x, ry + y, 0);
     XSync(d, False);
     settle();
+    const KeyCode mod = modifier.empty() ? 0 : XKeysymToKeycode(d, XStringToKeysym(modifier.c_str()));
+    if (mod) {
+        XTestFakeKeyEvent(d, mod, True, 0);
+        XSync(d, False);
+        settle();
+    }
     XTestFakeButtonEvent(d, 1, True, 0);
     XTestFakeButtonEvent(d, 1, False, 0);
     XSync(d, False);
     settle();
+    if (mod) {
+        XTestFakeKeyEvent(d, mod, False, 0);
+        XSync(d, False);
+        settle();
+    }
 }
 
 std::filesystem::path writeSnapshot(ns::Window& window, const std::string& name) {

@@ -29,6 +29,8 @@ void settle();
 void pressKey(const ns::Window& window, const std::string& key, const std::string& modifier = {});
 // Clicks at a point of the window's content, in its y-down pixels.
 void clickAt(const ns::Window& window, int x, int y);
+// The same with a modifier key held by its keysym name ("Alt_L").
+void clickAt(const ns::Window& window, int x, int y, const std::string& modifier);
 // Writes the window's snapshot under the test output folder; the path, or empty.
 std::filesystem::path writeSnapshot(ns::Window& window, const std::string& name);
 // The content's offset inside the GtkWindow.

@@ -40,10 +40,16 @@ void FrameContainer::setRect(GtkWidget* child, GdkRectangle rect) {
 }
 
 void FrameContainer::setContentSize(int width, int height, bool resizable) {
-    if (width == width_ && height == height_ && resizable == resizable_) return;
+    setContentSize(width, height, resizable, resizable);
+}
+
+void FrameContainer::setContentSize(int width, int height, bool resizableWidth, bool resizableHeight) {
+    if (width == width_ && height == height_ && resizableWidth == resizableWidth_ && resizableHeight == resizableHeight_)
+        return;
     width_ = width;
     height_ = height;
-    resizable_ = resizable;
+    resizableWidth_ = resizableWidth;
+    resizableHeight_ = resizableHeight;
     queue_resize();
 }
 
@@ -52,7 +58,7 @@ Gtk::SizeRequestMode FrameContainer::get_request_mode_vfunc() const { return Gtk
 void FrameContainer::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural, int& minimumBaseline,
                                    int& naturalBaseline) const {
     natural = orientation == Gtk::Orientation::HORIZONTAL ? width_ : height_;
-    minimum = resizable_ ? 0 : natural;
+    minimum = (orientation == Gtk::Orientation::HORIZONTAL ? resizableWidth_ : resizableHeight_) ? 0 : natural;
     minimumBaseline = -1;
     naturalBaseline = -1;
 }

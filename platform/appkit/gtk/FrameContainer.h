@@ -21,6 +21,9 @@ public:
     void setRect(GtkWidget* child, GdkRectangle rect);
     // The content's size; with resizable false it is also the least size.
     void setContentSize(int width, int height, bool resizable);
+    // The same with each axis on its own: a scroll view's document follows the width it
+    // is given but keeps its height.
+    void setContentSize(int width, int height, bool resizableWidth, bool resizableHeight);
 
     // Called with a new size from GTK (the user resized the window) before the children
     // are allocated, so that layout can set their rectangles first.
@@ -40,7 +43,8 @@ private:
     std::vector<Child> children_;
     int width_ = 0;
     int height_ = 0;
-    bool resizable_ = true;
+    bool resizableWidth_ = true;
+    bool resizableHeight_ = true;
 };
 
 }  // namespace ns::gtk

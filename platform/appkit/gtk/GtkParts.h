@@ -20,9 +20,12 @@ struct Window::GtkParts {
         std::weak_ptr<View> view;
         GtkWidget* widget = nullptr;
         bool drawing = false;  // a drawing area this window made for the view
+        gtk::FrameContainer* container = nullptr;  // the window's, or a scroll view's
     };
     std::unordered_map<const View*, Placed> placed;
     guint idle = 0;
+    GtkCssProvider* background = nullptr;  // the window's background colour
+    bool backgroundApplied = false;
     std::set<unsigned> keysDown;
 
     GtkParts() = default;

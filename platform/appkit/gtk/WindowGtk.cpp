@@ -1,9 +1,11 @@
 // The GTK side of ns::Window: making the GtkWindow, placing the views' widgets at their
 // solved frames, drawing views, key events, sheets and snapshots.
+#include "appkit/Application.h"
 #include "appkit/Gtk.h"
 #include "appkit/KeyCodes.h"
 #include "appkit/Screen.h"
 #include "appkit/View.h"
+#include "appkit/ViewController.h"
 #include "appkit/gtk/GtkParts.h"
 
 #include "coregraphics/Context.h"
@@ -12,8 +14,10 @@
 #include "coregraphics/appkit/GraphicsContext.h"
 #include "foundation/OSLog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <string>
 
 namespace ns {
 
@@ -189,8 +193,31 @@ void onKeyReleased(GtkEventControllerKey* c, guint keyval, guint keycode, GdkMod
 }
 
 gboolean onCloseRequest(GtkWindow*, gpointer data) {
-    if (auto window = static_cast<WindowLink*>(data)->window.lock()) guarded("Closing a window", [&] { window->close(); });
+    if (auto window = static_cast<WindowLink*>(data)->window.lock())
+        guarded("Closing a window", [&] { window->performClose(); });
     return TRUE;
+}
+
+// A press that no widget took, on a window movable by its background, starts a move.
+void onBackgroundPressed(GtkGestureClick* gesture, int, double x, double y, gpointer data) {
+    auto window = static_cast<WindowLink*>(data)->window.lock();
+    if (!window || !window->isMovableByWindowBackground) return;
+    GtkWidget* widget = gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(gesture));
+    // Only the background moves the window: the container itself, or what a view draws.
+    GtkWidget* picked = gtk_widget_pick(widget, x, y, GTK_PICK_DEFAULT);
+    if (picked != widget && !(picked && GTK_IS_DRAWING_AREA(picked))) return;
+    GtkNative* native = gtk_widget_get_native(widget);
+    GdkSurface* surface = native ? gtk_native_get_surface(native) : nullptr;
+    GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(gesture));
+    if (!surface || !GDK_IS_TOPLEVEL(surface) || !event) return;
+    double nx = x, ny = y;
+    graphene_point_t from = GRAPHENE_POINT_INIT(float(x), float(y)), at;
+    if (gtk_widget_compute_point(widget, GTK_WIDGET(native), &from, &at)) {
+        nx = at.x;
+        ny = at.y;
+    }
+    gdk_toplevel_begin_move(GDK_TOPLEVEL(surface), gdk_event_get_device(event), int(gdk_button_event_get_button(event)), nx,
+                            ny, gdk_event_get_time(event));
 }
 
 }  // namespace
@@ -200,12 +227,15 @@ Window::GtkParts::~GtkParts() { destroy(); }
 void Window::GtkParts::destroy() {
     if (idle != 0) g_source_remove(idle);
     idle = 0;
-    for (auto& [view, p] : placed)
-        if (container) container->remove(p.widget);
+    for (int pass = 0; pass < 2; ++pass)
+        for (auto& [view, p] : placed)
+            if ((p.container != container) == (pass == 0) && p.container) p.container->remove(p.widget);
     placed.clear();
     if (window) gtk_window_destroy(GTK_WINDOW(window));
     window = nullptr;
     container = nullptr;
+    if (background) g_object_unref(background);
+    background = nullptr;
 }
 
 std::shared_ptr<Window> Window::make(cg::Rect contentRect, unsigned styleMask) {
@@ -232,10 +262,7 @@ std::shared_ptr<Window> Window::make(cg::Rect contentRect, unsigned styleMask) {
         if (!w || !(w->styleMask_ & WindowStyleMask::resizable)) return;
         guarded("Resizing a window", [&] {
             w->setFrame({w->frame_.origin, {double(width), double(height)}});
-            if (w->contentView_) {
-                makeWidgets(*w->contentView_);
-                w->contentView_->layoutSubtreeIfNeeded();
-            }
+            // Makes the widgets and lays out, with the controller told.
             w->displayIfNeeded();
         });
     };
@@ -248,7 +275,14 @@ std::shared_ptr<Window> Window::make(cg::Rect contentRect, unsigned styleMask) {
     gtk_widget_add_controller(parts.window, keys);
     g_signal_connect_data(parts.window, "close-request", G_CALLBACK(onCloseRequest), new WindowLink{window},
                           [](gpointer p, GClosure*) { delete static_cast<WindowLink*>(p); }, GConnectFlags(0));
+    GtkGesture* press = gtk_gesture_click_new();
+    gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(press), GTK_PHASE_BUBBLE);
+    g_signal_connect_data(press, "pressed", G_CALLBACK(onBackgroundPressed), new WindowLink{window},
+                          [](gpointer p, GClosure*) { delete static_cast<WindowLink*>(p); }, GConnectFlags(0));
+    gtk_widget_add_controller(GTK_WIDGET(parts.container->gobj()), GTK_EVENT_CONTROLLER(press));
     window->setContentView(View::make({0, 0, contentRect.size.width, contentRect.size.height}));
+    window->applyBackgroundColor();
+    Application::shared().windowMade(window);
     return window;
 }
 
@@ -268,12 +302,52 @@ void Window::center() {
 
 void Window::makeKeyAndOrderFront() {
     if (!gtk_ || !gtk_->window) return;
+    auto self = std::static_pointer_cast<Window>(shared_from_this());
+    auto controller = contentViewController_;
+    const bool appearing = !isVisible();
+    if (appearing && controller) controller->tell(ViewController::Stage::willAppear);
     displayIfNeeded();
     gtk_window_present(GTK_WINDOW(gtk_->window));
+    if (!focusedOnce_) {
+        focusedOnce_ = true;
+        // Controls take the focus in GTK, whether or not they answer to key events here.
+        if (auto first = initialFirstResponder(); first && first->window().get() == this) {
+            makeFirstResponder(first);
+            if (GtkWidget* widget = first->gtkWidget()) gtk_widget_grab_focus(widget);
+        }
+    }
+    Application::shared().windowCameForward(self);
+    if (appearing && controller) controller->tell(ViewController::Stage::didAppear);
 }
 
 void Window::orderOut() {
-    if (gtk_ && gtk_->window) gtk_widget_set_visible(gtk_->window, FALSE);
+    if (!gtk_ || !gtk_->window) return;
+    auto controller = contentViewController_;
+    const bool disappearing = isVisible();
+    if (disappearing && controller) controller->tell(ViewController::Stage::willDisappear);
+    gtk_widget_set_visible(gtk_->window, FALSE);
+    Application::shared().windowWentAway(*this);
+    if (disappearing && controller) controller->tell(ViewController::Stage::didDisappear);
+}
+
+void Window::applyBackgroundColor() {
+    if (!gtk_ || !gtk_->window) return;
+    if (!gtk_->background) gtk_->background = gtk_css_provider_new();
+    std::string css;
+    if (backgroundColor_) {
+        const cg::Color c = *backgroundColor_;
+        auto byte = [](double v) { return int(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+        css = "window { background-color: rgba(" + std::to_string(byte(c.red)) + "," + std::to_string(byte(c.green)) + "," +
+              std::to_string(byte(c.blue)) + "," + std::to_string(std::clamp(c.alpha, 0.0, 1.0)) + "); }";
+    }
+    gtk_css_provider_load_from_data(gtk_->background, css.c_str(), -1);
+    if (!gtk_->backgroundApplied) {
+        gtk_->backgroundApplied = true;
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gtk_style_context_add_provider(gtk_widget_get_style_context(gtk_->window), GTK_STYLE_PROVIDER(gtk_->background),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+    }
 }
 
 bool Window::isVisible() const { return gtk_ && gtk_->window && gtk_widget_get_visible(gtk_->window); }
@@ -314,52 +388,76 @@ void Window::displayIfNeeded() {
         parts.idle = 0;
     }
     std::unordered_map<const View*, bool> seen;
+    gtk::FrameContainer* const main = parts.container;
     if (contentView_) {
+        auto controller = contentViewController_;
+        const bool laying = controller && contentView_->needsLayout();
+        if (laying) controller->tell(ViewController::Stage::willLayout);
         contentView_->layoutSubtreeIfNeeded();
+        if (laying) controller->tell(ViewController::Stage::didLayout);
         const cg::Size size = contentView_->frame().size;
-        parts.container->setContentSize(int(std::lround(size.width)), int(std::lround(size.height)),
-                                        (styleMask_ & WindowStyleMask::resizable) != 0);
-        std::function<void(const std::shared_ptr<View>&, cg::Rect)> place = [&](const std::shared_ptr<View>& view,
-                                                                               cg::Rect rect) {
-            GtkWidget* widget = view->gtkWidget();
-            bool drawing = false;
-            auto it = parts.placed.find(view.get());
-            if (it != parts.placed.end() && it->second.view.lock() != view) {
-                parts.container->remove(it->second.widget);
-                parts.placed.erase(it);
-                it = parts.placed.end();
-            }
-            if (!widget && (view->drawsContent() || (view->wantsLayer && view->layerBackgroundColor))) {
-                drawing = true;
-                widget = it != parts.placed.end() && it->second.drawing ? it->second.widget : makeDrawingArea(view);
-            }
-            if (it != parts.placed.end() && it->second.widget != widget) {
-                parts.container->remove(it->second.widget);
-                parts.placed.erase(it);
-                it = parts.placed.end();
-            }
-            if (widget) {
-                if (it == parts.placed.end()) {
-                    parts.container->add(widget);
-                    parts.placed.emplace(view.get(), GtkParts::Placed{view, widget, drawing});
+        main->setContentSize(int(std::lround(size.width)), int(std::lround(size.height)),
+                             (styleMask_ & WindowStyleMask::resizable) != 0);
+        std::function<void(const std::shared_ptr<View>&, cg::Rect, gtk::FrameContainer*)> place =
+            [&](const std::shared_ptr<View>& view, cg::Rect rect, gtk::FrameContainer* container) {
+                GtkWidget* widget = view->gtkWidget();
+                bool drawing = false;
+                auto it = parts.placed.find(view.get());
+                auto drop = [&] {
+                    it->second.container->remove(it->second.widget);
+                    parts.placed.erase(it);
+                    it = parts.placed.end();
+                };
+                if (it != parts.placed.end() && it->second.view.lock() != view) drop();
+                if (!widget && (view->drawsContent() || (view->wantsLayer && view->layerBackgroundColor))) {
+                    drawing = true;
+                    widget = it != parts.placed.end() && it->second.drawing ? it->second.widget : makeDrawingArea(view);
                 }
-                parts.container->setRect(widget, pixelRect(rect));
-                gtk_widget_set_visible(widget, !view->isHiddenOrHasHiddenAncestor());
-                if (drawing) gtk_widget_queue_draw(widget);
-                seen[view.get()] = true;
+                if (it != parts.placed.end() && (it->second.widget != widget || it->second.container != container)) drop();
+                if (widget) {
+                    if (it == parts.placed.end()) {
+                        container->add(widget);
+                        parts.placed.emplace(view.get(), GtkParts::Placed{view, widget, drawing, container});
+                    }
+                    container->setRect(widget, pixelRect(rect));
+                    gtk_widget_set_visible(widget, !view->isHiddenOrHasHiddenAncestor());
+                    // A view that answers no hit test lets clicks through to what lies behind.
+                    const cg::Rect f = view->frame();
+                    const cg::Point centre{f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2};
+                    gtk_widget_set_can_target(widget, view->isHidden() || view->hitTest(centre) != nullptr);
+                    if (drawing) gtk_widget_queue_draw(widget);
+                    seen[view.get()] = true;
+                }
+                if (gtk::FrameContainer* inner = view->gtkDocumentContainer()) {
+                    if (auto document = view->gtkDocumentView()) {
+                        const cg::Size ds = document->frame().size;
+                        // A short document lies at the bottom of a clip view that is not flipped.
+                        cg::Float height = ds.height, top = 0;
+                        if (auto clip = document->superview(); clip && clip->frame().size.height > ds.height) {
+                            height = clip->frame().size.height;
+                            if (!clip->isFlipped()) top = height - ds.height;
+                        }
+                        inner->setContentSize(int(std::lround(ds.width)), int(std::lround(height)), true, false);
+                        place(document, {0, top, ds.width, ds.height}, inner);
+                    }
+                    return;
+                }
+                for (const auto& sub : view->subviews())
+                    place(sub, childRect(*sub, rect, view->isFlipped()), container);
+            };
+        place(contentView_, {0, 0, size.width, size.height}, main);
+    }
+    // Widgets inside the views' own containers go before those containers can.
+    for (int pass = 0; pass < 2; ++pass)
+        for (auto it = parts.placed.begin(); it != parts.placed.end();) {
+            const bool nested = it->second.container != main;
+            if ((pass == 0) != nested || (seen.count(it->first) && !it->second.view.expired())) {
+                ++it;
+                continue;
             }
-            for (const auto& sub : view->subviews()) place(sub, childRect(*sub, rect, view->isFlipped()));
-        };
-        place(contentView_, {0, 0, size.width, size.height});
-    }
-    for (auto it = parts.placed.begin(); it != parts.placed.end();) {
-        if (seen.count(it->first) && !it->second.view.expired()) {
-            ++it;
-            continue;
+            it->second.container->remove(it->second.widget);
+            it = parts.placed.erase(it);
         }
-        parts.container->remove(it->second.widget);
-        it = parts.placed.erase(it);
-    }
 }
 
 void Window::contentSizeFollowsLayout(cg::Size size) {

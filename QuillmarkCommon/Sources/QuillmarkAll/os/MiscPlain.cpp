@@ -24,3 +24,25 @@ std::string qualifiedTypeName(const std::type_info& type) {
 }
 
 }  // namespace qm::detail
+
+namespace qm {
+
+const std::shared_ptr<RetainContainer>& RetainContainer::si() {
+    static const std::shared_ptr<RetainContainer> shared = make();
+    return shared;
+}
+
+ns::UUID RetainContainer::registerObject(std::shared_ptr<void> object) {
+    ns::UUID token;
+    registry[token] = std::move(object);
+    return token;
+}
+
+std::shared_ptr<RetainContainer::Disposable> RetainContainer::register2(std::shared_ptr<void> object) {
+    const ns::UUID token = registerObject(std::move(object));
+    return std::make_shared<Disposable>([self = shared_from_this(), token] { self->release(token); });
+}
+
+void RetainContainer::release(const ns::UUID& token) { registry.erase(token); }
+
+}  // namespace qm

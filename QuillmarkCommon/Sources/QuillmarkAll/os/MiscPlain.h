@@ -12,11 +12,15 @@
 #include "QuillmarkAll/os/errors/ErrorTypes.h"
 #include "foundation/Dispatch.h"
 #include "foundation/Fatal.h"
+#include "foundation/UUID.h"
 
 #include <algorithm>
 #include <atomic>
 #include <concepts>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <limits>
 #include <string>
 #include <thread>
@@ -219,6 +223,53 @@ private:
 
     dispatch::Queue dqLock_;
     std::int32_t value_;
+};
+
+
+// Keeps one object alive while nothing else holds it (a delegate that would be released at once).
+// Not locked: one thread at a time.
+class RetainCycleHelper {
+public:
+    explicit RetainCycleHelper(std::shared_ptr<void> object = nullptr) : retainedObject(std::move(object)) {}
+    virtual ~RetainCycleHelper() = default;
+    virtual void retain(std::shared_ptr<void> object) { retainedObject = std::move(object); }
+    virtual void release() { retainedObject = nullptr; }
+
+    std::shared_ptr<void> retainedObject;
+};
+
+// Objects held under random tokens until released. Not locked: one thread at a time,
+// normally the main thread.
+class RetainContainer : public std::enable_shared_from_this<RetainContainer> {
+public:
+    // Calls its block on dispose(); the block of register2 holds its registry.
+    class Disposable {
+    public:
+        explicit Disposable(std::function<void()> block_) : block(std::move(block_)) {}
+        virtual ~Disposable() = default;
+        virtual void dispose() { if (block) block(); }
+
+        std::function<void()> block;
+    };
+
+    static std::shared_ptr<RetainContainer> make() { return std::shared_ptr<RetainContainer>(new RetainContainer()); }
+    // The shared registry, made on first use.
+    static const std::shared_ptr<RetainContainer>& si();
+
+    virtual ~RetainContainer() = default;
+    RetainContainer(const RetainContainer&) = delete;
+    RetainContainer& operator=(const RetainContainer&) = delete;
+
+    virtual ns::UUID registerObject(std::shared_ptr<void> object);
+    // The disposable removes exactly this entry; disposing twice removes nothing more.
+    virtual std::shared_ptr<Disposable> register2(std::shared_ptr<void> object);
+    // A token that is not held changes nothing.
+    virtual void release(const ns::UUID& token);
+
+    std::map<ns::UUID, std::shared_ptr<void>> registry;
+
+protected:
+    RetainContainer() = default;
 };
 
 }  // namespace qm

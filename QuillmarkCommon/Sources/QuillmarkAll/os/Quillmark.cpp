@@ -60,4 +60,9 @@ void throwingStopped(const std::string& fatalErrorMessage, const std::exception_
 
 }  // namespace detail
 
+void quilRetainObject(std::shared_ptr<void> object) {
+    static auto* kept = new std::vector<std::shared_ptr<void>>();  // never freed, by design
+    kept->push_back(std::move(object));
+}
+
 }  // namespace qm

@@ -226,4 +226,12 @@ auto doCatchRethrow(Transform&& transform, F&& block) -> std::invoke_result_t<F&
 template <typename... T>
 constexpr void qignore(const T&...) {}
 
+// Keeps the object alive until the process ends and hands it back.
+void quilRetainObject(std::shared_ptr<void> object);
+template <typename T>
+std::shared_ptr<T> quilRetain(std::shared_ptr<T> object) {
+    quilRetainObject(object);
+    return object;
+}
+
 }  // namespace qm

@@ -1,0 +1,148 @@
+#include "appkit/ScrollView.h"
+
+#include "appkit/Gtk.h"
+#include "appkit/TableView.h"
+#include "appkit/Window.h"
+#include "appkit/gtk/FrameContainer.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+
+namespace ns {
+
+namespace {
+
+// Room that a scroller that never hides takes, until GTK tells the real width.
+constexpr cg::Float scrollerWidth = 15;
+
+}  // namespace
+
+ClipView::ClipView(cg::Rect frame) : View(frame) {}
+
+std::shared_ptr<View> ClipView::documentView() const { return subviews().empty() ? nullptr : subviews().front(); }
+
+void ClipView::setDocumentView(std::shared_ptr<View> view) {
+    while (!subviews().empty()) subviews().back()->removeFromSuperview();
+    if (!view) return;
+    addSubview(view);
+    if (auto table = std::dynamic_pointer_cast<TableView>(view)) table->tile();
+}
+
+void ClipView::setFrameSize(cg::Size size) {
+    View::setFrameSize(size);
+    if (auto table = std::dynamic_pointer_cast<TableView>(documentView())) table->tile();
+}
+
+bool ClipView::isFlipped() const {
+    auto document = documentView();
+    return document && document->isFlipped();
+}
+
+ScrollView::ScrollView(cg::Rect frame) : View(frame) {}
+
+ScrollView::~ScrollView() {
+    if (widget_) g_object_unref(widget_);
+}
+
+std::shared_ptr<ScrollView> ScrollView::make(cg::Rect frame) {
+    auto view = std::make_shared<ScrollView>(frame);
+    view->setContentView(std::make_shared<ClipView>());
+    return view;
+}
+
+void ScrollView::setContentView(std::shared_ptr<ClipView> clip) {
+    auto document = documentView();
+    if (clip_) clip_->removeFromSuperview();
+    clip_ = std::move(clip);
+    if (!clip_) return;
+    addSubview(clip_);
+    if (document && !clip_->documentView()) clip_->setDocumentView(document);
+    tile();
+}
+
+void ScrollView::setDocumentView(std::shared_ptr<View> view) {
+    if (!clip_) setContentView(std::make_shared<ClipView>());
+    clip_->setDocumentView(std::move(view));
+    if (auto w = window()) w->setNeedsDisplay();
+}
+
+void ScrollView::setHasVerticalScroller(bool has) {
+    hasVerticalScroller_ = has;
+    applyPolicy();
+    tile();
+}
+
+void ScrollView::setAutohidesScrollers(bool autohides) {
+    autohides_ = autohides;
+    applyPolicy();
+    tile();
+}
+
+void ScrollView::setBorderType(BorderType type) {
+    borderType_ = type;
+    applyPolicy();
+    tile();
+}
+
+cg::Size ScrollView::contentSize() const {
+    const cg::Float border = borderType_ == BorderType::noBorder ? 0 : 1;
+    cg::Float width = frame().size.width - 2 * border;
+    if (viewportWidth_ > 0) width = viewportWidth_;
+    else if (hasVerticalScroller_ && !autohides_) width -= scrollerWidth;
+    return {std::max<cg::Float>(width, 0), std::max<cg::Float>(frame().size.height - 2 * border, 0)};
+}
+
+void ScrollView::setFrameSize(cg::Size size) {
+    View::setFrameSize(size);
+    tile();
+}
+
+void ScrollView::tile() {
+    if (!clip_) return;
+    const cg::Float border = borderType_ == BorderType::noBorder ? 0 : 1;
+    clip_->setFrame({{border, border}, contentSize()});
+}
+
+void ScrollView::viewportWidthChanged(int width) {
+    if (width == viewportWidth_) return;
+    viewportWidth_ = width;
+    tile();
+    if (auto w = window()) w->setNeedsDisplay();
+}
+
+void ScrollView::applyPolicy() const {
+    if (!widget_) return;
+    GtkScrolledWindow* sw = GTK_SCROLLED_WINDOW(widget_);
+    const GtkPolicyType vertical =
+        !hasVerticalScroller_ ? GTK_POLICY_EXTERNAL : (autohides_ ? GTK_POLICY_AUTOMATIC : GTK_POLICY_ALWAYS);
+    gtk_scrolled_window_set_policy(sw, GTK_POLICY_NEVER, vertical);
+    // A scroller that never hides takes its own room instead of floating over the rows.
+    gtk_scrolled_window_set_overlay_scrolling(sw, autohides_);
+    gtk_scrolled_window_set_has_frame(sw, borderType_ != BorderType::noBorder);
+}
+
+_GtkWidget* ScrollView::gtkWidget() const {
+    if (widget_ || !gtk::isStarted()) return widget_;
+    widget_ = gtk_scrolled_window_new();
+    g_object_ref_sink(widget_);
+    inner_ = Gtk::make_managed<gtk::FrameContainer>();
+    gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(widget_), GTK_WIDGET(inner_->gobj()));
+    // The document's widgets come and go (a table reloading its rows); the focus that
+    // leaves with one would otherwise scroll the document back to its top.
+    if (GtkWidget* viewport = gtk_scrolled_window_get_child(GTK_SCROLLED_WINDOW(widget_)); GTK_IS_VIEWPORT(viewport))
+        gtk_viewport_set_scroll_to_focus(GTK_VIEWPORT(viewport), FALSE);
+    std::weak_ptr<Responder> weak = std::const_pointer_cast<Responder>(weak_from_this().lock());
+    inner_->sizeChanged = [weak](int width, int) {
+        if (auto self = std::static_pointer_cast<ScrollView>(weak.lock())) self->viewportWidthChanged(width);
+    };
+    applyPolicy();
+    return widget_;
+}
+
+gtk::FrameContainer* ScrollView::gtkDocumentContainer() const {
+    gtkWidget();
+    return inner_;
+}
+
+}  // namespace ns

@@ -1,0 +1,101 @@
+#include "foundation/Thread.h"
+
+#include "foundation/RunLoop.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <memory>
+#include <thread>
+
+namespace ns {
+
+Thread::Thread() : isMain_(ns::isMainThread()) {}
+
+Thread& Thread::current() {
+    thread_local Thread self;
+    return self;
+}
+
+bool Thread::isMainThread() { return ns::isMainThread(); }
+
+void Thread::detachNewThread(std::function<void()> block) {
+    std::thread([block = std::move(block)] { block(); }).detach();
+}
+
+std::string Thread::name() const {
+    std::lock_guard lock(mutex_);
+    return name_;
+}
+
+void Thread::setName(std::string name) {
+    std::lock_guard lock(mutex_);
+    name_ = std::move(name);
+}
+
+namespace {
+
+std::string withoutBlanks(std::string text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n') out += c;
+    return out;
+}
+
+std::string baseName(const char* path) {
+    if (!path || !*path) return "???";
+    std::string p(path);
+    const auto slash = p.rfind('/');
+    return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+}  // namespace
+
+__attribute__((noinline)) std::vector<std::string> Thread::callStackSymbols() {
+    void* frames[128];
+    const int count = ::backtrace(frames, 128);
+    std::vector<std::string> lines;
+    // Frame 0 is this function: the caller's frame comes first.
+    for (int i = 1; i < count; ++i) {
+        const auto address = reinterpret_cast<std::uintptr_t>(frames[i]);
+        Dl_info info{};
+        std::string module = "???";
+        std::string symbol;
+        std::uintptr_t base = 0;
+        if (::dladdr(frames[i], &info) != 0) {
+            module = withoutBlanks(baseName(info.dli_fname));
+            if (info.dli_sname) {
+                int status = 0;
+                std::unique_ptr<char, decltype(&std::free)> demangled(
+                    abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status), &std::free);
+                symbol = withoutBlanks(status == 0 && demangled ? demangled.get() : info.dli_sname);
+                base = reinterpret_cast<std::uintptr_t>(info.dli_saddr);
+            } else {
+                base = reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+            }
+        }
+        if (symbol.empty()) {
+            // Not exported: name the frame by its module's load address.
+            char hex[32];
+            std::snprintf(hex, sizeof hex, "0x%" PRIxPTR, base);
+            symbol = hex;
+        }
+        char line[64];
+        std::snprintf(line, sizeof line, "%-3d ", i - 1);
+        std::string text = line;
+        text += module;
+        if (module.size() < 35) text.append(35 - module.size(), ' ');
+        std::snprintf(line, sizeof line, " 0x%016" PRIxPTR " ", address);
+        text += line;
+        text += symbol;
+        text += " + " + std::to_string(static_cast<long long>(address - base));
+        lines.push_back(std::move(text));
+    }
+    return lines;
+}
+
+}  // namespace ns
