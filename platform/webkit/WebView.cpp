@@ -221,6 +221,35 @@ void WebView::decide(void* decisionPointer, const std::optional<ns::URL>& shown,
     else finish(NavigationActionPolicy::allow);
 }
 
+void WebView::takeSnapshot(std::function<void(cg::ImagePtr)> completion) {
+    if (!widget_) {
+        if (completion) completion(nullptr);
+        return;
+    }
+    auto* held = new std::function<void(cg::ImagePtr)>(std::move(completion));
+    webkit_web_view_get_snapshot(
+        WEBKIT_WEB_VIEW(widget_), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        +[](GObject* object, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<std::function<void(cg::ImagePtr)>> done(static_cast<std::function<void(cg::ImagePtr)>*>(data));
+            GError* error = nullptr;
+            GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(object), result, &error);
+            cg::ImagePtr image;
+            if (texture) {
+                const int w = gdk_texture_get_width(texture), h = gdk_texture_get_height(texture);
+                std::vector<std::uint8_t> bytes(std::size_t(w) * std::size_t(h) * 4);
+                gdk_texture_download(texture, bytes.data(), std::size_t(w) * 4);  // premultiplied BGRA
+                for (std::size_t i = 0; i < bytes.size(); i += 4) std::swap(bytes[i], bytes[i + 2]);
+                image = cg::Image::make(w, h, std::move(bytes));
+                g_object_unref(texture);
+            } else {
+                logger().error("☢️ No picture of the page: %{public}s", std::string(error ? error->message : "?"));
+            }
+            if (error) g_error_free(error);
+            if (*done) (*done)(image);
+        },
+        held);
+}
+
 bool WebView::isLoading() const { return widget_ && webkit_web_view_is_loading(WEBKIT_WEB_VIEW(widget_)); }
 
 std::optional<ns::URL> WebView::url() const {

@@ -7,10 +7,11 @@
 // a URI scheme of our own that hands out only files inside the read-access folder
 // (links and ".." resolved), so sub-resources stay confined too, and file pages cannot
 // reach file URLs at all.
-// Not covered: the back-forward list, downloads, UI delegates, cookies, snapshots.
+// Not covered: the back-forward list, downloads, UI delegates, cookies.
 #pragma once
 
 #include "appkit/View.h"
+#include "coregraphics/Image.h"
 #include "foundation/URL.h"
 
 #include <filesystem>
@@ -74,6 +75,9 @@ public:
     // objects), or the error's message.
     void evaluateJavaScript(const std::string& script, ScriptCompletion completion = {});
     bool isLoading() const;
+    // A picture of the visible page (the page draws in WebKit's own process, so window
+    // snapshots leave it out); none on failure.
+    void takeSnapshot(std::function<void(cg::ImagePtr)> completion);
     // The current page's URL, file URLs for our own pages.
     std::optional<ns::URL> url() const;
     // How many pages finished loading so far (tests wait for it).

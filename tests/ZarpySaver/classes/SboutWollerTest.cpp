@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 namespace saver {
@@ -20,12 +19,6 @@ namespace fs = std::filesystem;
 
 class SboutWollerTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        // WebKit's web process sandbox (bubblewrap) needs user namespaces, which containers
-        // and root often lack; the switch is set for this test process only.
-        if (!fs::exists("/proc/self/ns/user") || ::getuid() == 0)
-            ::setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
-    }
     void SetUp() override {
         if (!gtktest::start()) {
             ASSERT_FALSE(gtktest::xvfbInstalled()) << "GTK did not start although Xvfb is installed";
