@@ -10,12 +10,26 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <glib.h>
+#include <thread>
 
 namespace saver {
 namespace {
 
 namespace fs = std::filesystem;
+
+// WebKit starts processes of its own, slow on a loaded machine: a wait with a wide bound.
+bool waitFor(const std::function<bool()>& condition) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        g_main_context_iteration(nullptr, FALSE);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 class SboutWollerTest : public testing::Test {
 protected:
@@ -64,7 +78,7 @@ protected:
         woller_ = std::make_shared<SboutWoller>(window_);
         window_->windowController = woller_;
         parent_->beginCriticalSheet(window_, [this](long response) { response_ = response; });
-        ASSERT_TRUE(gtktest::waitUntil([&] { return voller_->webView() && voller_->webView()->finishedLoads() >= 1; }))
+        ASSERT_TRUE(waitFor([&] { return voller_->webView() && voller_->webView()->finishedLoads() >= 1; }))
             << "the page did not load";
     }
 
@@ -75,7 +89,7 @@ protected:
             result = r, error = e;
             done = true;
         });
-        EXPECT_TRUE(gtktest::waitUntil([&] { return done; })) << script;
+        EXPECT_TRUE(waitFor([&] { return done; })) << script;
         EXPECT_FALSE(error) << script << ": " << error.value_or("");
         return result.value_or("<none>");
     }
@@ -124,12 +138,12 @@ TEST_F(SboutWollerTest, aTitleWithQuotesAndMarkupStaysText) {
     window->contentView()->addSubview(view);
     window->makeKeyAndOrderFront();
     view->loadFileURL(ns::URL::fileURL(base_ / "About" / "About.html", false), ns::URL::fileURL(base_, true));
-    ASSERT_TRUE(gtktest::waitUntil([&] { return view->finishedLoads() >= 1; }));
+    ASSERT_TRUE(waitFor([&] { return view->finishedLoads() >= 1; }));
     std::optional<std::string> text;
     view->evaluateJavaScript("document.getElementById('versionedTitle').textContent + '|' + "
                              "document.querySelectorAll('#bold').length + '|' + (window.hacked === undefined)",
                              [&](auto r, auto) { text = r.value_or("<none>"); });
-    ASSERT_TRUE(gtktest::waitUntil([&] { return text.has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return text.has_value(); }));
     EXPECT_EQ(*text, nasty + "|0|true");
     window->close();
 }
@@ -144,12 +158,12 @@ TEST_F(SboutWollerTest, switchingAddsTheDarkStylesOnceAndLightRemovesThem) {
     open();
     const std::string before = title();
     setDark(true);
-    ASSERT_TRUE(gtktest::waitUntil([&] { return darkStyles() == "1"; }));
+    ASSERT_TRUE(waitFor([&] { return darkStyles() == "1"; }));
     setDark(true);
     gtktest::settle();
     EXPECT_EQ(darkStyles(), "1");
     setDark(false);
-    ASSERT_TRUE(gtktest::waitUntil([&] { return darkStyles() == "0"; }));
+    ASSERT_TRUE(waitFor([&] { return darkStyles() == "0"; }));
     EXPECT_EQ(title(), before);
 }
 
@@ -177,7 +191,7 @@ TEST_F(SboutWollerTest, linksGoToTheWorkspaceAndFilesStayInsideTheBaseFolder) {
 
     // Clicked links: the workspace gets them and the page stays.
     run("document.getElementById('web').click(); document.getElementById('mail').click(); 1");
-    ASSERT_TRUE(gtktest::waitUntil([&] { return opened_.size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return opened_.size() == 2; }));
     EXPECT_EQ(opened_, (std::vector<std::string>{"https://www.blinkvista.eu/", "mailto:a@b.eu"}));
     EXPECT_EQ(voller_->webView()->url(), page);
 
@@ -209,7 +223,7 @@ TEST_F(SboutWollerTest, linksGoToTheWorkspaceAndFilesStayInsideTheBaseFolder) {
     gtktest::settle();
     EXPECT_EQ(voller_->webView()->url(), page);
     run("window.location.href = '../Other/inside.html'; 1");
-    ASSERT_TRUE(gtktest::waitUntil([&] { return voller_->webView()->finishedLoads() >= 2; }));
+    ASSERT_TRUE(waitFor([&] { return voller_->webView()->finishedLoads() >= 2; }));
     EXPECT_EQ(run("document.getElementById('where').textContent"), "inside");
 }
 
@@ -220,7 +234,7 @@ TEST_F(SboutWollerTest, thePageReadsNoFileOutsideItsFolder) {
                       "<iframe id='out' src='" + ns::URL::fileURL(dir_ / "secret.txt", false).absoluteString() +
                           "'></iframe></body></html>");
     open(base_ / "About" / "Reader.html");
-    ASSERT_TRUE(gtktest::waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         return run("(function(){ try { return document.getElementById('in').contentDocument.body.textContent; }"
                    " catch (e) { return 'x'; } })()") == "inside";
     }));
@@ -239,7 +253,7 @@ TEST_F(SboutWollerTest, escapeAndCommandWCloseAndAPlainWDoesNot) {
         EXPECT_TRUE(window_->isVisible());
         EXPECT_FALSE(response_);
         gtktest::pressKey(*window_, key, modifier);
-        ASSERT_TRUE(gtktest::waitUntil([&] { return response_.has_value(); }));
+        ASSERT_TRUE(waitFor([&] { return response_.has_value(); }));
         EXPECT_FALSE(window_->isVisible());
         parent_->close();
         parent_.reset();
@@ -249,7 +263,7 @@ TEST_F(SboutWollerTest, escapeAndCommandWCloseAndAPlainWDoesNot) {
 TEST_F(SboutWollerTest, returnPressesCloseWhichEndsTheSheetWithOK) {
     open();
     gtktest::pressKey(*window_, "Return");
-    ASSERT_TRUE(gtktest::waitUntil([&] { return response_.has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return response_.has_value(); }));
     EXPECT_EQ(*response_, ns::ModalResponse::OK);
 }
 
