@@ -22,6 +22,7 @@ function(blinkvista_tests name dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${T_DEPS} blinkvista_test_support GTest::gtest GTest::gmock)
   add_dependencies(${name} bundle_resources)
+  # The update endpoint is a closed local port: no test asks the maker's site.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "BLINKVISTA_SOURCE_DIR=${CMAKE_SOURCE_DIR};BLINKVISTA_RESOURCES=${BLINKVISTA_BUNDLE_DIR}")
+    PROPERTIES ENVIRONMENT "BLINKVISTA_SOURCE_DIR=${CMAKE_SOURCE_DIR};BLINKVISTA_RESOURCES=${BLINKVISTA_BUNDLE_DIR};blinkvistaenv_updateEndpoint=http://127.0.0.1:9/latestVersion.json")
 endfunction()

@@ -1,6 +1,7 @@
 #include "ZarpySaver/classes/CanvasView.h"
 
 #include "ZarpySaver/classes/CanvasPlainView.h"
+#include "ZarpySaver/sharedClasses/Constants.h"
 
 #include "QuillmarkAll/foundation/QuillmarkLocalization.h"
 #include "QuillmarkAll/grids/NumberTexts.h"
@@ -198,7 +199,7 @@ std::optional<std::string> CanvasView::getUpdateInfoText(double time) {
     auto version = check->availableVersion();
     if (!version) return std::nullopt;
     return qm::formatLocalize("New version %@ available at %@", std::string("UpdateInfo"), *version,
-                              std::string(saverDownloadPageUrl));
+                              ZarpySaver_DownloadUrl().absoluteString());
 }
 
 void CanvasView::setFrameSize(cg::Size size) {

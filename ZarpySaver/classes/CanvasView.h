@@ -74,8 +74,6 @@ struct InfoLabel {
     static cg::Color textColor() { return {1.0 * 0.5, 59.0 / 255 * 0.5, 48.0 / 255 * 0.5, 1}; }
 };
 
-// The saver's download page, named by the update note.
-inline constexpr const char* saverDownloadPageUrl = "https://www.blinkvista.eu/download/";
 // The same site in capital letters, as the lettering modes write it on the board.
 inline constexpr const char* saverWebAddressInCapitals = "BLINKVISTA.EU";
 

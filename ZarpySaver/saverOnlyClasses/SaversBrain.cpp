@@ -2,6 +2,7 @@
 
 #include "ZarpySaver/classes/savers/speckle/Speckle_ScreenSaverDescription.h"
 #include "ZarpySaver/saverOnlyClasses/SaverRegistrations.h"
+#include "ZarpySaver/classes/ScreenSaverUpdateManager.h"
 
 #include "Emojis/AppleEmojis/AppleColorEmojiFontBridge.h"
 #include "Emojis/AppleEmojis/CTFontDescriptor+AppleColorEmoji.h"
@@ -156,6 +157,9 @@ SaversBrain::SaversBrain(const Places& places) : saverSettings(std::make_shared<
     emojiManagers.emplace(eim, tm, metalManager, bm, dm, fm, sm, am);
 
     _registerSavers(repertory);
+
+    // A check that a test installed stays.
+    if (!canvasUpdateCheck()) ScreenSaverUpdateManager::installForCanvases(saverSettings);
 
     // Posts arrive on the poster's thread; the settings store posts on the main thread.
     settingsObservation_ = ns::NotificationCenter::defaultCenter().addObserver(

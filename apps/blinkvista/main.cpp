@@ -1,6 +1,7 @@
 // The host program: stands in for the system's screen-saver host. It tells its version
 // and the saver's stored settings, and runs the saver's principal class on headless
 // displays, in X11 windows or as an XScreenSaver hack (see --help).
+#include "AboutRun.h"
 #include "ContactSheet.h"
 
 #include "ZarpySaver/classes/BlinkvistaPrincipalClass.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     if (auto date = qm::qmBuildDate(*bundle)) version += ", built " + *date;
     print(version);
     if (options.version) return 0;
+    if (options.about) return blinkvista::runAbout(options);
 
     // Without any option, and outside XScreenSaver, the program reports instead of running.
     const bool report = options.printSettings || (arguments.empty() && !environment.count("XSCREENSAVER_WINDOW"));

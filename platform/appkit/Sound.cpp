@@ -57,6 +57,8 @@ bool Sound::play() {
     return true;
 }
 
+void recordSoundRequest(SoundRequest request) { note(std::move(request)); }
+
 std::vector<SoundRequest> recordedSounds() {
     auto& r = record();
     std::lock_guard lock(r.mutex);

@@ -12,9 +12,9 @@
 namespace ns {
 
 struct SoundRequest {
-    enum class Kind { beep, named };
+    enum class Kind { beep, named, file };
     Kind kind = Kind::beep;
-    std::string name;  // the sound's name; empty for the beep
+    std::string name;  // the sound's name or the file's path; empty for the beep
     friend bool operator==(const SoundRequest&, const SoundRequest&) = default;
 };
 
@@ -35,6 +35,9 @@ public:
 private:
     std::string name_;
 };
+
+// Adds a request to the record (the audio players play this way).
+void recordSoundRequest(SoundRequest request);
 
 // What was asked since the process started or the record was last cleared.
 std::vector<SoundRequest> recordedSounds();

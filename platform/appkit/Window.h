@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <optional>
 #include <string>
 
@@ -75,6 +76,15 @@ public:
     // A window on screen, a GtkWindow with the content rectangle's size. Starts GTK;
     // nullptr after a log line naming DISPLAY when there is no display.
     static std::shared_ptr<Window> make(cg::Rect contentRect, unsigned styleMask);
+    // The same for a subclass made with (contentRect, scale, 0) and these arguments.
+    template <typename W, typename... A>
+    static std::shared_ptr<W> makeOnScreen(cg::Rect contentRect, unsigned styleMask, A&&... arguments) {
+        const double scale = onScreenScale();
+        if (scale <= 0) return nullptr;
+        auto window = std::make_shared<W>(contentRect, scale, 0, std::forward<A>(arguments)...);
+        putOnScreen(window, contentRect, styleMask);
+        return window;
+    }
 
     // The frame is in screen coordinates; screenIndex names the display it is on.
     Window(cg::Rect frame, double backingScaleFactor, int screenIndex);
@@ -201,6 +211,9 @@ private:
     std::shared_ptr<View> contentView_;
     std::weak_ptr<Responder> firstResponder_;
     unsigned styleMask_ = WindowStyleMask::borderless;
+    // 0 when GTK cannot start.
+    static double onScreenScale();
+    static void putOnScreen(const std::shared_ptr<Window>& window, cg::Rect contentRect, unsigned styleMask);
     std::unique_ptr<GtkParts> gtk_;
     std::weak_ptr<Window> sheetParent_;
     std::shared_ptr<Window> attachedSheet_;

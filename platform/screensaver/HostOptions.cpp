@@ -161,6 +161,7 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments, const ns
         if (flag == "--help" || flag == "-h") noValue(), o.help = true;
         else if (flag == "--version") noValue(), o.version = true;
         else if (flag == "--print-settings") noValue(), o.printSettings = true;
+        else if (flag == "--about") noValue(), o.about = true;
         else if (flag == "--headless") noValue(), choose(Backend::headless, flag);
         else if (flag == "--window") noValue(), choose(Backend::windowed, flag);
         else if (flag == "--fullscreen") {
@@ -264,6 +265,9 @@ What it does:
 Other:
   --version              print the version and exit
   --print-settings       print the stored settings and exit
+  --about                show the About window as a sheet on a small window and end with it;
+                         with --out DIR it writes DIR/about-window.png once the page has
+                         loaded, --keys are typed into it (at seconds), --seconds N ends it
   --help, -h             this text
 )",
                        programName, defaultHeadlessDisplay.width, defaultHeadlessDisplay.height);

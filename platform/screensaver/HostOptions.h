@@ -68,6 +68,8 @@ struct HostOptions {
     bool help = false;
     bool version = false;
     bool printSettings = false;
+    // Shows the About window as a sheet instead of running the saver.
+    bool about = false;
     std::string principalClass = "BlinkvistaPrincipalClass";
 };
 

@@ -412,10 +412,17 @@ void Window::GtkParts::destroy() {
 }
 
 std::shared_ptr<Window> Window::make(cg::Rect contentRect, unsigned styleMask) {
-    if (!gtk::start()) return nullptr;
+    return makeOnScreen<Window>(contentRect, styleMask);
+}
+
+double Window::onScreenScale() {
+    if (!gtk::start()) return 0;
     double scale = 1;
     if (auto screen = Screen::mainScreen()) scale = screen->backingScaleFactor();
-    auto window = std::make_shared<Window>(contentRect, scale, 0);
+    return scale;
+}
+
+void Window::putOnScreen(const std::shared_ptr<Window>& window, cg::Rect contentRect, unsigned styleMask) {
     window->styleMask_ = styleMask;
     window->gtk_ = std::make_unique<GtkParts>();
     auto& parts = *window->gtk_;
@@ -458,7 +465,6 @@ std::shared_ptr<Window> Window::make(cg::Rect contentRect, unsigned styleMask) {
     window->setContentView(View::make({0, 0, contentRect.size.width, contentRect.size.height}));
     window->applyBackgroundColor();
     Application::shared().windowMade(window);
-    return window;
 }
 
 _GtkWidget* Window::gtkWindow() const { return gtk_ ? gtk_->window : nullptr; }

@@ -1,6 +1,7 @@
 // The canvas base: keys, the running flag and its hooks, the info label with its
 // update note, the screenshot hook and size changes.
 #include "ZarpySaver/classes/CanvasView.h"
+#include "ZarpySaver/sharedClasses/Constants.h"
 
 #include "tests/ZarpySaver/support/TestManagers.h"
 
@@ -102,7 +103,7 @@ TEST_F(CanvasViewTest, labelLinesComeInTheirOrder) {
     // Mode code, note, seconds, extra lines, version. The note is the localized text of
     // its key (the key itself while the string tables lack it).
     const std::string text = c->infoLabel().text;
-    const std::string note = "New version 2.0.0 available at " + std::string(saverDownloadPageUrl);
+    const std::string note = "New version 2.0.0 available at " + ZarpySaver_DownloadUrl().absoluteString();
     EXPECT_TRUE(text.starts_with("Speckle|")) << text;
     EXPECT_TRUE(text.ends_with(note + "|2.2 secs|#7|Version 1.4.0 (Build 52)")) << text;
 }

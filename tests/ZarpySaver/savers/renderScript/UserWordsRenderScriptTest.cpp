@@ -1,6 +1,7 @@
 // The user-words mode without a GPU: its text entries and bitmaps, its board, the cycle
 // the flickering script builds over a recording renderer, and the random preset.
 #include "ZarpySaver/classes/savers/renderScript/BlackAndWhiteBitmapFactory.h"
+#include "ZarpySaver/sharedClasses/Constants.h"
 #include "ZarpySaver/classes/savers/renderScript/RenderScript_BitmapFlickering.h"
 #include "ZarpySaver/classes/savers/renderScript/UserWordsRenderScriptCanvasView_ScreenSaverDescription.h"
 
@@ -126,7 +127,7 @@ TEST(UserWordsDescriptionTest, randomizeShufflesTheEntriesAndOffKeepsTheTextOrde
 TEST(UserWordsDescriptionTest, theWebAddressIsTheDownloadSiteInCapitals) {
     std::string lower = saverWebAddressInCapitals;
     for (auto& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-    EXPECT_NE(std::string(saverDownloadPageUrl).find("://www." + lower + "/"), std::string::npos);
+    EXPECT_NE(saver::ZarpySaver_DownloadUrl().absoluteString().find("://www." + lower + "/"), std::string::npos);
     EXPECT_NE(Words::defaultWordsText().find(saverWebAddressInCapitals), std::string::npos);
 }
 

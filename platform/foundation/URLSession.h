@@ -1,0 +1,97 @@
+// Stand-in for URLSession's data tasks, on libcurl. A task runs its transfer on a worker
+// thread of the session and calls its completion on the session's own serial queue.
+// TLS is verified (peer and host) against the system's CA store, redirects are followed
+// at most five times and never from https to http, and proxies come from the
+// environment as curl reads them. Not covered: upload, download and web-socket tasks,
+// delegates, background sessions, cookies, HTTP caching (every request goes out).
+#pragma once
+
+#include "foundation/Dispatch.h"
+#include "foundation/URL.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace ns {
+
+// NSURLErrorDomain's codes for the failures a transfer can meet.
+enum class URLErrorCode {
+    unknown = -1,
+    cancelled = -999,
+    badURL = -1000,
+    timedOut = -1001,
+    unsupportedURL = -1002,
+    cannotFindHost = -1003,
+    cannotConnectToHost = -1004,
+    networkConnectionLost = -1005,
+    httpTooManyRedirects = -1007,
+    dataLengthExceedsMaximum = -1103,
+    secureConnectionFailed = -1200,
+    serverCertificateUntrusted = -1202,
+};
+
+// A failed transfer; the message is curl's description of what went wrong.
+class URLError : public std::runtime_error {
+public:
+    URLError(URLErrorCode code, const std::string& description) : std::runtime_error(description), code_(code) {}
+    URLErrorCode code() const { return code_; }
+
+private:
+    URLErrorCode code_;
+};
+
+struct HTTPURLResponse {
+    int statusCode = 0;
+    URL url;  // after redirects
+};
+
+class URLSessionDataTask : public std::enable_shared_from_this<URLSessionDataTask> {
+public:
+    using Completion =
+        std::function<void(std::optional<std::vector<std::uint8_t>>, std::optional<HTTPURLResponse>, std::exception_ptr)>;
+
+    // Starts the transfer; later calls do nothing.
+    void resume();
+    // A reply body longer than this ends the transfer with dataLengthExceedsMaximum.
+    void setMaximumResponseBytes(std::size_t bytes) { maximumResponseBytes_ = bytes; }
+
+private:
+    friend class URLSession;
+    URLSessionDataTask(URLRequest request, Completion completion, dispatch::Queue workers, dispatch::Queue delegateQueue)
+        : request_(std::move(request)),
+          completion_(std::move(completion)),
+          workers_(std::move(workers)),
+          delegateQueue_(std::move(delegateQueue)) {}
+    void run();
+
+    URLRequest request_;
+    Completion completion_;
+    dispatch::Queue workers_;
+    dispatch::Queue delegateQueue_;
+    std::size_t maximumResponseBytes_ = 0;  // 0: no limit
+    std::atomic<bool> resumed_{false};
+};
+
+class URLSession {
+public:
+    static URLSession& shared();
+
+    std::shared_ptr<URLSessionDataTask> dataTask(URLRequest request, URLSessionDataTask::Completion completion);
+    // The serial queue the completions run on.
+    const dispatch::Queue& delegateQueue() const { return delegateQueue_; }
+
+private:
+    URLSession();
+    dispatch::Queue workers_;
+    dispatch::Queue delegateQueue_;
+};
+
+}  // namespace ns
