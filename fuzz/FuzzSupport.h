@@ -17,8 +17,11 @@
 
 namespace fuzzing {
 
-// Every refusal writes a line; only a fault would be news.
-inline void quietLogs() { oslog::setMinimumLevel(oslog::Level::fault); }
+// Every refusal writes a line; only a fault would be news. BLINKVISTA_FUZZ_LOGS=1 keeps
+// them, to see why a seed is refused.
+inline void quietLogs() {
+    if (!std::getenv("BLINKVISTA_FUZZ_LOGS")) oslog::setMinimumLevel(oslog::Level::fault);
+}
 
 // A folder of this process's own under the temporary folder, made once.
 inline const std::filesystem::path& scratchFolder() {

@@ -136,7 +136,7 @@ void writeRecords(const fs::path& dir, const fs::path& bundle) {
     // A small font with two letters, written by hand in the font format.
     const std::string font =
         R"({"name":"Tiny","height":2,"letterSpacing":1,"lineSpacing":1,"hasLowercaseLetters":false,)"
-        R"("letters":{"65":{"line1":"X_","line2":"XX"},"66":{"line1":"X","line2":" "}}})";
+        R"("letters":{"0x0041":{"char":"0x41","line1":"F ","line2":"FF"},"0x0042":{"char":"0x42","line1":"F","line2":" "}}})";
     write(dir / "c-tiny-font.json", "\x02" + font);
 }
 
@@ -166,9 +166,9 @@ void writeSpriteMaps(const fs::path& dir) {
         write(dir / name, orDie(cg::codecs::encodePng(*gradient(w, h), texts, error), error));
     };
     plane("two-by-two.png", 4, 4,
-          {{"Author", "2x2", false}, {"Description", "\U0001F600 \U0001F44D\U0001F3FD 1\uFE0F\u20E3", true},
+          {{"Author", "2x2", false}, {"Description", "\U0001F600 \U0001F44D\U0001F3FD \U0001F4A9", true},
            {"Title", "Fuzz", false}, {"Software", "Blinkvista SpriteMapPersistence", false}});
-    plane("one-tile.png", 3, 3, {{"Author", "1x1", false}, {"Description", "\U0001F4A9", true}, {"Title", "Fuzz", false}});
+    plane("one-tile.png", 3, 3, {{"Author", "1x1", false}, {"Description", "\U0001F4A9", true}, {"Title", "Fuzz", false}, {"Software", "tests", false}});
     plane("no-author.png", 2, 2, {{"Description", "\U0001F600", true}, {"Title", "Fuzz", false}});
 }
 
