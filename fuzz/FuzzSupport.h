@@ -101,17 +101,31 @@ inline bool jpegSizesAreModest(std::span<const std::uint8_t> data) {
     return true;
 }
 
-// Whether the screen of a GIF and every image that may be composed on it (any 0x2C
-// byte read as an image descriptor, which skips a few harmless inputs too) stay under
-// the cap.
+// Whether the screen of a GIF and every image descriptor, found by walking the blocks as
+// the decoder does, stay under the cap (each image widens the canvas it is composed on).
 inline bool gifSizesAreModest(std::span<const std::uint8_t> data) {
-    if (data.size() < 10) return true;
+    if (data.size() < 13) return true;
     if (std::uint64_t(le16(&data[6])) * le16(&data[8]) > maximumFuzzedPixels) return false;
-    for (std::size_t at = 13; at + 9 <= data.size(); ++at) {
-        if (data[at] != 0x2C) continue;
-        const std::uint64_t right = std::uint64_t(le16(&data[at + 1])) + le16(&data[at + 5]);
-        const std::uint64_t bottom = std::uint64_t(le16(&data[at + 3])) + le16(&data[at + 7]);
-        if (right * bottom > maximumFuzzedPixels) return false;
+    const auto colourTable = [](std::uint8_t flags) { return flags & 0x80 ? std::size_t(3) << ((flags & 7) + 1) : 0; };
+    std::size_t at = 13 + colourTable(data[10]);
+    const auto skipSubBlocks = [&] {
+        while (at < data.size() && data[at] != 0) at += std::size_t(data[at]) + 1;
+        ++at;
+    };
+    while (at < data.size()) {
+        if (data[at] == 0x21) {
+            at += 2;
+            skipSubBlocks();
+        } else if (data[at] == 0x2C) {
+            if (at + 10 > data.size()) return true;
+            const std::uint64_t right = std::uint64_t(le16(&data[at + 1])) + le16(&data[at + 5]);
+            const std::uint64_t bottom = std::uint64_t(le16(&data[at + 3])) + le16(&data[at + 7]);
+            if (right * bottom > maximumFuzzedPixels) return false;
+            at += 10 + colourTable(data[at + 9]) + 1;
+            skipSubBlocks();
+        } else {
+            return true;
+        }
     }
     return true;
 }
