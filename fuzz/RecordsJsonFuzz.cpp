@@ -10,6 +10,7 @@
 #include "Emojis/EmojiDrama.h"
 #include "QuillmarkAll/foundation/QuilCodable.h"
 
+#include <cstdlib>
 #include <exception>
 
 namespace {
@@ -22,7 +23,9 @@ void readBag(std::span<const std::uint8_t> file) {
         return;
     }
     (void)record->description();
-    (void)record->toJson().dump();
+    // What a bag writes reads back as itself.
+    const auto written = record->toJson();
+    if (emojis::EmojiBagDto::fromJson(written).toJson() != written) std::abort();
     const emojis::EmojiBag bag(record->code(), record->emojis(), record->previewEmojis(), record->skinToneHandling(),
                                record->ordered());
     (void)bag.evaluatePreviewEmojis(8, [](const emojis::EmojiIdentifier&) { return true; });
@@ -40,7 +43,9 @@ void readDrama(std::span<const std::uint8_t> file) {
     (void)drama->singularized();
     (void)drama->utilizer_gatherAll_rawUnskintonized();
     for (const auto& actor : drama->actors()) (void)actor.string();
-    (void)drama->toJson().dump();
+    // What a drama writes reads back as itself.
+    const auto written = drama->toJson();
+    if (emojis::EmojiDrama::fromJson(written).toJson() != written) std::abort();
 }
 
 void readFont(std::span<const std::uint8_t> file) {
