@@ -25,12 +25,19 @@ inline void quietLogs() {
 
 // A folder of this process's own under the temporary folder, made once.
 inline const std::filesystem::path& scratchFolder() {
-    static const std::filesystem::path folder = [] {
+    // Never destroyed, so that the exit handler below can still read it.
+    static const auto* folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "blinkvista-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
-        return std::filesystem::path(pattern);
+        auto* made = new std::filesystem::path(pattern);
+        // Removed when the run ends normally; a crash leaves it for the inputs to be seen.
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(scratchFolder(), ec);
+        });
+        return made;
     }();
-    return folder;
+    return *folder;
 }
 
 inline void writeFile(const std::filesystem::path& file, std::span<const std::uint8_t> data) {
