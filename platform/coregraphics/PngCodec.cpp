@@ -19,6 +19,8 @@ namespace {
 struct PngReadState {
     std::span<const std::uint8_t> data;
     std::size_t position = 0;
+    // Whether `data` was cut before a chunk that claims more bytes than there are.
+    bool cutBeforeOverlongChunk = false;
     char error[200] = {};
     bool imageComplete = false;
     png_uint_32 width = 0;
@@ -44,7 +46,8 @@ void onWarning(png_structp, png_const_charp) {}
 
 void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
     auto* state = static_cast<PngReadState*>(png_get_io_ptr(png));
-    if (length > state->data.size() - state->position) png_error(png, "data ends early");
+    if (length > state->data.size() - state->position)
+        png_error(png, state->cutBeforeOverlongChunk ? "a chunk claims more bytes than the data holds" : "data ends early");
     std::memcpy(out, state->data.data() + state->position, length);
     state->position += length;
 }
@@ -74,6 +77,28 @@ void collectTexts(png_structp png, png_infop info, PngReadState& state) noexcept
         }
     } catch (...) {
         state.texts.clear();
+    }
+}
+
+// libpng allocates the declared length of every chunk but the image data before reading
+// it, so a few bytes could claim two gigabytes. Such a chunk is cut off at its start:
+// reading then fails there as in any truncated file. Image data is read piecewise and
+// may end early after a complete image, so it is left as it is.
+void cutBeforeOverlongChunk(PngReadState& state) {
+    const auto data = state.data;
+    std::size_t at = 8;
+    while (at + 8 <= data.size()) {
+        const std::uint32_t length = std::uint32_t(data[at]) << 24 | std::uint32_t(data[at + 1]) << 16 |
+                                     std::uint32_t(data[at + 2]) << 8 | data[at + 3];
+        const bool imageData = std::memcmp(&data[at + 4], "IDAT", 4) == 0;
+        if (std::uint64_t(length) + 12 > data.size() - at) {
+            if (!imageData) {
+                state.data = data.first(at);
+                state.cutBeforeOverlongChunk = true;
+            }
+            return;
+        }
+        at += std::size_t(length) + 12;
     }
 }
 
@@ -218,6 +243,7 @@ bool isValidPngKeyword(std::string_view keyword) {
 std::optional<DecodedImage> decodePng(std::span<const std::uint8_t> data, std::string& error) {
     PngReadState state;
     state.data = data;
+    cutBeforeOverlongChunk(state);
     if (!readPng(state)) {
         error = state.error;
         return std::nullopt;
