@@ -1,6 +1,6 @@
 // What the parser fuzz targets share: quiet logging, a scratch folder for readers that
-// take a file, and the caps that keep a run on parser faults rather than on limits that
-// the readers do not enforce yet (nesting depth, declared image sizes).
+// take a file, and a cap on declared image sizes that keeps a run on parser faults rather
+// than on allocating canvases the decoders accept (up to 8192 x 8192 pixels).
 #pragma once
 
 #include "foundation/OSLog.h"
@@ -47,30 +47,9 @@ inline void writeFile(const std::filesystem::path& file, std::span<const std::ui
     std::fclose(f);
 }
 
-// How deep brackets nest in JSON text, strings skipped. The settings reader recurses
-// once per level, so inputs far beyond the store's limit only measure the stack.
-inline int jsonNestingDepth(std::string_view text) {
-    int depth = 0, deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > deepest) deepest = depth;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
-inline constexpr int maximumJsonDepth = 512;
 
 // Images declaring more pixels than this are skipped: the decoders allocate the whole
-// canvas before reading data, which measures memory, not parsing.
+// canvas before reading data, which measures memory and time, not parsing.
 inline constexpr std::uint64_t maximumFuzzedPixels = std::uint64_t(1) << 22;
 
 inline std::uint32_t be32(const std::uint8_t* p) {

@@ -38,9 +38,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    // The store refuses deeper files; the reader recurses per level.
-    if (fuzzing::jsonNestingDepth(text) > fuzzing::maximumJsonDepth) return 0;
-
     const auto json = nlohmann::json::parse(text, nullptr, false);
     if (!json.is_discarded()) {
         std::string problem;
