@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 struct _GtkWidget;
 
 namespace ns {
@@ -37,5 +39,18 @@ void movePointerTo(const ns::Window& window, int x, int y);
 std::filesystem::path writeSnapshot(ns::Window& window, const std::string& name);
 // The content's offset inside the GtkWindow.
 void contentOffset(const ns::Window& window, double& x, double& y);
+
+// Fixture for tests that need GTK: it starts GTK on the private Xvfb and skips only
+// when Xvfb is not installed. Fixtures with more set-up call GtkTest::SetUp() first
+// and return when it skipped or failed.
+class GtkTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (start()) return;
+        ASSERT_FALSE(xvfbInstalled()) << "GTK did not start although Xvfb is installed";
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    bool gtkMissing() const { return IsSkipped() || HasFatalFailure(); }
+};
 
 }  // namespace gtktest

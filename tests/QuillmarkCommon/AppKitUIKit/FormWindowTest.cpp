@@ -15,14 +15,7 @@ namespace {
 
 using A = ns::LayoutAttribute;
 
-class FormWindowTest : public testing::Test {
-protected:
-    void SetUp() override {
-        if (gtktest::start()) return;
-        ASSERT_FALSE(gtktest::xvfbInstalled()) << "GTK did not start although Xvfb is installed";
-        GTEST_SKIP() << "Xvfb is not installed";
-    }
-};
+class FormWindowTest : public gtktest::GtkTest {};
 
 // A coloured tile for the matrix.
 class Tile : public ns::View {

@@ -25,13 +25,8 @@ TEST(AppearanceExtensionsTest, onlyAnAppearanceThatMatchesDarkAquaIsDark) {
     }
 }
 
-class AlertSheetsTest : public testing::Test {
+class AlertSheetsTest : public gtktest::GtkTest {
 protected:
-    void SetUp() override {
-        if (gtktest::start()) return;
-        ASSERT_FALSE(gtktest::xvfbInstalled()) << "GTK did not start although Xvfb is installed";
-        GTEST_SKIP() << "Xvfb is not installed";
-    }
     std::shared_ptr<ns::Window> shownParent() {
         auto parent = ns::Window::make({0, 0, 500, 320}, ns::WindowStyleMask::titled);
         parent->makeKeyAndOrderFront();

@@ -164,14 +164,7 @@ TEST(HitTestLessViewsTest, aClickInTheViewTreeGoesToTheViewBehind) {
     EXPECT_EQ(behind->clicks, 1);
 }
 
-class LayoutHelpersWindowTest : public testing::Test {
-protected:
-    void SetUp() override {
-        if (gtktest::start()) return;
-        ASSERT_FALSE(gtktest::xvfbInstalled()) << "GTK did not start although Xvfb is installed";
-        GTEST_SKIP() << "Xvfb is not installed";
-    }
-};
+class LayoutHelpersWindowTest : public gtktest::GtkTest {};
 
 ns::ImagePtr redSquare() {
     std::vector<std::uint8_t> bytes(40 * 40 * 4);

@@ -123,14 +123,7 @@ TEST(TableReloadTest, reloadingRowsAsksForTheFirstColumnOfThoseRowsOnly) {
     EXPECT_EQ(table->row(*oldA), -1);
 }
 
-class TextViewWindowTest : public testing::Test {
-protected:
-    void SetUp() override {
-        if (gtktest::start()) return;
-        ASSERT_FALSE(gtktest::xvfbInstalled()) << "GTK did not start although Xvfb is installed";
-        GTEST_SKIP() << "Xvfb is not installed";
-    }
-};
+class TextViewWindowTest : public gtktest::GtkTest {};
 
 class Edits : public ns::TextViewDelegate {
 public:

@@ -18,6 +18,9 @@ using Types = std::vector<std::string>;
 const cg::Color cyan{0, 1, 1, 1};
 const cg::Color red{1, 0, 0, 1};
 
+// The tests that read the screen need GTK running.
+class ViewExtensionsGtkTest : public gtktest::GtkTest {};
+
 TEST(ViewExtensionsTest, aFreshViewReadsCyanAndBecomesLayerBacked) {
     auto view = ns::View::make({0, 0, 10, 10});
     ASSERT_FALSE(view->wantsLayer);
@@ -102,11 +105,7 @@ TEST(ViewExtensionsTest, onlyAScaleOfExactlyTwoIsRetina) {
     }
 }
 
-TEST(ViewExtensionsTest, theMenuBarScreenIsTheFirstMonitor) {
-    if (!gtktest::start()) {
-        ASSERT_FALSE(gtktest::xvfbInstalled()) << "GTK did not start although Xvfb is installed";
-        GTEST_SKIP() << "Xvfb is not installed";
-    }
+TEST_F(ViewExtensionsGtkTest, theMenuBarScreenIsTheFirstMonitor) {
     auto first = qmmac::menuBarScreen();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->frame(), ns::Screen::screens().front()->frame());
@@ -127,11 +126,7 @@ TEST(ViewExtensionsTest, aScreenWithoutImageGivesNoneAndNamesItsNumber) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to get CGDisplayCreateImageForRect(7)\n");
 }
 
-TEST(ViewExtensionsTest, theScreenCaptureHoldsTheMonitorsPixelsAndAViewCapturesItsWindow) {
-    if (!gtktest::start()) {
-        ASSERT_FALSE(gtktest::xvfbInstalled()) << "GTK did not start although Xvfb is installed";
-        GTEST_SKIP() << "Xvfb is not installed";
-    }
+TEST_F(ViewExtensionsGtkTest, theScreenCaptureHoldsTheMonitorsPixelsAndAViewCapturesItsWindow) {
     auto window = ns::Window::make({0, 0, 300, 200}, ns::WindowStyleMask::titled);
     ASSERT_TRUE(window);
     auto tile = qmmac::QuillmarkDummyView::make(ns::Color::colorWithRed(0, 1, 0, 1));

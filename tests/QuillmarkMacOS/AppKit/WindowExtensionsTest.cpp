@@ -164,13 +164,8 @@ TEST(ColorSizeNameVollerTest, describesItselfWithNameColourAndSize) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "🍇🍇🍇💛💛💛💛💛 " + description + "\n");
 }
 
-class WindowHandlingTest : public testing::Test {
+class WindowHandlingTest : public gtktest::GtkTest {
 protected:
-    void SetUp() override {
-        if (gtktest::start()) return;
-        ASSERT_FALSE(gtktest::xvfbInstalled()) << "GTK did not start although Xvfb is installed";
-        GTEST_SKIP() << "Xvfb is not installed";
-    }
     static bool mapped(const ns::Window& w) { return w.gtkWindow() && gtk_widget_get_mapped(w.gtkWindow()); }
 };
 

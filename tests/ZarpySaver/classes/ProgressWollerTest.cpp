@@ -12,14 +12,7 @@
 namespace saver {
 namespace {
 
-class ProgressWollerTest : public testing::Test {
-protected:
-    void SetUp() override {
-        if (gtktest::start()) return;
-        ASSERT_FALSE(gtktest::xvfbInstalled()) << "GTK did not start although Xvfb is installed";
-        GTEST_SKIP() << "Xvfb is not installed";
-    }
-};
+class ProgressWollerTest : public gtktest::GtkTest {};
 
 // An observable that is no progress object.
 class Other : public ns::KeyValueObservable {

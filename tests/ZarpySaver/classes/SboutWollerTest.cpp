@@ -31,13 +31,11 @@ bool waitFor(const std::function<bool()>& condition) {
     return true;
 }
 
-class SboutWollerTest : public testing::Test {
+class SboutWollerTest : public gtktest::GtkTest {
 protected:
     void SetUp() override {
-        if (!gtktest::start()) {
-            ASSERT_FALSE(gtktest::xvfbInstalled()) << "GTK did not start although Xvfb is installed";
-            GTEST_SKIP() << "Xvfb is not installed";
-        }
+        GtkTest::SetUp();
+        if (gtkMissing()) return;
         previousOpener_ = ns::Workspace::setOpener([this](const std::string& uri, std::string&) {
             opened_.push_back(uri);
             return true;

@@ -25,13 +25,11 @@ using qmmac::Shortcut;
 
 constexpr std::int64_t keyA = 0, keyB = 11, keyS = 1;
 
-class HotKeyManagerTest : public testing::Test {
+class HotKeyManagerTest : public gtktest::GtkTest {
 protected:
     void SetUp() override {
-        if (!gtktest::start()) {
-            ASSERT_FALSE(gtktest::xvfbInstalled()) << "GTK did not start although Xvfb is installed";
-            GTEST_SKIP() << "Xvfb is not installed";
-        }
+        GtkTest::SetUp();
+        if (gtkMissing()) return;
         presser_ = XOpenDisplay(nullptr);
         ASSERT_NE(presser_, nullptr);
         C::setSymbolicHotKeys({});

@@ -15,14 +15,7 @@ namespace {
 
 namespace H = qmmac::ShortcutHelper;
 
-class ShortcutHelperTest : public testing::Test {
-protected:
-    void SetUp() override {
-        if (gtktest::start()) return;
-        ASSERT_FALSE(gtktest::xvfbInstalled()) << "GTK did not start although Xvfb is installed";
-        GTEST_SKIP() << "Xvfb is not installed";
-    }
-};
+class ShortcutHelperTest : public gtktest::GtkTest {};
 
 TEST_F(ShortcutHelperTest, keysShowTheirSymbolsNamesAndLayoutTexts) {
     struct Case {

@@ -57,13 +57,11 @@ std::vector<std::string> drawnTitles(ShortcutView& view) {
     return titles;
 }
 
-class ShortcutViewTest : public testing::Test {
+class ShortcutViewTest : public gtktest::GtkTest {
 protected:
     void SetUp() override {
-        if (!gtktest::start()) {
-            ASSERT_FALSE(gtktest::xvfbInstalled()) << "GTK did not start although Xvfb is installed";
-            GTEST_SKIP() << "Xvfb is not installed";
-        }
+        GtkTest::SetUp();
+        if (gtkMissing()) return;
         ns::carbon::setSymbolicHotKeys({});
         ns::clearRecordedSounds();
         window_ = ns::Window::make({0, 0, 420, 300}, ns::WindowStyleMask::titled | ns::WindowStyleMask::closable);

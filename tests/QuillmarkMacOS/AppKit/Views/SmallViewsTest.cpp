@@ -175,14 +175,7 @@ TEST(SmallViewsTest, aMultilineLabelWithoutTextDrawsNothingVisible) {
     }
 }
 
-class SmallViewsWindowTest : public testing::Test {
-protected:
-    void SetUp() override {
-        if (gtktest::start()) return;
-        ASSERT_FALSE(gtktest::xvfbInstalled()) << "GTK did not start although Xvfb is installed";
-        GTEST_SKIP() << "Xvfb is not installed";
-    }
-};
+class SmallViewsWindowTest : public gtktest::GtkTest {};
 
 bool white(cg::PixelRGBA p) { return p.r > 200 && p.g > 200 && p.b > 200; }
 

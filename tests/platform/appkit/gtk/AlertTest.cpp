@@ -15,14 +15,7 @@
 
 namespace {
 
-class AlertTest : public testing::Test {
-protected:
-    void SetUp() override {
-        if (gtktest::start()) return;
-        ASSERT_FALSE(gtktest::xvfbInstalled()) << "GTK did not start although Xvfb is installed";
-        GTEST_SKIP() << "Xvfb is not installed";
-    }
-};
+class AlertTest : public gtktest::GtkTest {};
 
 bool mapped(const ns::Window& w) { return w.gtkWindow() && gtk_widget_get_mapped(w.gtkWindow()); }
 

@@ -11,14 +11,7 @@
 
 namespace {
 
-class ClickModifiersTest : public testing::Test {
-protected:
-    void SetUp() override {
-        if (gtktest::start()) return;
-        ASSERT_FALSE(gtktest::xvfbInstalled()) << "GTK did not start although Xvfb is installed";
-        GTEST_SKIP() << "Xvfb is not installed";
-    }
-};
+class ClickModifiersTest : public gtktest::GtkTest {};
 
 TEST_F(ClickModifiersTest, theActionSeesTheFlagsOfTheClickThatToggledTheBox) {
     auto window = ns::Window::make({0, 0, 200, 80}, ns::WindowStyleMask::titled);

@@ -19,14 +19,7 @@
 
 namespace {
 
-class ControllersGtkTest : public testing::Test {
-protected:
-    void SetUp() override {
-        if (gtktest::start()) return;
-        ASSERT_FALSE(gtktest::xvfbInstalled()) << "GTK did not start although Xvfb is installed";
-        GTEST_SKIP() << "Xvfb is not installed";
-    }
-};
+class ControllersGtkTest : public gtktest::GtkTest {};
 
 struct Recorder : ns::ViewController {
     std::vector<std::string> log;

@@ -11,14 +11,7 @@
 
 namespace {
 
-class ControlsTest : public testing::Test {
-protected:
-    void SetUp() override {
-        if (gtktest::start()) return;
-        ASSERT_FALSE(gtktest::xvfbInstalled()) << "GTK did not start although Xvfb is installed";
-        GTEST_SKIP() << "Xvfb is not installed";
-    }
-};
+class ControlsTest : public gtktest::GtkTest {};
 
 TEST_F(ControlsTest, actionsKeepTheirSelectorAndTargetsAreWeak) {
     oslog::Capture capture;

@@ -67,13 +67,11 @@ gboolean dropText(GtkDropTarget* target, const char* text) {
     return taken;
 }
 
-class DropTargetTest : public testing::Test {
+class DropTargetTest : public gtktest::GtkTest {
 protected:
     void SetUp() override {
-        if (!gtktest::start()) {
-            ASSERT_FALSE(gtktest::xvfbInstalled()) << "GTK did not start although Xvfb is installed";
-            GTEST_SKIP() << "Xvfb is not installed";
-        }
+        GtkTest::SetUp();
+        if (gtkMissing()) return;
         window = ns::Window::make({0, 0, 200, 120}, ns::WindowStyleMask::titled);
         ASSERT_NE(window, nullptr);
     }

@@ -18,14 +18,7 @@ namespace {
 using A = ns::LayoutAttribute;
 using R = ns::LayoutRelation;
 
-class GtkWindowTest : public testing::Test {
-protected:
-    void SetUp() override {
-        if (gtktest::start()) return;
-        ASSERT_FALSE(gtktest::xvfbInstalled()) << "GTK did not start although Xvfb is installed";
-        GTEST_SKIP() << "Xvfb is not installed";
-    }
-};
+class GtkWindowTest : public gtktest::GtkTest {};
 
 std::shared_ptr<ns::LayoutConstraint> pin(const std::shared_ptr<ns::Voli>& a, A aa, const std::shared_ptr<ns::Voli>& b,
                                           A ba, double c = 0) {

@@ -48,13 +48,11 @@ public:
     void multiSelectViewDidSelectNone(MultiSelectView& msv) override { calls.push_back("none " + ticks(msv)); }
 };
 
-class MultiSelectViewTest : public testing::Test {
+class MultiSelectViewTest : public gtktest::GtkTest {
 protected:
     void SetUp() override {
-        if (!gtktest::start()) {
-            ASSERT_FALSE(gtktest::xvfbInstalled()) << "GTK did not start although Xvfb is installed";
-            GTEST_SKIP() << "Xvfb is not installed";
-        }
+        GtkTest::SetUp();
+        if (gtkMissing()) return;
         window = ns::Window::make({0, 0, 320, 200}, ns::WindowStyleMask::titled);
         ASSERT_TRUE(window);
         list = MultiSelectView::make(fiveEntries());
