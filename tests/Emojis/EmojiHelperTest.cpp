@@ -1,25 +1,16 @@
 #include "Emojis/EmojiHelper.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 using emojis::Emoji;
 using emojis::UInt32s;
 namespace EH = emojis::EmojiHelper;
 
-namespace {
-
-template <typename F>
-std::string printed(F&& f) {
-    testing::internal::CaptureStdout();
-    f();
-    return testing::internal::GetCapturedStdout();
-}
-
-}  // namespace
-
 TEST(EmojiHelperTest, writesLettersAsRegionalIndicators) {
     std::vector<Emoji> out;
-    EXPECT_EQ(printed([&] { out = EH::translateToRegionalIndicatorEmojisString("Ab"); }), "");
+    EXPECT_EQ(bvtest::printed([&] { out = EH::translateToRegionalIndicatorEmojisString("Ab"); }), "");
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].uint32s(), (UInt32s{0x1F1E6}));
     EXPECT_EQ(out[1].uint32s(), (UInt32s{0x1F1E7}));
@@ -47,25 +38,25 @@ TEST(EmojiHelperTest, mapsTheFixedMarks) {
 
 TEST(EmojiHelperTest, printsEachUnmappedByte) {
     std::vector<Emoji> out;
-    EXPECT_EQ(printed([&] { out = EH::translateToRegionalIndicatorEmojisString("A1"); }), "Could not map letter: 0x31\n");
+    EXPECT_EQ(bvtest::printed([&] { out = EH::translateToRegionalIndicatorEmojisString("A1"); }), "Could not map letter: 0x31\n");
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[1].string(), "🚫");
-    EXPECT_EQ(printed([&] { out = EH::translateToRegionalIndicatorEmojisString("é"); }),
+    EXPECT_EQ(bvtest::printed([&] { out = EH::translateToRegionalIndicatorEmojisString("é"); }),
               "Could not map letter: 0x-3d\nCould not map letter: 0x-57\n");
     EXPECT_EQ(out.size(), 2u);
 }
 
 TEST(EmojiHelperTest, parsesSeparatedLists) {
     std::vector<Emoji> out;
-    EXPECT_EQ(printed([&] { out = emojis::makeEmojis("😀 😃"); }), "");
+    EXPECT_EQ(bvtest::printed([&] { out = emojis::makeEmojis("😀 😃"); }), "");
     EXPECT_EQ(emojis::strings(out), (std::vector<std::string>{"😀", "😃"}));
     const std::string warning =
         "❌ Warning: EmojiHelper.emojisFrom(string:) with empty component in emojis parameter string: ";
-    EXPECT_EQ(printed([&] { out = emojis::makeEmojis("😀  😃"); }), warning + "😀  😃\n");
+    EXPECT_EQ(bvtest::printed([&] { out = emojis::makeEmojis("😀  😃"); }), warning + "😀  😃\n");
     EXPECT_EQ(emojis::strings(out), (std::vector<std::string>{"😀", "😃"}));
-    EXPECT_EQ(printed([&] { out = emojis::makeEmojis(""); }), "");
+    EXPECT_EQ(bvtest::printed([&] { out = emojis::makeEmojis(""); }), "");
     EXPECT_TRUE(out.empty());
-    EXPECT_EQ(printed([&] { out = emojis::makeEmojis(","); }), warning + ",\n" + warning + ",\n");
+    EXPECT_EQ(bvtest::printed([&] { out = emojis::makeEmojis(","); }), warning + ",\n" + warning + ",\n");
     EXPECT_TRUE(out.empty());
     EXPECT_EQ(emojis::strings(emojis::makeEmojis("😀;😃:👩‍💻\t❤️\n👍")),
               (std::vector<std::string>{"😀", "😃", "👩‍💻", "❤️", "👍"}));

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace bvtest {
 
@@ -26,5 +28,10 @@ std::filesystem::path sourceDir();
 // Writes text to a file, creating its folder.
 void writeFile(const std::filesystem::path& file, const std::string& text);
 std::string readFile(const std::filesystem::path& file);
+
+// What the body printed on standard output.
+std::string printed(const std::function<void()>& body);
+// The same split into lines, without their line ends.
+std::vector<std::string> printedLines(const std::function<void()>& body);
 
 }  // namespace bvtest

@@ -1,6 +1,8 @@
 #include "QuillmarkAll/CoreServices/TypeIdentifierEnum.h"
 #include "QuillmarkAll/CoreServices/Uti.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,15 +19,6 @@ struct AllCasesGuard {
     std::vector<TypeIdentifierEnum> saved = qm::allCases<TypeIdentifierEnum>();
     ~AllCasesGuard() { qm::allCases<TypeIdentifierEnum>() = saved; }
 };
-
-std::vector<std::string> printed(const std::function<void()>& print) {
-    testing::internal::CaptureStdout();
-    print();
-    std::istringstream in(testing::internal::GetCapturedStdout());
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 TEST(TypeIdentifierEnumTest, everyCaseResolvesToItselfAndToADeclaredType) {
     const auto& cases = qm::allCases<TypeIdentifierEnum>();
@@ -160,26 +153,26 @@ TEST(UtiMatrixTest, thinningKeepsDirectLinksOnly) {
 TEST(UtiPrinterTest, labelsLineUpAndEmptyListsPrintADash) {
     AllCasesGuard guard;
     qm::allCases<TypeIdentifierEnum>() = {TypeIdentifierEnum::png, TypeIdentifierEnum::image, TypeIdentifierEnum::item};
-    EXPECT_EQ(printed([] { Uti::debug_printBottomUp(true); }),
+    EXPECT_EQ(bvtest::printedLines([] { Uti::debug_printBottomUp(true); }),
               (std::vector<std::string>{"All \"confirming to\" aka \"bottom up\" (thinned):",
                                         "public.image is confirming to public.item",
                                         "public.item  is confirming to -",
                                         "public.png   is confirming to public.image",
                                         std::string(105, '=')}));
-    const auto all = printed([] { Uti::debug_printTopDown(false); });
+    const auto all = bvtest::printedLines([] { Uti::debug_printTopDown(false); });
     ASSERT_EQ(all.size(), 5u);
     EXPECT_EQ(all[2], "public.item  has confirming children public.image, public.png");
     EXPECT_EQ(all[3], "public.png   has confirming children -");
-    EXPECT_EQ(printed([] { Uti::debug_printUtiTree(); }),
+    EXPECT_EQ(bvtest::printedLines([] { Uti::debug_printUtiTree(); }),
               (std::vector<std::string>{"🌲 public.item", "\t\tpublic.image", "\t\t\tpublic.png"}));
-    EXPECT_TRUE(printed([] { Uti::debug_validate(); }).empty());
+    EXPECT_TRUE(bvtest::printedLines([] { Uti::debug_validate(); }).empty());
 }
 
 TEST(UtiPrinterTest, validationNamesTypesMissingFromTheCatalogue) {
     AllCasesGuard guard;
     qm::allCases<TypeIdentifierEnum>() = {TypeIdentifierEnum::png, TypeIdentifierEnum::item};
     // The bottom-up lists only hold catalogue types, so nothing is missing.
-    EXPECT_TRUE(printed([] { Uti::debug_validate(); }).empty());
+    EXPECT_TRUE(bvtest::printedLines([] { Uti::debug_validate(); }).empty());
 }
 
 TEST(UtiPrinterTest, anEmptyCatalogueGivesHeadersAndClosingLinesOnly) {
@@ -188,11 +181,11 @@ TEST(UtiPrinterTest, anEmptyCatalogueGivesHeadersAndClosingLinesOnly) {
     EXPECT_TRUE(Uti::all().empty());
     EXPECT_TRUE(Uti::bottomUpMatrix().empty());
     EXPECT_TRUE(Uti::topDownMatrix_thinned().empty());
-    EXPECT_EQ(printed([] { Uti::debug_printBottomUp(false); }),
+    EXPECT_EQ(bvtest::printedLines([] { Uti::debug_printBottomUp(false); }),
               (std::vector<std::string>{"All \"confirming to\" aka \"bottom up\" (all):", std::string(105, '=')}));
-    EXPECT_EQ(printed([] { Uti::debug_printTopDown(true); }).size(), 2u);
-    EXPECT_TRUE(printed([] { Uti::debug_printUtiTree(); }).empty());
-    EXPECT_TRUE(printed([] { Uti::debug_validate(); }).empty());
+    EXPECT_EQ(bvtest::printedLines([] { Uti::debug_printTopDown(true); }).size(), 2u);
+    EXPECT_TRUE(bvtest::printedLines([] { Uti::debug_printUtiTree(); }).empty());
+    EXPECT_TRUE(bvtest::printedLines([] { Uti::debug_validate(); }).empty());
 }
 
 }  // namespace

@@ -2,21 +2,14 @@
 
 #include "GtkTesting.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <sstream>
 
 namespace {
-
-std::vector<std::string> printed(const std::function<void()>& print) {
-    testing::internal::CaptureStdout();
-    print();
-    std::istringstream out(testing::internal::GetCapturedStdout());
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(out, line);) lines.push_back(line);
-    return lines;
-}
 
 bool has(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -31,7 +24,7 @@ TEST(PasteboardReportTest, dataIsShortenedFromFourHundredBytesOn) {
     board->clearContents();
     board->setData(ns::Data(399, 7), "com.example.short");
     board->setData(ns::Data(400, 7), "com.example.long");
-    const auto lines = printed([&] { qm::printDebugInfoAboutTypes(*board, true); });
+    const auto lines = bvtest::printedLines([&] { qm::printDebugInfoAboutTypes(*board, true); });
     EXPECT_EQ(lines.front(), [] { std::string s; for (int i = 0; i < 32; ++i) s += "\U0001F4CB"; return s + "\\/"; }());
     EXPECT_TRUE(has(lines, "Found 1 items and 2 types."));
     EXPECT_TRUE(has(lines, "pasteboard.types are HIDDEN"));
@@ -44,7 +37,7 @@ TEST(PasteboardReportTest, dataIsShortenedFromFourHundredBytesOn) {
 }
 
 TEST(PasteboardReportTest, theConstantsAreListed) {
-    const auto lines = printed(qm::qmPrintConstantValues);
+    const auto lines = bvtest::printedLines(qm::qmPrintConstantValues);
     EXPECT_EQ(lines.front(), "Standard Pasteboard Names:");
     EXPECT_TRUE(has(lines, "kUTTypeFileURL = public.file-url"));
     EXPECT_TRUE(has(lines, "\t.fileNameType(forPathExtension: \"jpg\") = \"NSTypedFilenamesPboardType:jpg\""));
@@ -54,14 +47,7 @@ TEST(PasteboardReportTest, theConstantsAreListed) {
     EXPECT_EQ(lines.size(), 1u + 2 + 2 + 2 + 17 + 1 + 5 + 1 + 14 + 1 + 13);
 }
 
-class ClipboardReportTest : public testing::Test {
-protected:
-    void SetUp() override {
-        if (gtktest::start()) return;
-        ASSERT_FALSE(gtktest::xvfbInstalled()) << "GTK did not start although Xvfb is installed";
-        GTEST_SKIP() << "Xvfb is not installed";
-    }
-};
+class ClipboardReportTest : public gtktest::GtkTest {};
 
 TEST_F(ClipboardReportTest, textAndAPictureOnTheClipboardShowAndADynamicTypeIsOnlyCounted) {
     // As another program would offer them: plain text, a PNG and a type of its own.
@@ -84,7 +70,7 @@ TEST_F(ClipboardReportTest, textAndAPictureOnTheClipboardShowAndADynamicTypeIsOn
     const auto dynIndex = dyn - types->begin();
     EXPECT_EQ(board->stringForType(ns::PasteboardType::string), text);
 
-    const auto lines = printed([&] { qm::printDebugInfoAboutTypes(*board, false); });
+    const auto lines = bvtest::printedLines([&] { qm::printDebugInfoAboutTypes(*board, false); });
     EXPECT_TRUE(has(lines, "String >>Optional(\"Blink Vista\")<<"));
     EXPECT_TRUE(has(lines, "string = Blink Vista"));
     EXPECT_TRUE(hasPrefix(lines, "data = 8 bytes {length = 8, bytes = 0x89504e470d0a1a0a}"));

@@ -2,6 +2,8 @@
 
 #include "QuillmarkAll/os/errors/ErrorTypes.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,14 +11,8 @@
 
 namespace {
 
-std::string captured(const std::function<void()>& body) {
-    testing::internal::CaptureStdout();
-    body();
-    return testing::internal::GetCapturedStdout();
-}
-
 std::string offMain(const std::function<void()>& body) {
-    return captured([&] { std::thread(body).join(); });
+    return bvtest::printed([&] { std::thread(body).join(); });
 }
 
 TEST(LoggingTest, qlinelogNamesTheFileLineAndFunction) {
@@ -30,15 +26,15 @@ TEST(LoggingTest, qlinelogNamesTheFileLineAndFunction) {
 }
 
 TEST(LoggingTest, sourceLocationLines) {
-    EXPECT_EQ(captured([] { qm::qfilelog("t", "/a/b/File.ext", 12); }), "🔀MT File@12: t\n");
+    EXPECT_EQ(bvtest::printed([] { qm::qfilelog("t", "/a/b/File.ext", 12); }), "🔀MT File@12: t\n");
     EXPECT_EQ(offMain([] { qm::qfilelog("t", "/a/b/File.ext", 12); }), "🔀 File@12: t\n");
-    EXPECT_EQ(captured([] { qm::dmprint(false, "t"); }), "");
-    EXPECT_EQ(captured([] { qm::dmprint(true, "t"); }), "🔀MT t\n");
-    EXPECT_EQ(captured([] { qm::qdebuglog(false, "t"); }), "");
+    EXPECT_EQ(bvtest::printed([] { qm::dmprint(false, "t"); }), "");
+    EXPECT_EQ(bvtest::printed([] { qm::dmprint(true, "t"); }), "🔀MT t\n");
+    EXPECT_EQ(bvtest::printed([] { qm::qdebuglog(false, "t"); }), "");
     // An empty text ends in the blank, with no colon; off the main thread there is no [MT].
     EXPECT_EQ(offMain([] { qm::qflow("", "/x/Grid.swift", "step()", 9); }), "🍇🍇🍇Grid.step() Line:9 \n");
-    EXPECT_EQ(captured([] { qm::qflow("go", "/x/Grid.swift", "step()", 9); }), "🍇🍇🍇Grid.step() Line:9 [MT]: go\n");
-    EXPECT_EQ(captured([] { qm::qflow(false, "go"); }), "");
+    EXPECT_EQ(bvtest::printed([] { qm::qflow("go", "/x/Grid.swift", "step()", 9); }), "🍇🍇🍇Grid.step() Line:9 [MT]: go\n");
+    EXPECT_EQ(bvtest::printed([] { qm::qflow(false, "go"); }), "");
 }
 
 TEST(LoggingTest, qnsflowWritesThePlainLineToStandardError) {
@@ -50,31 +46,31 @@ TEST(LoggingTest, qnsflowWritesThePlainLineToStandardError) {
 }
 
 TEST(LoggingTest, familiesColourTheirLines) {
-    EXPECT_EQ(captured([] { qm::qlog::red(5); }), "\x1b[fg255,0,0;5\x1b[;\n");
-    EXPECT_EQ(captured([] { qm::qlog::lightRed("x"); }), "\x1b[fg255,0,0;x\x1b[;\n");
-    EXPECT_EQ(captured([] { qm::qansilog::lightRed("x"); }), "\x1b[1;31mx\x1b[0m\n");
-    EXPECT_EQ(captured([] { qm::qansilog::brown("x"); }), "\x1b[0;33mx\x1b[0m\n");
-    EXPECT_EQ(captured([] { qm::qansilog::warning("w"); }), "\x1b[1;33mw\x1b[0m\n");
-    EXPECT_EQ(captured([] { qm::QLogging::cyan(2.5); }), "2.5\n");
-    EXPECT_EQ(captured([] { qm::QLogging::severe("s"); }), "Severe:s\n");
+    EXPECT_EQ(bvtest::printed([] { qm::qlog::red(5); }), "\x1b[fg255,0,0;5\x1b[;\n");
+    EXPECT_EQ(bvtest::printed([] { qm::qlog::lightRed("x"); }), "\x1b[fg255,0,0;x\x1b[;\n");
+    EXPECT_EQ(bvtest::printed([] { qm::qansilog::lightRed("x"); }), "\x1b[1;31mx\x1b[0m\n");
+    EXPECT_EQ(bvtest::printed([] { qm::qansilog::brown("x"); }), "\x1b[0;33mx\x1b[0m\n");
+    EXPECT_EQ(bvtest::printed([] { qm::qansilog::warning("w"); }), "\x1b[1;33mw\x1b[0m\n");
+    EXPECT_EQ(bvtest::printed([] { qm::QLogging::cyan(2.5); }), "2.5\n");
+    EXPECT_EQ(bvtest::printed([] { qm::QLogging::severe("s"); }), "Severe:s\n");
 }
 
 TEST(LoggingTest, errorFormsAndIferror) {
     const qm::SimpleError e("boom");
     const std::string text = qm::errorValueText(e);
-    EXPECT_EQ(captured([&] { qm::QLogging::error("T", e); }), "Error:T\n");
-    EXPECT_EQ(captured([&] { qm::QLogging::error(std::nullopt, e); }), "Error:" + text + "\n");
-    EXPECT_EQ(captured([&] { qm::qlog::error("T", e); }), "\x1b[fg255,0,0;T:" + text + "\x1b[;\n");
-    EXPECT_EQ(captured([&] { qm::qansilog::error(std::nullopt, e); }), "\x1b[0;31mError:" + text + "\x1b[0m\n");
+    EXPECT_EQ(bvtest::printed([&] { qm::QLogging::error("T", e); }), "Error:T\n");
+    EXPECT_EQ(bvtest::printed([&] { qm::QLogging::error(std::nullopt, e); }), "Error:" + text + "\n");
+    EXPECT_EQ(bvtest::printed([&] { qm::qlog::error("T", e); }), "\x1b[fg255,0,0;T:" + text + "\x1b[;\n");
+    EXPECT_EQ(bvtest::printed([&] { qm::qansilog::error(std::nullopt, e); }), "\x1b[0;31mError:" + text + "\x1b[0m\n");
     bool answer = true;
-    EXPECT_EQ(captured([&] { answer = qm::qlog::iferror("T", nullptr); }), "");
+    EXPECT_EQ(bvtest::printed([&] { answer = qm::qlog::iferror("T", nullptr); }), "");
     EXPECT_FALSE(answer);
-    EXPECT_EQ(captured([&] { answer = qm::QLogging::iferror("T", &e); }), "Error:T\n");
+    EXPECT_EQ(bvtest::printed([&] { answer = qm::QLogging::iferror("T", &e); }), "Error:T\n");
     EXPECT_TRUE(answer);
 }
 
 TEST(LoggingTest, testOutputPrintsSeventeenLines) {
-    const std::string out = captured([] { qm::QLogging::testOutput(); });
+    const std::string out = bvtest::printed([] { qm::QLogging::testOutput(); });
     EXPECT_EQ(out,
               "red\ngreen\nblue\nlightRed\nlightGreen\nlightBlue\nyellow\npurple\nlightPurple\nbrown\ncyan\n"
               "lightCyan\ndarkGray\nlightGray\nError:error\nSevere:severe\nWarning:warning\n");

@@ -10,34 +10,28 @@
 
 namespace {
 
-std::string captured(const std::function<void()>& body) {
-    testing::internal::CaptureStdout();
-    body();
-    return testing::internal::GetCapturedStdout();
-}
-
 struct Thing {
     std::string description() const { return "Thing"; }
 };
 
 TEST(QuillmarkCodingTest, markedLines) {
-    EXPECT_EQ(captured([] { qm::QuillmarkCoding::importantLog(""); }), "📛 IMPORTANT!! 📛 = \n");
-    EXPECT_EQ(captured([] { qm::QuillmarkCoding::notYetImplemented(); }), "📛👨💻 NOT YET IMPLEMENTED (<n/a>)\n");
-    EXPECT_EQ(captured([] { qm::QuillmarkCoding::notYetImplemented("menu"); }), "📛👨💻 NOT YET IMPLEMENTED (menu)\n");
+    EXPECT_EQ(bvtest::printed([] { qm::QuillmarkCoding::importantLog(""); }), "📛 IMPORTANT!! 📛 = \n");
+    EXPECT_EQ(bvtest::printed([] { qm::QuillmarkCoding::notYetImplemented(); }), "📛👨💻 NOT YET IMPLEMENTED (<n/a>)\n");
+    EXPECT_EQ(bvtest::printed([] { qm::QuillmarkCoding::notYetImplemented("menu"); }), "📛👨💻 NOT YET IMPLEMENTED (menu)\n");
 }
 
 TEST(QuillmarkCodingTest, logLifeLines) {
     const Thing t;
-    const std::string in = captured([&] { qm::QuillmarkCoding::logLife(&t, "Thing", "f.cpp", "init", 12); });
+    const std::string in = bvtest::printed([&] { qm::QuillmarkCoding::logLife(&t, "Thing", "f.cpp", "init", 12); });
     EXPECT_TRUE(in.starts_with("💃🏼 💃🏼 💃🏼 💃🏼 Thing ObjectIdentifier(0x")) << in;
     EXPECT_TRUE(in.ends_with(") init 12\n")) << in;
     EXPECT_EQ(in.size(), std::string("💃🏼 💃🏼 💃🏼 💃🏼 Thing ObjectIdentifier(0x) init 12\n").size() + 16);
-    const std::string out = captured([&] { qm::QuillmarkCoding::logLife(&t, "Thing", "f.cpp", "deinit", 12); });
+    const std::string out = bvtest::printed([&] { qm::QuillmarkCoding::logLife(&t, "Thing", "f.cpp", "deinit", 12); });
     EXPECT_TRUE(out.starts_with("🕺🏻 🕺🏻 🕺🏻 🕺🏻 Thing ObjectIdentifier(0x")) << out;
     EXPECT_TRUE(out.ends_with(") deinit\n")) << out;
-    EXPECT_EQ(captured([] { qm::QuillmarkCoding::logLifeValue(5); }), "💃🏼 💃🏼 5 init\n");
+    EXPECT_EQ(bvtest::printed([] { qm::QuillmarkCoding::logLifeValue(5); }), "💃🏼 💃🏼 5 init\n");
     qm::QuillmarkCoding::lifeLoggingIsEnabled() = false;
-    EXPECT_EQ(captured([&] {
+    EXPECT_EQ(bvtest::printed([&] {
                   qm::QuillmarkCoding::logLife(t);
                   qm::QuillmarkCoding::logLifeValue(5);
               }),
@@ -68,7 +62,7 @@ TEST(QuillmarkCodingTest, scratchWritersStayInTheirFolder) {
     bvtest::TempDir dir;
     const auto folder = dir.path() / "scratch";
     qm::QuillmarkCoding::setDeveloperTempFolder(folder);
-    captured([] {
+    bvtest::printed([] {
         qm::appendToDeveloperTemp("a", "log.txt");
         qm::appendToDeveloperTemp("b", "log.txt");
         qm::writeToDeveloperTemp("whole", "w.txt");
@@ -77,13 +71,13 @@ TEST(QuillmarkCodingTest, scratchWritersStayInTheirFolder) {
     EXPECT_EQ(ns::readString(folder / "w.txt"), "whole");
     for (const char* bad : {"../escape.txt", "a/b.txt", ".."}) {
         SCOPED_TRACE(bad);
-        const std::string out = captured([&] { qm::writeToDeveloperTemp("x", bad); qm::appendToDeveloperTemp("x", bad); });
+        const std::string out = bvtest::printed([&] { qm::writeToDeveloperTemp("x", bad); qm::appendToDeveloperTemp("x", bad); });
         EXPECT_EQ(out, std::string("📛 IMPORTANT!! 📛 = Refusing developer temp file name ") + bad + "\n📛 IMPORTANT!! 📛 = Refusing developer temp file name " + bad + "\n");
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "escape.txt"));
     EXPECT_FALSE(std::filesystem::exists(folder / "a"));
     qm::QuillmarkCoding::setDeveloperTempFolder(std::nullopt);
-    EXPECT_EQ(captured([] { qm::writeToDeveloperTemp("x", "none.txt"); }), "");
+    EXPECT_EQ(bvtest::printed([] { qm::writeToDeveloperTemp("x", "none.txt"); }), "");
     EXPECT_FALSE(std::filesystem::exists(folder / "none.txt"));
 }
 

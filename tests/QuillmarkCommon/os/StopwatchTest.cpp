@@ -6,22 +6,13 @@
 #include "foundation/Clock.h"
 #include "foundation/OSLog.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 using qm::LokStopwatch;
 using qm::QuillmarkStopwatch2;
 using qm::QuillmarkTimer;
-
-namespace {
-
-template <typename F>
-std::string printed(F&& f) {
-    testing::internal::CaptureStdout();
-    f();
-    return testing::internal::GetCapturedStdout();
-}
-
-}  // namespace
 
 TEST(StopwatchTest, blanksShortStopsButReturnsTheFullDuration) {
     dispatch::ManualClock clock;
@@ -29,18 +20,18 @@ TEST(StopwatchTest, blanksShortStopsButReturnsTheFullDuration) {
     LokStopwatch quick(std::string("📟"), false);
     clock.advance(0.00005);
     double d = 0;
-    EXPECT_EQ(printed([&] { d = quick.stopAndLok(0.0001); }), "");
+    EXPECT_EQ(bvtest::printed([&] { d = quick.stopAndLok(0.0001); }), "");
     EXPECT_NEAR(d, 0.00005, 1e-9);
     EXPECT_TRUE(capture.contains("LokStopWatch ⏱ \""));
 
     LokStopwatch slow(std::string("📟"), true);
     clock.advance(2.0);
-    EXPECT_EQ(printed([&] { d = slow.stopAndLok(0.0001); }), "LokStopWatch ⏱ \"📟\" took 2.000\n");
+    EXPECT_EQ(bvtest::printed([&] { d = slow.stopAndLok(0.0001); }), "LokStopWatch ⏱ \"📟\" took 2.000\n");
     EXPECT_NEAR(d, 2.0, 1e-9);
 
     LokStopwatch unnamed(std::nullopt, true);
     clock.advance(0.00005);
-    EXPECT_EQ(printed([&] { unnamed.stopAndLok(0.0001); }), "LokStopWatch ⏱ took 0.000\n");
+    EXPECT_EQ(bvtest::printed([&] { unnamed.stopAndLok(0.0001); }), "LokStopWatch ⏱ took 0.000\n");
 }
 
 TEST(StopwatchTest, labelsAndRecordsLaps) {
@@ -48,10 +39,10 @@ TEST(StopwatchTest, labelsAndRecordsLaps) {
     LokStopwatch watch(std::string("A"), true);
     clock.advance(1.5);
     double total = 0;
-    EXPECT_EQ(printed([&] { total = watch.lapAndLok(std::string("B")); }), "LokStopWatch ⏱ \"A->B\" took 1.500 (total 1.500)\n");
+    EXPECT_EQ(bvtest::printed([&] { total = watch.lapAndLok(std::string("B")); }), "LokStopWatch ⏱ \"A->B\" took 1.500 (total 1.500)\n");
     EXPECT_NEAR(total, 1.5, 1e-9);
     clock.advance(0.25);
-    EXPECT_EQ(printed([&] { watch.lapAndLok(); }), "LokStopWatch ⏱ \"A\" took 0.250 (total 1.750)\n");
+    EXPECT_EQ(bvtest::printed([&] { watch.lapAndLok(); }), "LokStopWatch ⏱ \"A\" took 0.250 (total 1.750)\n");
     ASSERT_EQ(watch.lapTimes().size(), 2u);
     EXPECT_EQ(watch.lapTimes()[0].name, "B");
     EXPECT_EQ(watch.lapTimes()[1].name, "Lap 2");
@@ -60,7 +51,7 @@ TEST(StopwatchTest, labelsAndRecordsLaps) {
 
     LokStopwatch unnamed(std::nullopt, true);
     clock.advance(1);
-    EXPECT_EQ(printed([&] { unnamed.lapAndLok(); }), "LokStopWatch ⏱ lap took 1.000 (total 1.000)\n");
+    EXPECT_EQ(bvtest::printed([&] { unnamed.lapAndLok(); }), "LokStopWatch ⏱ lap took 1.000 (total 1.000)\n");
     EXPECT_EQ(unnamed.lapTimes().front().name, "Lap 1");
     clock.advance(2);
     const auto lap = unnamed.lap2();
@@ -70,7 +61,7 @@ TEST(StopwatchTest, labelsAndRecordsLaps) {
 
     // Without printPlease only the log hears of it.
     LokStopwatch quiet(std::string("Q"), false);
-    EXPECT_EQ(printed([&] { quiet.lapAndLok(std::string("L")); }), "");
+    EXPECT_EQ(bvtest::printed([&] { quiet.lapAndLok(std::string("L")); }), "");
 }
 
 TEST(StopwatchTest, knowsWhenItStopped) {
@@ -97,10 +88,10 @@ TEST(StopwatchTest, measuresBlocks) {
     EXPECT_NEAR(LokStopwatch::measureExecutionTime("slow", 0.5, [&] { clock.advance(0.75); }), 0.75, 1e-9);
     EXPECT_TRUE(capture.contains("slow: 0.750"));
     double shown = -1;
-    EXPECT_EQ(printed([&] { shown = QuillmarkStopwatch2::measureExecutionTime("step", 0.5, [&] { clock.advance(0.1); }); }),
+    EXPECT_EQ(bvtest::printed([&] { shown = QuillmarkStopwatch2::measureExecutionTime("step", 0.5, [&] { clock.advance(0.1); }); }),
               "step: 0.000\n");
     EXPECT_EQ(shown, 0);
-    EXPECT_EQ(printed([&] { QuillmarkStopwatch2::measureExecutionTime("step", 0.5, [&] { clock.advance(1); }); }),
+    EXPECT_EQ(bvtest::printed([&] { QuillmarkStopwatch2::measureExecutionTime("step", 0.5, [&] { clock.advance(1); }); }),
               "step: 1.000\n");
 }
 
@@ -108,20 +99,20 @@ TEST(StopwatchTest, printsOnlyWhileNotQuiet) {
     dispatch::ManualClock clock;
     QuillmarkStopwatch2 loud(std::string("load"), false);
     clock.advance(0.5);
-    EXPECT_EQ(printed([&] { loud.lapAndDebugPrint(std::string("read")); }),
+    EXPECT_EQ(bvtest::printed([&] { loud.lapAndDebugPrint(std::string("read")); }),
               "QuillmarkStopWatch ⏱ \"load->read\" took 0.500 (total 0.500)\n");
     clock.advance(0.5);
-    EXPECT_EQ(printed([&] { loud.stopAndDebugPrint(0); }), "QuillmarkStopWatch ⏱ \"load\" took 1.000\n");
+    EXPECT_EQ(bvtest::printed([&] { loud.stopAndDebugPrint(0); }), "QuillmarkStopWatch ⏱ \"load\" took 1.000\n");
 
     QuillmarkStopwatch2 unnamed;
     clock.advance(0.5);
-    EXPECT_EQ(printed([&] { unnamed.lapAndDebugPrint(); }), "QuillmarkStopWatch ⏱ lap took 0.500 (total 0.500)\n");
-    EXPECT_EQ(printed([&] { unnamed.stopAndDebugPrint(1); }), "QuillmarkStopWatch ⏱ took 0.000\n");
+    EXPECT_EQ(bvtest::printed([&] { unnamed.lapAndDebugPrint(); }), "QuillmarkStopWatch ⏱ lap took 0.500 (total 0.500)\n");
+    EXPECT_EQ(bvtest::printed([&] { unnamed.stopAndDebugPrint(1); }), "QuillmarkStopWatch ⏱ took 0.000\n");
 
     QuillmarkStopwatch2 quiet(std::string("q"), true);
     clock.advance(2);
     double d = 0;
-    EXPECT_EQ(printed([&] {
+    EXPECT_EQ(bvtest::printed([&] {
                   quiet.lapAndDebugPrint(std::string("x"));
                   d = quiet.stopAndDebugPrint(10);
               }),

@@ -1,6 +1,8 @@
 #include "QuillmarkMacOS/AppKit/NSMenu+Quillmark.h"
 #include "QuillmarkMacOS/AppKit/NSMenu+Shortcuts.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -20,12 +22,7 @@ std::shared_ptr<ns::MenuItem> item(ns::Menu& menu, const std::string& title, con
 }
 
 std::vector<std::string> printedShortcuts(const ns::Menu& menu) {
-    testing::internal::CaptureStdout();
-    qmmac::debug_printShortcutInfos(menu);
-    std::istringstream out(testing::internal::GetCapturedStdout());
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(out, line);) lines.push_back(line);
-    return lines;
+    return bvtest::printedLines([&] { qmmac::debug_printShortcutInfos(menu); });
 }
 
 const std::string all62 = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";

@@ -1,6 +1,8 @@
 #include "QuillmarkMacOS/AppKit/NSMenu+Quillmark.h"
 #include "QuillmarkMacOS/AppKit/NSMenuItem+Quillmark.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -12,15 +14,6 @@ using ns::Menu;
 using ns::MenuItem;
 
 MenuItem::Action act(const std::string& selector) { return {selector, [](const std::shared_ptr<MenuItem>&) {}}; }
-
-std::vector<std::string> printed(const std::function<void()>& print) {
-    testing::internal::CaptureStdout();
-    print();
-    std::istringstream out(testing::internal::GetCapturedStdout());
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(out, line);) lines.push_back(line);
-    return lines;
-}
 
 // File ▸ (New, Open Recent… ▸ (Clear), ———, Save), Quit.
 struct Tree {
@@ -99,7 +92,7 @@ TEST(MenuTest, copiesOfTheDataItemsKeepTheirListAndHaveTheDefaultMask) {
 
 TEST(MenuTest, theTreeDumpIndentsByDepth) {
     Tree tree;
-    const auto lines = printed([&] { qmmac::debug_PrintMenu(*tree.main, 1); });
+    const auto lines = bvtest::printedLines([&] { qmmac::debug_PrintMenu(*tree.main, 1); });
     const std::vector<std::string> expected = {
         "#ItemArray with = 2 elements:",
         "# \"File\"",
@@ -118,7 +111,7 @@ TEST(MenuTest, theTreeDumpIndentsByDepth) {
     };
     EXPECT_EQ(lines, expected);
 
-    const auto flat = printed([&] { qmmac::debug_PrintMenu(*tree.recent, 0); });
+    const auto flat = bvtest::printedLines([&] { qmmac::debug_PrintMenu(*tree.recent, 0); });
     EXPECT_EQ(flat, (std::vector<std::string>{"ItemArray with = 1 elements:",
                                               " \"Clear Menu\" Optional(clearRecentDocuments:)", ""}));
 }
@@ -131,7 +124,7 @@ TEST(MenuTest, theSourceTextRebuildsTheMenuWithEscapedTitles) {
     qmmac::qmSetTag(bold, 3);
     qmmac::addItem(*tree.file, "Emoji & Symbols", act("orderFrontCharacterPalette:"));
     std::string name;
-    const auto lines = printed([&] { name = qmmac::debug_printCreateMenuCode(*tree.file, 1); });
+    const auto lines = bvtest::printedLines([&] { name = qmmac::debug_printCreateMenuCode(*tree.file, 1); });
     EXPECT_EQ(name, "menu_File");
     const std::vector<std::string> expected = {
         "\tlet menu_File:NSMenu = {",
@@ -161,12 +154,12 @@ TEST(MenuTest, aTargetObjectIsReportedAndTheActionMethodsAreListed) {
     Tree tree;
     auto target = std::make_shared<ns::Responder>();
     qmmac::qmSetTarget(tree.save, target);
-    const auto lines = printed([&] { qmmac::debug_printCreateMenuCode(*tree.main, 1); });
+    const auto lines = bvtest::printedLines([&] { qmmac::debug_printCreateMenuCode(*tree.main, 1); });
     const auto report = std::find(lines.begin(), lines.end(), "Target for Save is not NSApp and not a NSWindow");
     ASSERT_NE(report, lines.end());
     EXPECT_EQ((report - 1)->rfind("target is <ns::Responder: ", 0), 0u) << *(report - 1);
 
-    const auto methods = printed([&] { qmmac::debug_printCreateMenuCode_MenuActionClass(*tree.main, 1); });
+    const auto methods = bvtest::printedLines([&] { qmmac::debug_printCreateMenuCode_MenuActionClass(*tree.main, 1); });
     EXPECT_EQ(methods, (std::vector<std::string>{
                            "private class MenuActionsClass {",
                            "\t@objc private func newDocument(sender:NSMenuItem) {}",

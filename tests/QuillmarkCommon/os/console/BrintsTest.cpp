@@ -1,28 +1,24 @@
 #include "QuillmarkAll/os/console/Brints.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
 
-std::string captured(const std::function<void()>& body) {
-    testing::internal::CaptureStdout();
-    body();
-    return testing::internal::GetCapturedStdout();
-}
-
 TEST(BrintsTest, consoleForms) {
-    EXPECT_EQ(captured([] { qm::brint(5, std::string("T")); }), "T(5)\n");
-    EXPECT_EQ(captured([] { qm::brint(2.5); }), "2.5\n");
-    EXPECT_EQ(captured([] { qm::brint(std::string("v"), qm::BrintWrapper{"**"}); }), "**(v)**\n");
-    EXPECT_EQ(captured([] { qm::brint(std::string("v"), qm::BrintWrapper{}); }), "v\n");
-    EXPECT_EQ(captured([] { qm::brint(std::vector<std::string>{}, std::string("Empty")); }), "Empty:\n");
-    EXPECT_EQ(captured([] { qm::brint(std::vector<std::string>{}); }), "");
-    EXPECT_EQ(captured([] { qm::brint(std::vector<std::string>{"a", "b"}, std::nullopt, std::string("- ")); }),
+    EXPECT_EQ(bvtest::printed([] { qm::brint(5, std::string("T")); }), "T(5)\n");
+    EXPECT_EQ(bvtest::printed([] { qm::brint(2.5); }), "2.5\n");
+    EXPECT_EQ(bvtest::printed([] { qm::brint(std::string("v"), qm::BrintWrapper{"**"}); }), "**(v)**\n");
+    EXPECT_EQ(bvtest::printed([] { qm::brint(std::string("v"), qm::BrintWrapper{}); }), "v\n");
+    EXPECT_EQ(bvtest::printed([] { qm::brint(std::vector<std::string>{}, std::string("Empty")); }), "Empty:\n");
+    EXPECT_EQ(bvtest::printed([] { qm::brint(std::vector<std::string>{}); }), "");
+    EXPECT_EQ(bvtest::printed([] { qm::brint(std::vector<std::string>{"a", "b"}, std::nullopt, std::string("- ")); }),
               "- a\n- b\n");
     const std::map<int, std::string> numbers{{2, "two"}, {10, "ten"}, {1, "one"}};
-    EXPECT_EQ(captured([&] { qm::brint(numbers, std::nullopt, std::string("x")); }),
+    EXPECT_EQ(bvtest::printed([&] { qm::brint(numbers, std::nullopt, std::string("x")); }),
               "x1 -> one\nx2 -> two\nx10 -> ten\n");
 }
 

@@ -1,5 +1,7 @@
 #include "QuillmarkAll/os/console/ConsoleReports.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,17 +11,11 @@ namespace {
 const std::string bar = "🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸";
 const std::string endLine = "🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 END ⏹ ";
 
-std::string captured(const std::function<void()>& body) {
-    testing::internal::CaptureStdout();
-    body();
-    return testing::internal::GetCapturedStdout();
-}
-
 TEST(ConsoleReportsTest, printWrapHeaders) {
-    EXPECT_EQ(captured([] { qm::PrintWrap("T", true, std::nullopt); }), "\n" + bar + "\n🔸 🔸 T\n" + bar + "\n");
-    EXPECT_EQ(captured([] { qm::PrintWrap("T", true, "d"); }),
+    EXPECT_EQ(bvtest::printed([] { qm::PrintWrap("T", true, std::nullopt); }), "\n" + bar + "\n🔸 🔸 T\n" + bar + "\n");
+    EXPECT_EQ(bvtest::printed([] { qm::PrintWrap("T", true, "d"); }),
               "\n" + bar + "\n🔸 🔸 T\n🔸 🔸 " + std::string(47, '-') + "\n🔸 🔸 d\n" + bar + "\n");
-    EXPECT_EQ(captured([] { qm::PrintWrap::withDescs("T", false, {}); }),
+    EXPECT_EQ(bvtest::printed([] { qm::PrintWrap::withDescs("T", false, {}); }),
               "\n" + bar + "\n🔸 🔸 T\n🔸 🔸 " + std::string(47, '-') + "\n🔸 🔸 \n" + bar + "\n");
 }
 
@@ -29,19 +25,19 @@ TEST(ConsoleReportsTest, printWrapFooters) {
     wrap.addAndPrintError("a");
     wrap.addError("b");
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(captured([&] { wrap.printFooter(false); }), "❌ ❌ ❌ ❌ Catalogue ❌  2 errors\n" + endLine + "Catalogue\n");
-    EXPECT_EQ(captured([&] { wrap.printFooter(true); }),
+    EXPECT_EQ(bvtest::printed([&] { wrap.printFooter(false); }), "❌ ❌ ❌ ❌ Catalogue ❌  2 errors\n" + endLine + "Catalogue\n");
+    EXPECT_EQ(bvtest::printed([&] { wrap.printFooter(true); }),
               "❌ ❌ ❌ ❌ Catalogue ❌  2 errors\n❌ 0  ❌: a\n❌ 1  ❌: b\n" + endLine + "Catalogue\n");
     wrap.manageErrors = false;
-    EXPECT_EQ(captured([&] { wrap.printFooter(true); }), endLine + "Catalogue\n");
+    EXPECT_EQ(bvtest::printed([&] { wrap.printFooter(true); }), endLine + "Catalogue\n");
 
     testing::internal::CaptureStdout();
     qm::PrintWrap one("One", true, std::nullopt);
     one.addError();
     qm::PrintWrap good("Good", true, std::nullopt);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(captured([&] { one.printFooter(true); }), "❌ ❌ ❌ ❌ One ❌  1 errors\n" + endLine + "One\n");
-    EXPECT_EQ(captured([&] { good.printFooter(false); }), "✅ ✅ ✅ ✅ Good ✅  ALL GOOD! ✅\n" + endLine + "Good\n");
+    EXPECT_EQ(bvtest::printed([&] { one.printFooter(true); }), "❌ ❌ ❌ ❌ One ❌  1 errors\n" + endLine + "One\n");
+    EXPECT_EQ(bvtest::printed([&] { good.printFooter(false); }), "✅ ✅ ✅ ✅ Good ✅  ALL GOOD! ✅\n" + endLine + "Good\n");
 }
 
 TEST(ConsoleReportsTest, errorCounterRendersLines) {
@@ -49,9 +45,9 @@ TEST(ConsoleReportsTest, errorCounterRendersLines) {
     EXPECT_EQ(counter.renderHeader(),
               (std::vector<std::string>{"", "🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵", "🔵🔵🔵Check",
                                         "🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵🔵"}));
-    EXPECT_EQ(captured([&] { counter.printErrors(); }), "\n");
-    EXPECT_EQ(captured([&] { counter.addAndPrintWarning("w"); }), "🌝🌝🌝 Warning: w\n");
-    EXPECT_EQ(captured([&] { counter.addAndPrintError("e"); }), "❌❌❌ Error: e\n");
+    EXPECT_EQ(bvtest::printed([&] { counter.printErrors(); }), "\n");
+    EXPECT_EQ(bvtest::printed([&] { counter.addAndPrintWarning("w"); }), "🌝🌝🌝 Warning: w\n");
+    EXPECT_EQ(bvtest::printed([&] { counter.addAndPrintError("e"); }), "❌❌❌ Error: e\n");
     EXPECT_EQ(counter.count, 2);
     EXPECT_EQ(counter.renderErrors(), (std::vector<std::string>{"❌ 0  ❌: w", "❌ 1  ❌: e"}));
     EXPECT_EQ(counter.renderResult(true),

@@ -2,27 +2,23 @@
 
 #include "QuillmarkAll/os/errors/ErrorTypes.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-std::string captured(const std::function<void()>& body) {
-    testing::internal::CaptureStdout();
-    body();
-    return testing::internal::GetCapturedStdout();
-}
-
 TEST(ConsoleTest, crintJoinsValuesWithBlanks) {
-    EXPECT_EQ(captured([] { qm::Conso::crint(1, "a", 2.5); }), "1 a 2.5\n");
-    EXPECT_EQ(captured([] { qm::Conso::crint(); }), "\n");
-    EXPECT_EQ(captured([] { qm::crint(std::string("x"), true, -3L, 1.0); }), "x true -3 1.0\n");
-    EXPECT_EQ(captured([] { qm::Conso::crint(std::vector<std::string>{"p", "q"}); }), "p q\n");
-    EXPECT_EQ(captured([] { qm::Conso::warning("dup"); }), "☢️ Warning: dup\n");
+    EXPECT_EQ(bvtest::printed([] { qm::Conso::crint(1, "a", 2.5); }), "1 a 2.5\n");
+    EXPECT_EQ(bvtest::printed([] { qm::Conso::crint(); }), "\n");
+    EXPECT_EQ(bvtest::printed([] { qm::crint(std::string("x"), true, -3L, 1.0); }), "x true -3 1.0\n");
+    EXPECT_EQ(bvtest::printed([] { qm::Conso::crint(std::vector<std::string>{"p", "q"}); }), "p q\n");
+    EXPECT_EQ(bvtest::printed([] { qm::Conso::warning("dup"); }), "☢️ Warning: dup\n");
 }
 
 TEST(ConsoleTest, crintOfTextAndErrorUsesProperDescription) {
     const qm::SimpleError error("boom");
-    const std::string out = captured([&] { qm::crint("load", error); });
+    const std::string out = bvtest::printed([&] { qm::crint("load", error); });
     EXPECT_EQ(out, "📮 load: " + qm::properDescription(error) + "\n");
 }
 
@@ -42,21 +38,21 @@ TEST(ConsoleTest, verbosityFlagsFollowTheLevel) {
 
 TEST(ConsoleTest, printerFiltersByVerbosityAndProgress) {
     qm::Printer two(qm::Printer::Config(2L, false));
-    EXPECT_EQ(captured([&] {
+    EXPECT_EQ(bvtest::printed([&] {
                   two.verbose("1"); two.verbose2("2"); two.verbose3("3"); two.verbose6("6");
                   two.progress("p"); two.warning("w");
               }),
               "1\n2\n🚨🚨 w 🚨🚨\n");
     for (long level : {0L, -1L}) {
         qm::Printer quiet(qm::Printer::Config(qm::Verbosity{level}, true));
-        EXPECT_EQ(captured([&] { quiet.verbose("1"); quiet.verbose6("6"); quiet.progress("p"); }), "p\n");
+        EXPECT_EQ(bvtest::printed([&] { quiet.verbose("1"); quiet.verbose6("6"); quiet.progress("p"); }), "p\n");
     }
 }
 
 TEST(ConsoleTest, carriageReturnLinesNeedOneLineFeed) {
     qm::Printer printer(qm::Printer::Config(0L, false));
-    EXPECT_EQ(captured([&] { printer.say_ensure("fresh"); }), "fresh\n");
-    EXPECT_EQ(captured([&] {
+    EXPECT_EQ(bvtest::printed([&] { printer.say_ensure("fresh"); }), "fresh\n");
+    EXPECT_EQ(bvtest::printed([&] {
                   printer.say_crf("a");
                   printer.say_crf("b");
                   printer.say_ensure("c");
