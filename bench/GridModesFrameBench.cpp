@@ -3,6 +3,8 @@
 // brand's textures prepared before measuring: the slow flip's 60-frames preset (50 flips
 // a frame on 40-pixel tiles), the drama with 250 running scenes on 60-pixel tiles and an
 // add rate of 1, and the grouped sprinkle preset (100 elements a step on 40-pixel tiles).
+#include "BenchSupport.h"
+
 #include "ZarpySaver/classes/LeggedSacksProvider.h"
 #include "ZarpySaver/classes/savers/grid/MatrixAnimatorCanvasView.h"
 #include "ZarpySaver/classes/savers/grid/MatrixAnimator_Drama.h"
@@ -15,50 +17,15 @@
 #include "Emojis/EmojiInfoManager.h"
 #include "Emojis/EmojiSack.h"
 #include "Emojis/TypeManager.h"
-#include "QuillmarkAll/foundation/UserDefaults+Quillmark.h"
-#include "foundation/OSLog.h"
-#include "foundation/ScreenSaverDefaults.h"
 #include "metal/Metal.h"
 #include "metal/mtk/View.h"
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
-
 namespace {
 
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-// Settings and caches in folders of the benchmark's own, never the user's.
-struct PrivateFolders {
-    std::filesystem::path root = std::filesystem::temp_directory_path() / ("bench-grid-" + std::to_string(getpid()));
-    PrivateFolders() {
-        std::filesystem::create_directories(root / "config");
-        ::setenv("HOME", root.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
-        ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        ss::ScreenSaverDefaults store(saver::SaverSettingsModuleName);
-        qm::qmSetInt(store, 60, "buildNumber");
-        store.synchronize();
-        oslog::setStderrEnabled(false);
-    }
-    ~PrivateFolders() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-};
-
 std::shared_ptr<saver::SaversBrain> brain() {
-    static PrivateFolders folders;
+    static bench::PrivateFolders folders("bench-grid");
     static const auto instance = std::make_shared<saver::SaversBrain>();
     return instance;
 }
@@ -73,9 +40,9 @@ std::shared_ptr<saver::MatrixAnimatorCanvasView> canvasFor(const emojis::EmojiMa
 void measure(benchmark::State& state, saver::MatrixAnimatorCanvasView& canvas, int warmUp) {
     for (int i = 0; i < warmUp; ++i) canvas.mtkView->draw();
     for (auto _ : state) {
-        const double start = threadSeconds();
+        const double start = bench::threadCpuSeconds();
         canvas.mtkView->draw();
-        state.SetIterationTime(threadSeconds() - start);
+        state.SetIterationTime(bench::threadCpuSeconds() - start);
     }
     auto finish = canvas.commandQueue->makeCommandBuffer();
     finish->commit();

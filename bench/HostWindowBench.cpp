@@ -12,6 +12,7 @@
 //                     minus the headless run's of the same mode (run just before it).
 // Runs on Mesa's software renderer unless LIBGL_ALWAYS_SOFTWARE is set otherwise; the
 // settings and caches go to folders of its own (the first run builds the texture cache).
+#include "BenchSupport.h"
 #include "PrivateXServer.h"
 
 #include "ZarpySaver/classes/BlinkvistaPrincipalClass.h"
@@ -20,7 +21,6 @@
 #include "QuillmarkAll/foundation/UserDefaults+Quillmark.h"
 
 #include "appkit/Window.h"
-#include "foundation/OSLog.h"
 #include "foundation/ProcessInfo.h"
 #include "foundation/ScreenSaverDefaults.h"
 #include "metal/Metal.h"
@@ -33,8 +33,6 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,24 +46,10 @@ const char* const modes[] = {"DuckZoomer", "DuckDrops", "DuckSinus", "DuckStarfi
 
 struct Setup {
     bench::PrivateXServer server{width, height};
-    std::filesystem::path root = std::filesystem::temp_directory_path() / ("bench-host-" + std::to_string(getpid()));
-    Setup() {
-        std::filesystem::create_directories(root / "config");
-        ::setenv("HOME", root.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
-        ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        ss::ScreenSaverDefaults store(saver::SaverSettingsModuleName);
-        qm::qmSetInt(store, 60, "buildNumber");
-        qm::qmSetInt(store, 180000, std::string(saver::SaverSettings::prefix) + "Speckle_eps");
-        store.synchronize();
-        oslog::setStderrEnabled(false);
-        saver::BlinkvistaPrincipalClass::registerWithHost();
-    }
-    ~Setup() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
+    bench::PrivateFolders folders{"bench-host", [](ss::ScreenSaverDefaults& store) {
+                                      qm::qmSetInt(store, 180000, std::string(saver::SaverSettings::prefix) + "Speckle_eps");
+                                  }};
+    Setup() { saver::BlinkvistaPrincipalClass::registerWithHost(); }
 };
 
 Setup& setup() {

@@ -22,6 +22,8 @@
 // clock around draw(in:): the specks' records, the easel pass and the copy) for the
 // default of 12 emoji a second (one speck a frame), Random's 2400 (40 specks) and the
 // most the sheet offers, 180000 (3000 specks).
+#include "BenchSupport.h"
+
 #include "ZarpySaver/classes/LeggedSacksProvider.h"
 #include "ZarpySaver/classes/SaverWrapperView.h"
 #include "ZarpySaver/classes/savers/speckle/SpeckleCanvasView.h"
@@ -32,11 +34,8 @@
 #include "Emojis/MetalManager.h"
 #include "Emojis/QuilCode/QuilCodeAssetsSource.h"
 #include "Emojis/TypeManager.h"
-#include "QuillmarkAll/foundation/UserDefaults+Quillmark.h"
 
 #include "appkit/Window.h"
-#include "foundation/OSLog.h"
-#include "foundation/ScreenSaverDefaults.h"
 #include "metal/Metal.h"
 #include "metal/mtk/View.h"
 #include "screensaver/HostOptions.h"
@@ -56,11 +55,7 @@
 
 namespace {
 
-double seconds(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using bench::clockSeconds;
 
 // The process's age: now minus its start in /proc/self/stat (clock ticks since boot).
 double processAgeSeconds() {
@@ -73,62 +68,19 @@ double processAgeSeconds() {
     // Field 22 is the start time; the text after ") " begins at field 3.
     for (int i = 3; i <= 22 && fields >> field; ++i) {}
     const double ticks = std::strtod(field.c_str(), nullptr);
-    return seconds(CLOCK_BOOTTIME) - ticks / double(sysconf(_SC_CLK_TCK));
+    return clockSeconds(CLOCK_BOOTTIME) - ticks / double(sysconf(_SC_CLK_TCK));
 }
 
-// The saver's settings and caches go to folders of the benchmark's own, never the user's.
-struct PrivateFolders {
-    std::filesystem::path root = std::filesystem::temp_directory_path() / ("bench-saver-" + std::to_string(getpid()));
-    PrivateFolders() {
-        std::filesystem::create_directories(root / "config");
-        ::setenv("HOME", root.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
-        ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        ss::ScreenSaverDefaults store(saver::SaverSettingsModuleName);
-        qm::qmSetInt(store, 60, "buildNumber");
-        store.synchronize();
-        ss::setRequestedModeCode(std::string("Speckle"));
-        oslog::setStderrEnabled(false);
-    }
-    ~PrivateFolders() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-};
-
-PrivateFolders& folders() {
-    static PrivateFolders f;
+bench::PrivateFolders& folders() {
+    static bench::PrivateFolders f("bench-saver");
+    static const bool speckle = (ss::setRequestedModeCode(std::string("Speckle")), true);
+    (void)speckle;
     return f;
 }
 
 bool firstFrameMeasured = false;
 
-// VmRSS or VmHWM of /proc/self/status, in bytes.
-double statusBytes(const std::string& wanted) {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == wanted) {
-            double kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes * 1024;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
-
-// Textures go on the GPU thread after their last owner; a synchronous read of a small
-// texture runs after those deletions, so memory is measured when they are done.
-void settleGpu() {
-    auto texture = mtl::createSystemDefaultDevice()->makeTexture(
-        mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::rgba8Unorm, 1, 1, false));
-    std::uint8_t pixel[4];
-    texture->getBytes(pixel, 4, mtl::Region::make2D(0, 0, 1, 1), 0);
-}
-
-void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void settleGpu() { bench::settleGpu(*mtl::createSystemDefaultDevice()); }
 
 // The cache's slice files mapped and uploaded into 2D-array textures of 160 x 160
 // slices, one trip per file; the seconds of wall time, and the texture bytes.
@@ -137,7 +89,7 @@ std::pair<double, double> rawReadAndUpload(const std::shared_ptr<mtl::Device>& d
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folders().root / "cache" / "eu.blinkvista.Blinkvista"))
         if (entry.path().extension() == ".bin") files.push_back(entry.path());
-    const double start = seconds(CLOCK_MONOTONIC);
+    const double start = clockSeconds(CLOCK_MONOTONIC);
     double bytesUploaded = 0;
     std::vector<std::shared_ptr<mtl::Texture>> textures;
     for (const auto& file : files) {
@@ -160,7 +112,7 @@ std::pair<double, double> rawReadAndUpload(const std::shared_ptr<mtl::Device>& d
         bytesUploaded += double(slices * sliceBytes);
         textures.push_back(std::move(texture));
     }
-    return {seconds(CLOCK_MONOTONIC) - start, bytesUploaded};
+    return {clockSeconds(CLOCK_MONOTONIC) - start, bytesUploaded};
 }
 
 void startUpToFirstFrame(benchmark::State& state) {
@@ -185,9 +137,9 @@ void startUpToFirstFrame(benchmark::State& state) {
         // startUpToFirstFrame/1 alone for a warm start's figures in a fresh process.
         const bool first = !measuredMemory;
         settleGpu();
-        resetPeakResident();
-        if (first) before = statusBytes("VmRSS:");
-        const double start = seconds(CLOCK_MONOTONIC);
+        bench::resetPeakResident();
+        if (first) before = bench::residentBytes();
+        const double start = clockSeconds(CLOCK_MONOTONIC);
         auto brain = std::make_shared<saver::SaversBrain>();
         auto view = saver::SaverWrapperView::make({0, 0, 1920, 1080}, false, brain);
         auto window = ns::Window::make({0, 0, 1920, 1080});
@@ -202,13 +154,13 @@ void startUpToFirstFrame(benchmark::State& state) {
             state.SkipWithError("no frame was presented");
             return;
         }
-        const double took = seconds(CLOCK_MONOTONIC) - start;
+        const double took = clockSeconds(CLOCK_MONOTONIC) - start;
         state.SetIterationTime(took);
         startUp = std::min(startUp, took);
         settleGpu();
         if (first) {
-            after = statusBytes("VmRSS:");
-            peak = statusBytes("VmHWM:");
+            after = bench::residentBytes();
+            peak = bench::peakResidentBytes();
             measuredMemory = true;
         }
         if (!firstFrameMeasured) {
@@ -224,7 +176,7 @@ void startUpToFirstFrame(benchmark::State& state) {
     state.counters["rss_before_MB"] = before / 1e6;
     // The textures of the brand the start-up loads: the cache files' slices.
     const auto [raw, textureBytes] = rawReadAndUpload(mtl::createSystemDefaultDevice());
-    state.counters["memory_bound_MB"] = (textureBytes * 1.1 + 64.0 * 1024 * 1024) / 1e6;
+    state.counters["memory_bound_MB"] = bench::memoryBoundBytes(textureBytes) / 1e6;
     if (warm) {
         state.counters["raw_read_upload_ms"] = raw * 1e3;
         state.counters["warm_per_raw"] = startUp / raw;
@@ -253,9 +205,9 @@ void keycapBundle(benchmark::State& state) {
     if (warm) make();
     for (auto _ : state) {
         if (!warm) std::filesystem::remove_all(folder, ignored);
-        const double start = seconds(CLOCK_MONOTONIC);
+        const double start = clockSeconds(CLOCK_MONOTONIC);
         auto bundle = make();
-        state.SetIterationTime(seconds(CLOCK_MONOTONIC) - start);
+        state.SetIterationTime(clockSeconds(CLOCK_MONOTONIC) - start);
         if (!bundle || bundle->metalTextures().empty()) {
             state.SkipWithError("no keycap textures");
             return;
@@ -286,9 +238,9 @@ void speckleFrame(benchmark::State& state) {
     canvas->mtkView->draw();
     canvas->cv_canvasKeyPressed(saver::CanvasKey::resetAverages);
     for (auto _ : state) {
-        const double start = seconds(CLOCK_THREAD_CPUTIME_ID);
+        const double start = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
         canvas->mtkView->draw();
-        state.SetIterationTime(seconds(CLOCK_THREAD_CPUTIME_ID) - start);
+        state.SetIterationTime(clockSeconds(CLOCK_THREAD_CPUTIME_ID) - start);
     }
     auto finish = canvas->commandQueue->makeCommandBuffer();
     finish->commit();

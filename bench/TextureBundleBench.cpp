@@ -7,6 +7,8 @@
 // it (peak_rss_MB) against the texture bytes × 1.1 + 64 MiB (memory_bound_MB). The brand folder is $BLINKVISTA_BENCH_FOLDER, or the bundle's
 // EmojiAssets/NotoEmoji/160. Caches and defaults go to a temporary folder. Runs on
 // Mesa's software renderer unless LIBGL_ALWAYS_SOFTWARE is set otherwise.
+#include "BenchSupport.h"
+
 #include "Emojis/MetalManager.h"
 #include "Emojis/assetSources/AssetSourzeDir.h"
 #include "foundation/Bundle.h"
@@ -23,7 +25,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -82,39 +83,10 @@ Fixture& fixture() {
     return f;
 }
 
-// VmRSS of /proc/self/status, in bytes.
-double residentBytes() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            double kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes * 1024;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
-
-// VmHWM of /proc/self/status, in bytes: the peak since the last resetPeakResident().
-double peakResidentBytes() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            double kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes * 1024;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
-
-void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-double memoryBoundBytes(double textureBytes) { return textureBytes * 1.1 + 64.0 * 1024 * 1024; }
+using bench::memoryBoundBytes;
+using bench::peakResidentBytes;
+using bench::residentBytes;
+using bench::resetPeakResident;
 
 // Every image file of the source decoded to RGBA with libpng's simplified reader, on one
 // thread per core; the seconds of wall time.
@@ -143,13 +115,7 @@ double rawParallelDecodeSeconds(const AnyAssetSource& source) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Textures are deleted on the GPU thread after their last owner goes; a synchronous read
-// of a small texture runs after those deletions, so memory is measured when they are done.
-void settleGpu() {
-    auto texture = fixture().device->makeTexture(mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::rgba8Unorm, 1, 1, false));
-    std::uint8_t pixel[4];
-    texture->getBytes(pixel, 4, mtl::Region::make2D(0, 0, 1, 1), 0);
-}
+void settleGpu() { bench::settleGpu(*fixture().device); }
 
 std::unique_ptr<MetalManager> manager() {
     auto& f = fixture();
