@@ -3,6 +3,7 @@
 #include "PrivateXServer.h"
 
 #include "appkit/Gtk.h"
+#include "appkit/View.h"
 #include "appkit/Window.h"
 
 #include <X11/Xlib.h>
@@ -48,6 +49,17 @@ bool contentOnRoot(const ns::Window& window, int& x, int& y) {
     return true;
 }
 
+// Moves the pointer over the content's point; false when the window is not on the screen.
+bool pointAt(const ns::Window& window, int x, int y) {
+    Display* d = xDisplay();
+    int rx = 0, ry = 0;
+    if (!contentOnRoot(window, rx, ry)) return false;
+    XTestFakeMotionEvent(d, -1, rx + x, ry + y, 0);
+    XSync(d, False);
+    settle();
+    return true;
+}
+
 }  // namespace
 
 bool start() {
@@ -82,6 +94,14 @@ bool waitUntil(const std::function<bool()>& condition) {
 
 void settle() { pump(std::chrono::milliseconds(150)); }
 
+cg::Rect inWindow(const ns::View& view) {
+    const cg::Rect r = view.frame();
+    auto parent = view.superview();
+    if (!parent) return r;
+    const cg::Rect p = inWindow(*parent);
+    return {p.origin.x + r.origin.x, p.origin.y + (p.size.height - r.origin.y - r.size.height), r.size.width, r.size.height};
+}
+
 void contentOffset(const ns::Window& window, double& x, double& y) {
     x = y = 0;
     GtkWidget* w = window.gtkWindow();
@@ -113,12 +133,8 @@ void pressKey(const ns::Window& window, const std::string& key, const std::strin
 void clickAt(const ns::Window& window, int x, int y) { clickAt(window, x, y, {}); }
 
 void clickAt(const ns::Window& window, int x, int y, const std::string& modifier) {
+    if (!pointAt(window, x, y)) return;
     Display* d = xDisplay();
-    int rx = 0, ry = 0;
-    if (!contentOnRoot(window, rx, ry)) return;
-    XTestFakeMotionEvent(d, -1, rx + x, ry + y, 0);
-    XSync(d, False);
-    settle();
     const KeyCode mod = modifier.empty() ? 0 : XKeysymToKeycode(d, XStringToKeysym(modifier.c_str()));
     if (mod) {
         XTestFakeKeyEvent(d, mod, True, 0);
@@ -136,14 +152,7 @@ void clickAt(const ns::Window& window, int x, int y, const std::string& modifier
     }
 }
 
-void movePointerTo(const ns::Window& window, int x, int y) {
-    Display* d = xDisplay();
-    int rx = 0, ry = 0;
-    if (!contentOnRoot(window, rx, ry)) return;
-    XTestFakeMotionEvent(d, -1, rx + x, ry + y, 0);
-    XSync(d, False);
-    settle();
-}
+void movePointerTo(const ns::Window& window, int x, int y) { pointAt(window, x, y); }
 
 std::filesystem::path writeSnapshot(ns::Window& window, const std::string& name) {
     const char* env = std::getenv("BLINKVISTA_TEST_OUTPUT");

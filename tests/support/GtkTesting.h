@@ -3,6 +3,8 @@
 // clicks through XTest, waiting for the main context, and snapshots written as PNG.
 #pragma once
 
+#include "coregraphics/Geometry.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,6 +15,7 @@
 struct _GtkWidget;
 
 namespace ns {
+class View;
 class Window;
 }
 
@@ -37,6 +40,8 @@ void clickAt(const ns::Window& window, int x, int y, const std::string& modifier
 void movePointerTo(const ns::Window& window, int x, int y);
 // Writes the window's snapshot under the test output folder; the path, or empty.
 std::filesystem::path writeSnapshot(ns::Window& window, const std::string& name);
+// A view's frame in its window's y-down pixels (for views that are not flipped).
+cg::Rect inWindow(const ns::View& view);
 // The content's offset inside the GtkWindow.
 void contentOffset(const ns::Window& window, double& x, double& y);
 

@@ -1,9 +1,11 @@
 // Helpers shared by every test executable.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace bvtest {
@@ -33,5 +35,16 @@ std::string readFile(const std::filesystem::path& file);
 std::string printed(const std::function<void()>& body);
 // The same split into lines, without their line ends.
 std::vector<std::string> printedLines(const std::function<void()>& body);
+
+// Waits for an event that is certain to come; the limit only turns a hang into a failure.
+template <typename F>
+bool eventually(F&& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 }  // namespace bvtest

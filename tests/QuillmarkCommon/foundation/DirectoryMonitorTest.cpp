@@ -38,15 +38,7 @@ public:
     qm::DirectoryMonitor* lastMonitor = nullptr;
 };
 
-template <typename F>
-bool eventually(F&& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using bvtest::eventually;
 
 void stopAndWaitIdle(qm::DirectoryMonitor& monitor) {
     monitor.stopMonitoring();

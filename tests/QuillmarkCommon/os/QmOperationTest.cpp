@@ -3,6 +3,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/RunLoop.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +28,7 @@ std::string message(const std::exception_ptr& e) {
     }
 }
 
-// Waits for an event that is certain to come; the limit only turns a hang into a failure.
-template <typename F>
-bool eventually(F&& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using bvtest::eventually;
 
 // Records what the finish hook and the callbacks receive.
 class Probe : public QmOperation {

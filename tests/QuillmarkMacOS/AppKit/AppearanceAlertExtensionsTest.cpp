@@ -57,13 +57,7 @@ TEST_F(AlertSheetsTest, constructorsSetOnlyWhatTheyAreGiven) {
     EXPECT_EQ(long(error->alertStyle), 0);
 }
 
-cg::Rect inWindow(const ns::View& view) {
-    const cg::Rect r = view.frame();
-    auto parent = view.superview();
-    if (!parent) return r;
-    const cg::Rect p = inWindow(*parent);
-    return {p.origin.x + r.origin.x, p.origin.y + (p.size.height - r.origin.y - r.size.height), r.size.width, r.size.height};
-}
+using gtktest::inWindow;
 
 std::shared_ptr<ns::Button> buttonTitled(const ns::Window& window, const std::string& title) {
     for (const auto& v : window.contentView()->subviews())

@@ -19,14 +19,8 @@ class AlertTest : public gtktest::GtkTest {};
 
 bool mapped(const ns::Window& w) { return w.gtkWindow() && gtk_widget_get_mapped(w.gtkWindow()); }
 
-// A view's frame in its window's y-down pixels (every view here is unflipped).
-cg::Rect inWindow(const ns::View& view) {
-    const cg::Rect r = view.frame();
-    auto parent = view.superview();
-    if (!parent) return r;
-    const cg::Rect p = inWindow(*parent);
-    return {p.origin.x + r.origin.x, p.origin.y + (p.size.height - r.origin.y - r.size.height), r.size.width, r.size.height};
-}
+// Every view here is unflipped.
+using gtktest::inWindow;
 
 void click(const ns::Window& window, const ns::View& view) {
     const cg::Rect r = inWindow(view);
