@@ -16,6 +16,7 @@
 #include "QuillmarkAll/collections/NamedSortBlock.h"
 #include "QuillmarkAll/collections/ObservableSet.h"
 #include "QuillmarkAll/collections/Serray.h"
+#include "QuillmarkAll/collections/detail/ViewSupport.h"
 #include "QuillmarkAll/text/Array+Quillmark.h"
 #include "foundation/Fatal.h"
 
@@ -93,26 +94,8 @@ public:
         return array_[static_cast<std::size_t>(index)];
     }
 
-    // Reads the live array at each step.
-    class Iterator {
-    public:
-        using value_type = T;
-        using difference_type = std::ptrdiff_t;
-        Iterator() = default;
-        explicit Iterator(const View* view) : view_(view) {}
-        const T& operator*() const { return view_->array_[position_]; }
-        Iterator& operator++() {
-            ++position_;
-            return *this;
-        }
-        void operator++(int) { ++position_; }
-        bool operator==(std::default_sentinel_t) const { return !view_ || position_ >= view_->array_.size(); }
-
-    private:
-        const View* view_ = nullptr;
-        std::size_t position_ = 0;
-    };
-    Iterator begin() const { return Iterator(this); }
+    using Iterator = detail::LiveArrayIterator<T>;
+    Iterator begin() const { return Iterator(&array_); }
     std::default_sentinel_t end() const { return {}; }
 
     std::string description() const {
@@ -132,13 +115,7 @@ public:
 
 private:
     void follow() {
-        std::weak_ptr<View> weak = this->shared_from_this();
-        base_->observers.createNew(this->shared_from_this(), [weak](typename Base::Observer& o) {
-            auto with = [weak](auto handler) {
-                return [weak, handler](Base&, const auto&... arguments) {
-                    if (const auto view = weak.lock()) ((*view).*handler)(arguments...);
-                };
-            };
+        detail::followBase(*this, *base_, [](typename Base::Observer& o, auto with) {
             o.replacedContent = with(&View::onReplacedContent);
             o.removedAll = with(&View::onRemovedAll);
             o.inserted = with(&View::onInserted);
@@ -167,7 +144,7 @@ private:
 
     template <typename F>
     void notify(F&& call) {
-        for (const auto& observer : observers) call(*observer);
+        detail::notifyAll(observers, call);
     }
 
     void onReplacedContent() {

@@ -12,6 +12,7 @@
 
 #include "QuillmarkAll/collections/SnapshotIterator.h"
 #include "QuillmarkAll/collections/Kerray.h"
+#include "QuillmarkAll/collections/detail/ViewSupport.h"
 
 namespace qm {
 
@@ -91,13 +92,7 @@ public:
 
 private:
     void follow() {
-        std::weak_ptr<View> weak = this->shared_from_this();
-        base_->observers.createNew(this->shared_from_this(), [weak](typename Base::Observer& o) {
-            auto with = [weak](auto handler) {
-                return [weak, handler](Base&, const auto&... arguments) {
-                    if (const auto view = weak.lock()) ((*view).*handler)(arguments...);
-                };
-            };
+        detail::followBase(*this, *base_, [](typename Base::Observer& o, auto with) {
             o.replacedContent = with(&View::onReplacedContent);
             o.removedAll = with(&View::onRemovedAll);
             o.inserted = with(&View::onInserted);
@@ -120,7 +115,7 @@ private:
 
     template <typename F>
     void notify(F&& call) {
-        for (const auto& observer : observers) call(*observer);
+        detail::notifyAll(observers, call);
     }
 
     void onReplacedContent() {

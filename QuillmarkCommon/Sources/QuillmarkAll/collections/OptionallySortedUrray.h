@@ -13,6 +13,7 @@
 
 #include "QuillmarkAll/collections/SnapshotIterator.h"
 #include "QuillmarkAll/collections/Serray.h"
+#include "QuillmarkAll/collections/detail/ViewSupport.h"
 #include "QuillmarkAll/text/Array+Quillmark.h"
 #include "foundation/Fatal.h"
 
@@ -233,7 +234,7 @@ private:
 
     template <typename F>
     void notify(F&& call) const {
-        for (const auto& observer : observers) call(*observer);
+        detail::notifyAll(observers, call);
     }
 
     std::vector<T> natural_;

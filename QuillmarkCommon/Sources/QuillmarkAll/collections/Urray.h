@@ -13,6 +13,7 @@
 #include "QuillmarkAll/collections/Serray.h"
 #include "QuillmarkAll/collections/SnapshotIterator.h"
 #include "QuillmarkAll/collections/WeaklyOwnedObjectsArray.h"
+#include "QuillmarkAll/collections/detail/ViewSupport.h"
 #include "QuillmarkAll/os/errors/QmError.h"
 #include "QuillmarkAll/text/Array+Quillmark.h"
 #include "foundation/Fatal.h"
@@ -155,7 +156,7 @@ public:
 private:
     template <typename F>
     void notify(F&& call) const {
-        for (const auto& observer : observers) call(*observer);
+        detail::notifyAll(observers, call);
     }
 
     std::vector<T> array_;
