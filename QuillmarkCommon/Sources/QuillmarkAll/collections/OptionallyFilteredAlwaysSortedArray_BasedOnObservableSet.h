@@ -48,7 +48,7 @@ public:
 
 template <HashableKeyedElementType T>
 class OptionallyFilteredAlwaysSortedArray_BasedOnObservableSet
-    : public std::enable_shared_from_this<OptionallyFilteredAlwaysSortedArray_BasedOnObservableSet<T>> {
+    : public detail::FollowingView<OptionallyFilteredAlwaysSortedArray_BasedOnObservableSet<T>> {
 public:
     using View = OptionallyFilteredAlwaysSortedArray_BasedOnObservableSet<T>;
     using Base = ObservableSet<T>;
@@ -59,9 +59,7 @@ public:
     WeaklyOwnedObjectsSphere<Observer> observers;
 
     static std::shared_ptr<View> create(std::shared_ptr<Base> baseSet, Filter filterBlock, Sort sortBlock) {
-        auto view = std::make_shared<View>(Token{}, std::move(baseSet), std::move(filterBlock), std::move(sortBlock));
-        view->follow();
-        return view;
+        return View::makeFollowing(std::move(baseSet), std::move(filterBlock), std::move(sortBlock));
     }
     virtual ~OptionallyFilteredAlwaysSortedArray_BasedOnObservableSet() = default;
 
@@ -104,7 +102,8 @@ public:
     }
 
 private:
-    // Only create() makes views, so that each is owned by a shared pointer before it registers.
+    friend detail::FollowingView<View>;
+    // Only create() makes views (see FollowingView).
     struct Token {};
 
 public:
@@ -114,19 +113,6 @@ public:
     }
 
 private:
-    void follow() {
-        detail::followBase(*this, *base_, [](typename Base::Observer& o, auto with) {
-            o.replacedContent = with(&View::onReplacedContent);
-            o.removedAll = with(&View::onRemovedAll);
-            o.inserted = with(&View::onInserted);
-            o.insertedMultiple = with(&View::onInsertedMultiple);
-            o.updated = with(&View::onUpdated);
-            o.updatedMultiple = with(&View::onUpdatedMultiple);
-            o.removed = with(&View::onRemoved);
-            o.removedMultiple = with(&View::onRemovedMultiple);
-        });
-    }
-
     bool passes(const T& element) const { return !filter_ || filter_(element); }
     Int sortedPosition(const T& element) const { return insertionIndex(array_, sort_, element); }
     std::optional<Int> findPosition(const T& element) const {

@@ -50,7 +50,7 @@ public:
 
 template <EquatableKeyedElement T>
 class OptionallyFilteredOptionallySortedArray_BasedOnKerray
-    : public std::enable_shared_from_this<OptionallyFilteredOptionallySortedArray_BasedOnKerray<T>> {
+    : public detail::FollowingView<OptionallyFilteredOptionallySortedArray_BasedOnKerray<T>> {
 public:
     using View = OptionallyFilteredOptionallySortedArray_BasedOnKerray<T>;
     using Base = Kerray<T>;
@@ -64,9 +64,7 @@ public:
     // Built and registered on the base before it is handed out; nobody is notified.
     static std::shared_ptr<View> create(std::shared_ptr<Base> base, Filter filterBlock = {},
                                         std::optional<Sort> sortBlock = std::nullopt) {
-        auto view = std::make_shared<View>(Token{}, std::move(base), std::move(filterBlock), std::move(sortBlock));
-        view->follow();
-        return view;
+        return View::makeFollowing(std::move(base), std::move(filterBlock), std::move(sortBlock));
     }
     virtual ~OptionallyFilteredOptionallySortedArray_BasedOnKerray() = default;
 
@@ -190,7 +188,8 @@ public:
     }
 
 private:
-    // Only create() makes views, so that each is owned by a shared pointer before it registers.
+    friend detail::FollowingView<View>;
+    // Only create() makes views (see FollowingView).
     struct Token {};
 
 public:
@@ -200,22 +199,6 @@ public:
     }
 
 private:
-    void follow() {
-        detail::followBase(*this, *base_, [](typename Base::Observer& o, auto with) {
-            o.replacedContent = with(&View::onReplacedContent);
-            o.removedAll = with(&View::onRemovedAll);
-            o.inserted = with(&View::onInserted);
-            o.insertedMultipleContinuous = with(&View::onInsertedMultipleContinuous);
-            o.insertedMultipleDistributed = with(&View::onInsertedMultipleDistributed);
-            o.removed = with(&View::onRemoved);
-            o.removedMultiple = with(&View::onRemovedMultiple);
-            o.updated = with(&View::onUpdated);
-            o.updatedMultiple = with(&View::onUpdatedMultiple);
-            o.moved = with(&View::onMoved);
-            o.movedMultiple = with(&View::onMovedMultiple);
-        });
-    }
-
     void requirePlain() const {
         if (array_) fatal("CurrentlyNotSortedInNaturalOrder");
     }

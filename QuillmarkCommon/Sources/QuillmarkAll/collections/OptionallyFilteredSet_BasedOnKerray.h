@@ -39,7 +39,8 @@ public:
 };
 
 template <HashableKeyedElementType T>
-class OptionallyFilteredSet_BasedOnKerray : public std::enable_shared_from_this<OptionallyFilteredSet_BasedOnKerray<T>> {
+class OptionallyFilteredSet_BasedOnKerray
+    : public detail::FollowingView<OptionallyFilteredSet_BasedOnKerray<T>> {
 public:
     using View = OptionallyFilteredSet_BasedOnKerray<T>;
     using Base = Kerray<T>;
@@ -50,9 +51,7 @@ public:
     WeaklyOwnedObjectsSphere<Observer> observers;
 
     static std::shared_ptr<View> create(std::shared_ptr<Base> base, Filter filterBlock = {}) {
-        auto view = std::make_shared<View>(Token{}, std::move(base), std::move(filterBlock));
-        view->follow();
-        return view;
+        return View::makeFollowing(std::move(base), std::move(filterBlock));
     }
     virtual ~OptionallyFilteredSet_BasedOnKerray() = default;
 
@@ -81,7 +80,8 @@ public:
     }
 
 private:
-    // Only create() makes views, so that each is owned by a shared pointer before it registers.
+    friend detail::FollowingView<View>;
+    // Only create() makes views (see FollowingView).
     struct Token {};
 
 public:
@@ -91,20 +91,6 @@ public:
     }
 
 private:
-    void follow() {
-        detail::followBase(*this, *base_, [](typename Base::Observer& o, auto with) {
-            o.replacedContent = with(&View::onReplacedContent);
-            o.removedAll = with(&View::onRemovedAll);
-            o.inserted = with(&View::onInserted);
-            o.insertedMultipleContinuous = with(&View::onInsertedMultipleContinuous);
-            o.insertedMultipleDistributed = with(&View::onInsertedMultipleDistributed);
-            o.removed = with(&View::onRemoved);
-            o.removedMultiple = with(&View::onRemovedMultiple);
-            o.updated = with(&View::onUpdated);
-            o.updatedMultiple = with(&View::onUpdatedMultiple);
-        });
-    }
-
     bool passes(const T& element) const { return !filter_ || filter_(element); }
 
     void applyFilterBlock() {

@@ -16,21 +16,57 @@ void notifyAll(const Observers& observers, F&& call) {
     for (const auto& observer : observers) call(*observer);
 }
 
-// Registers `view` as an observer of `base`, owned by the view. `wire(o, with)` sets
-// the observer's handlers; `with(&View::onX)` makes one that drops the base argument and
-// calls the view's member only while the view is alive.
-template <typename View, typename Base, typename Wire>
-void followBase(View& view, Base& base, Wire wire) {
-    std::weak_ptr<View> weak = view.shared_from_this();
-    base.observers.createNew(view.shared_from_this(), [weak, wire](typename Base::Observer& o) {
-        auto with = [weak](auto handler) {
-            return [weak, handler](Base&, const auto&... arguments) {
-                if (const auto alive = weak.lock()) ((*alive).*handler)(arguments...);
+// Base of the live views over an observable collection. A view is made only by its
+// create(), through makeFollowing(), so that it is owned by a shared pointer before it
+// registers with its base; the base holds it only weakly. Each view names this class
+// its friend, so that it can reach the view's base_ and handlers.
+template <typename View>
+class FollowingView : public std::enable_shared_from_this<View> {
+protected:
+    template <typename... Arguments>
+    static std::shared_ptr<View> makeFollowing(Arguments&&... arguments) {
+        auto view = std::make_shared<View>(typename View::Token{}, std::forward<Arguments>(arguments)...);
+        view->follow();
+        return view;
+    }
+
+private:
+    void follow() {
+        auto& view = static_cast<View&>(*this);
+        using Base = typename View::Base;
+        std::weak_ptr<View> weak = view.shared_from_this();
+        view.base_->observers.createNew(view.shared_from_this(), [weak](typename Base::Observer& o) {
+            // The base's own argument is dropped, and nothing is called once the view is gone.
+            auto with = [weak](auto handler) {
+                return [weak, handler](Base&, const auto&... arguments) {
+                    if (const auto alive = weak.lock()) ((*alive).*handler)(arguments...);
+                };
             };
-        };
-        wire(o, with);
-    });
-}
+            relay(o, with);
+        });
+    }
+
+    // Each base report goes to the view's handler of the same name, where it has one.
+    template <typename Observer, typename With>
+    static void relay(Observer& o, With with) {
+        o.replacedContent = with(&View::onReplacedContent);
+        o.removedAll = with(&View::onRemovedAll);
+        o.inserted = with(&View::onInserted);
+        o.removed = with(&View::onRemoved);
+        o.removedMultiple = with(&View::onRemovedMultiple);
+        o.updated = with(&View::onUpdated);
+        o.updatedMultiple = with(&View::onUpdatedMultiple);
+        if constexpr (requires { &View::onInsertedMultiple; }) o.insertedMultiple = with(&View::onInsertedMultiple);
+        if constexpr (requires { &View::onInsertedMultipleContinuous; }) {
+            o.insertedMultipleContinuous = with(&View::onInsertedMultipleContinuous);
+            o.insertedMultipleDistributed = with(&View::onInsertedMultipleDistributed);
+        }
+        if constexpr (requires { &View::onMoved; }) {
+            o.moved = with(&View::onMoved);
+            o.movedMultiple = with(&View::onMovedMultiple);
+        }
+    }
+};
 
 // Reads the array as it stands at each step, so a change during the walk is seen by
 // the rest of it and never invalidates it.
