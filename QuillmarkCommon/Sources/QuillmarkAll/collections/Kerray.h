@@ -110,10 +110,7 @@ public:
     bool contains(const T& element) const { return dictionary_.contains(element.key()); }
     bool containsWith(const KeyType& key) const { return dictionary_.contains(key); }
     std::optional<Int> indexOf(const T& element) const { return firstIndexForKey(array_, element.key()); }
-    const T& operator[](Int index) const {
-        detail::checkIndex(index, array_.size());
-        return array_[static_cast<std::size_t>(index)];
-    }
+    const T& operator[](Int index) const { return detail::checkedAt(array_, index); }
     using Iterator = detail::LiveArrayIterator<T>;
     Iterator begin() const { return Iterator(&array_); }
     std::default_sentinel_t end() const { return {}; }

@@ -87,10 +87,7 @@ public:
 
     bool isEmpty() const { return array_.empty(); }
     Int count() const { return static_cast<Int>(array_.size()); }
-    const T& operator[](Int index) const {
-        detail::checkIndex(index, array_.size());
-        return array_[static_cast<std::size_t>(index)];
-    }
+    const T& operator[](Int index) const { return detail::checkedAt(array_, index); }
 
     using Iterator = detail::LiveArrayIterator<T>;
     Iterator begin() const { return Iterator(&array_); }

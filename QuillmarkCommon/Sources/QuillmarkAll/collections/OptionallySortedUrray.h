@@ -111,10 +111,7 @@ public:
         if (!at) return std::nullopt;
         return sorted_[static_cast<std::size_t>(*at)];
     }
-    const T& operator[](Int index) const {
-        detail::checkIndex(index, sorted_.size());
-        return sorted_[static_cast<std::size_t>(index)];
-    }
+    const T& operator[](Int index) const { return detail::checkedAt(sorted_, index); }
     // Walks the presented order as it is when the walk starts.
     SnapshotIterator<T> begin() const { return SnapshotIterator<T>(sorted_); }
     std::default_sentinel_t end() const { return {}; }

@@ -123,10 +123,7 @@ public:
         if (!at) return std::nullopt;
         return array_[static_cast<std::size_t>(*at)];
     }
-    const T& operator[](Int index) const {
-        detail::checkIndex(index, array_.size());
-        return array_[static_cast<std::size_t>(index)];
-    }
+    const T& operator[](Int index) const { return detail::checkedAt(array_, index); }
 
     using Iterator = detail::LiveArrayIterator<T>;
     Iterator begin() const { return Iterator(&array_); }

@@ -80,10 +80,7 @@ public:
         if (index >= count()) return std::nullopt;
         return array_[static_cast<std::size_t>(index)];
     }
-    const T& operator[](Int index) const {
-        detail::checkIndex(index, array_.size());
-        return array_[static_cast<std::size_t>(index)];
-    }
+    const T& operator[](Int index) const { return detail::checkedAt(array_, index); }
     // Walks the array as it is when the walk starts.
     SnapshotIterator<T> begin() const { return SnapshotIterator<T>(array_); }
     std::default_sentinel_t end() const { return {}; }

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "QuillmarkAll/text/Array+Quillmark.h"
+
 namespace qm::detail {
 
 // Calls `call` with each observer that is still alive.
@@ -67,6 +69,13 @@ private:
         }
     }
 };
+
+// The element at `index`; a position outside the array stops with its own message.
+template <typename T>
+const T& checkedAt(const std::vector<T>& array, Int index) {
+    checkIndex(index, array.size());
+    return array[static_cast<std::size_t>(index)];
+}
 
 // Reads the array as it stands at each step, so a change during the walk is seen by
 // the rest of it and never invalidates it.
