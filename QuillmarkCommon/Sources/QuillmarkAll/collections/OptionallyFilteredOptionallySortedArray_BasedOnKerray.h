@@ -85,9 +85,7 @@ public:
 
     // Functions cannot be compared, so any write but absent over absent rebuilds.
     void setFilterBlock(Filter filterBlock) {
-        const bool hadOne = static_cast<bool>(filter_);
-        filter_ = std::move(filterBlock);
-        if (!hadOne && !filter_) return;
+        if (!detail::replaceFilter(filter_, std::move(filterBlock))) return;
         applyFilterAndSort();
         notify([&](Observer& o) { if (o.filterChanged) o.filterChanged(*this); });
     }

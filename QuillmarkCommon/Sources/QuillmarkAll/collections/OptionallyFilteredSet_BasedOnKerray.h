@@ -60,9 +60,7 @@ public:
     const Filter& filterBlock() const { return filter_; }
 
     void setFilterBlock(Filter filterBlock) {
-        const bool hadOne = static_cast<bool>(filter_);
-        filter_ = std::move(filterBlock);
-        if (!hadOne && !filter_) return;
+        if (!detail::replaceFilter(filter_, std::move(filterBlock))) return;
         applyFilterBlock();
         notify([&](Observer& o) { if (o.filterChanged) o.filterChanged(*this); });
     }

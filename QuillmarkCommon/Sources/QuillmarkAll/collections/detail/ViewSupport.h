@@ -1,5 +1,6 @@
 // What the observable collections and their live views share: reporting to observers,
-// following a base without keeping the view alive, and walking a live array.
+// following a base without keeping the view alive, taking a new filter, and walking a
+// live array.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,15 @@ namespace qm::detail {
 template <typename Observers, typename F>
 void notifyAll(const Observers& observers, F&& call) {
     for (const auto& observer : observers) call(*observer);
+}
+
+// Takes `next` as the filter. False when there was none and is none, where the view
+// has nothing to redo and nothing to report.
+template <typename Filter>
+bool replaceFilter(Filter& current, Filter next) {
+    const bool hadOne = static_cast<bool>(current);
+    current = std::move(next);
+    return hadOne || static_cast<bool>(current);
 }
 
 // Base of the live views over an observable collection. A view is made only by its
