@@ -72,79 +72,76 @@ std::vector<qm::Int> spreadPositions(int count, int size) {
     return out;
 }
 
-void BM_KerrayAppendMultiple(benchmark::State& state) {
-    const auto batch = items(100'000, 1'000'000);
+// The first k of 2k items, each with a changed value.
+std::vector<Item> changedItems(int k) {
+    auto changes = items(2 * k);
+    for (auto& item : changes) item.value = (item.value * 7 + 3) % 1000;
+    changes.resize(static_cast<std::size_t>(k));
+    return changes;
+}
+
+// Times `body` alone on a fresh Fixture of `startCount` items, built outside the timing.
+template <typename Fixture, typename Body>
+void timeOnFresh(benchmark::State& state, int startCount, Body body) {
     for (auto _ : state) {
         state.PauseTiming();
-        Followed followed(items(1'000));
+        Fixture fixture(items(startCount));
         state.ResumeTiming();
+        body(fixture);
+    }
+}
+
+void BM_KerrayAppendMultiple(benchmark::State& state) {
+    const auto batch = items(100'000, 1'000'000);
+    timeOnFresh<Followed>(state, 1'000, [&](Followed& followed) {
         followed.kerray->appendMultiple(batch);
         benchmark::DoNotOptimize(followed.sorted->count());
-    }
+    });
 }
 BENCHMARK(BM_KerrayAppendMultiple)->Unit(benchmark::kMillisecond);
 
 void BM_PlainAppendMultiple(benchmark::State& state) {
     const auto batch = items(100'000, 1'000'000);
-    for (auto _ : state) {
-        state.PauseTiming();
-        Plain plain(items(1'000));
-        state.ResumeTiming();
+    timeOnFresh<Plain>(state, 1'000, [&](Plain& plain) {
         for (const auto& item : batch)
             if (plain.positions.emplace(item.id, plain.array.size()).second) plain.array.push_back(item);
         benchmark::DoNotOptimize(plain.array.data());
-    }
+    });
 }
 BENCHMARK(BM_PlainAppendMultiple)->Unit(benchmark::kMillisecond);
 
 void BM_KerrayUpdate(benchmark::State& state) {
     const int k = static_cast<int>(state.range(0));
-    auto changes = items(2 * k);
-    for (auto& item : changes) item.value = (item.value * 7 + 3) % 1000;
-    changes.resize(static_cast<std::size_t>(k));
-    for (auto _ : state) {
-        state.PauseTiming();
-        Followed followed(items(2 * k));
-        state.ResumeTiming();
+    const auto changes = changedItems(k);
+    timeOnFresh<Followed>(state, 2 * k, [&](Followed& followed) {
         benchmark::DoNotOptimize(followed.kerray->update(changes));
-    }
+    });
 }
 BENCHMARK(BM_KerrayUpdate)->Arg(2'500)->Arg(5'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 void BM_PlainUpdate(benchmark::State& state) {
     const int k = static_cast<int>(state.range(0));
-    auto changes = items(2 * k);
-    for (auto& item : changes) item.value = (item.value * 7 + 3) % 1000;
-    changes.resize(static_cast<std::size_t>(k));
-    for (auto _ : state) {
-        state.PauseTiming();
-        Plain plain(items(2 * k));
-        state.ResumeTiming();
+    const auto changes = changedItems(k);
+    timeOnFresh<Plain>(state, 2 * k, [&](Plain& plain) {
         for (const auto& item : changes) plain.array[plain.positions.at(item.id)] = item;
         benchmark::DoNotOptimize(plain.array.data());
-    }
+    });
 }
 BENCHMARK(BM_PlainUpdate)->Arg(2'500)->Arg(5'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 void BM_KerrayRemoveAtIndexes(benchmark::State& state) {
     const int k = static_cast<int>(state.range(0));
     const auto positions = spreadPositions(k, 2 * k);
-    for (auto _ : state) {
-        state.PauseTiming();
-        Followed followed(items(2 * k));
-        state.ResumeTiming();
+    timeOnFresh<Followed>(state, 2 * k, [&](Followed& followed) {
         benchmark::DoNotOptimize(followed.kerray->removeAtIndexes(positions));
-    }
+    });
 }
 BENCHMARK(BM_KerrayRemoveAtIndexes)->Arg(2'500)->Arg(5'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 void BM_PlainRemoveAtIndexes(benchmark::State& state) {
     const int k = static_cast<int>(state.range(0));
     const auto positions = spreadPositions(k, 2 * k);
-    for (auto _ : state) {
-        state.PauseTiming();
-        Plain plain(items(2 * k));
-        state.ResumeTiming();
+    timeOnFresh<Plain>(state, 2 * k, [&](Plain& plain) {
         std::vector<bool> gone(plain.array.size(), false);
         for (const auto p : positions) gone[static_cast<std::size_t>(p)] = true;
         std::size_t kept = 0;
@@ -153,30 +150,24 @@ void BM_PlainRemoveAtIndexes(benchmark::State& state) {
         plain.array.resize(kept);
         plain.reindex();
         benchmark::DoNotOptimize(plain.array.data());
-    }
+    });
 }
 BENCHMARK(BM_PlainRemoveAtIndexes)->Arg(2'500)->Arg(5'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 void BM_KerrayMoveMultiple(benchmark::State& state) {
     const int k = static_cast<int>(state.range(0));
     const auto from = spreadPositions(k, 2 * k);
-    for (auto _ : state) {
-        state.PauseTiming();
-        Followed followed(items(2 * k));
-        state.ResumeTiming();
+    timeOnFresh<Followed>(state, 2 * k, [&](Followed& followed) {
         followed.kerray->move(from, k / 2);
         benchmark::DoNotOptimize(followed.filtered->count());
-    }
+    });
 }
 BENCHMARK(BM_KerrayMoveMultiple)->Arg(2'500)->Arg(5'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 void BM_PlainMoveMultiple(benchmark::State& state) {
     const int k = static_cast<int>(state.range(0));
     const auto from = spreadPositions(k, 2 * k);
-    for (auto _ : state) {
-        state.PauseTiming();
-        Plain plain(items(2 * k));
-        state.ResumeTiming();
+    timeOnFresh<Plain>(state, 2 * k, [&](Plain& plain) {
         std::vector<bool> picked(plain.array.size(), false);
         for (const auto p : from) picked[static_cast<std::size_t>(p)] = true;
         std::vector<Item> moved, rest;
@@ -185,7 +176,7 @@ void BM_PlainMoveMultiple(benchmark::State& state) {
         plain.array = std::move(rest);
         plain.reindex();
         benchmark::DoNotOptimize(plain.array.data());
-    }
+    });
 }
 BENCHMARK(BM_PlainMoveMultiple)->Arg(2'500)->Arg(5'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 

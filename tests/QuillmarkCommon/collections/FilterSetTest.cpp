@@ -12,16 +12,8 @@
 namespace {
 
 using settest::Item;
+using settest::sorted;
 using Items = qm::FilterSet<Item>;
-
-std::string sorted(const std::unordered_set<Item>& set) {
-    std::vector<std::string> names;
-    for (const auto& i : set) names.push_back(i.name);
-    std::sort(names.begin(), names.end());
-    std::string out;
-    for (const auto& n : names) out += n;
-    return "{" + out + "}";
-}
 
 // Passes the items of an even version.
 bool even(const Item& i) { return i.version % 2 == 0; }

@@ -12,15 +12,10 @@
 
 namespace {
 
+using viewtest::positions;
 using viewtest::Tile;
 using Base = qm::Kerray<Tile>;
 using View = qm::OptionallyFilteredOptionallySortedArray_BasedOnKerray<Tile>;
-
-std::string positions(const std::vector<qm::Int>& list) {
-    std::string out;
-    for (const auto p : list) out += (out.empty() ? "" : ",") + std::to_string(p);
-    return "[" + out + "]";
-}
 
 // Records the view's callbacks and replays them on a copy of its elements.
 struct Mirror {
@@ -192,12 +187,9 @@ TEST(KerrayArrayViewTest, followsSeededRandomChangesInEveryState) {
                                                                          viewtest::byValue().reversed()};
     for (unsigned seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(seed);
-        std::mt19937 random(seed);
-        const auto below = [&](qm::Int n) { return n <= 0 ? qm::Int{0} : static_cast<qm::Int>(random() % n); };
-        int nextKey = 0;
-        const auto fresh = [&] { return Tile(nextKey++, static_cast<int>(below(20)), below(2) == 1); };
+        viewtest::RandomTiles random(seed);
         std::vector<Tile> start;
-        for (int i = 0; i < 8; ++i) start.push_back(fresh());
+        for (int i = 0; i < 8; ++i) start.push_back(random.fresh());
         auto kerray = base(start);
         std::size_t filterChoice = seed % 3;
         std::size_t sortChoice = (seed / 3) % 3;
@@ -205,65 +197,46 @@ TEST(KerrayArrayViewTest, followsSeededRandomChangesInEveryState) {
         Mirror mirror(*view);
         for (int step = 0; step < 300; ++step) {
             const qm::Int n = kerray->count();
-            const auto changed = [&](const Tile& t) {
-                Tile u = t;
-                if (below(2)) u.value = static_cast<int>(below(20));
-                if (below(2)) u.flag = !u.flag;
-                return u;
-            };
-            const auto distinctPositions = [&](qm::Int k) {
-                std::set<qm::Int> picked;
-                while (static_cast<qm::Int>(picked.size()) < std::min(k, n)) picked.insert(below(n));
-                return std::vector<qm::Int>(picked.begin(), picked.end());
-            };
-            switch (below(14)) {
-                case 0: kerray->insert(fresh(), below(n + 1)); break;
+            switch (random.below(14)) {
+                case 0: kerray->insert(random.fresh(), random.below(n + 1)); break;
                 case 1: {
-                    std::vector<Tile> block;
-                    for (qm::Int i = below(4); i >= 0; --i) block.push_back(fresh());
-                    kerray->insertMultiple(block, below(n + 1), true);
+                    const auto block = random.block();
+                    kerray->insertMultiple(block, random.below(n + 1), true);
                     break;
                 }
                 case 2: {
                     std::vector<Tile> block;
                     std::vector<qm::Int> at;
-                    for (qm::Int i = below(4); i >= 0; --i) {
-                        block.push_back(fresh());
-                        at.push_back(at.empty() ? below(n + 1) : at.back() + 1 + below(2));
+                    for (qm::Int i = random.below(4); i >= 0; --i) {
+                        block.push_back(random.fresh());
+                        at.push_back(at.empty() ? random.below(n + 1) : at.back() + 1 + random.below(2));
                     }
                     if (at.back() > n + static_cast<qm::Int>(at.size()) - 1) break;
                     kerray->insertMultipleDistributed(block, at, true);
                     break;
                 }
-                case 3: case 4: if (n) kerray->update(changed((*kerray)[below(n)])); break;
+                case 3: case 4: if (n) kerray->update(random.changed((*kerray)[random.below(n)])); break;
                 case 5: {
                     std::vector<Tile> batch;
-                    for (const auto p : distinctPositions(1 + below(4))) batch.push_back(changed((*kerray)[p]));
+                    for (const auto p : random.distinct(1 + random.below(4), n)) batch.push_back(random.changed((*kerray)[p]));
                     kerray->update(batch);
                     break;
                 }
-                case 6: if (n) kerray->move(below(n), below(n)); break;
+                case 6: if (n) kerray->move(random.below(n), random.below(n)); break;
                 case 7: {
-                    const auto from = distinctPositions(1 + below(3));
-                    kerray->move(from, below(n - static_cast<qm::Int>(from.size()) + 1));
+                    const auto from = random.distinct(1 + random.below(3), n);
+                    kerray->move(from, random.below(n - static_cast<qm::Int>(from.size()) + 1));
                     break;
                 }
-                case 8: if (n) kerray->removeAtIndex(below(n)); break;
-                case 9: kerray->removeAtIndexes(distinctPositions(below(4))); break;
-                case 10: {
-                    if (below(4)) break;
-                    std::vector<Tile> content;
-                    for (qm::Int i = below(10); i > 0; --i) content.push_back(fresh());
-                    if (below(5) == 0) kerray->removeAll();
-                    else kerray->replaceContent(content);
-                    break;
-                }
-                case 11: filterChoice = static_cast<std::size_t>(below(3)); view->setFilterBlock(filters[filterChoice]); break;
-                case 12: sortChoice = static_cast<std::size_t>(below(3)); view->setSortBlock(sorts[sortChoice]); break;
+                case 8: if (n) kerray->removeAtIndex(random.below(n)); break;
+                case 9: kerray->removeAtIndexes(random.distinct(random.below(4), n)); break;
+                case 10: random.sometimesReplaceContent(*kerray, 4); break;
+                case 11: filterChoice = static_cast<std::size_t>(random.below(3)); view->setFilterBlock(filters[filterChoice]); break;
+                case 12: sortChoice = static_cast<std::size_t>(random.below(3)); view->setSortBlock(sorts[sortChoice]); break;
                 default:
                     if (n) {
-                        const qm::Int p = below(n);
-                        kerray->update(changed((*kerray)[p]), p);
+                        const qm::Int p = random.below(n);
+                        kerray->update(random.changed((*kerray)[p]), p);
                     }
                     break;
             }

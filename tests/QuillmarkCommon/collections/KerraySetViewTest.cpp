@@ -108,60 +108,39 @@ TEST(KerraySetViewTest, followsSeededRandomChanges) {
     const std::vector<View::Filter> filters = {{}, viewtest::flagged, [](const Tile& t) { return t.value % 3 != 0; }};
     for (unsigned seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(seed);
-        std::mt19937 random(seed);
-        const auto below = [&](qm::Int n) { return n <= 0 ? qm::Int{0} : static_cast<qm::Int>(random() % n); };
-        int nextKey = 0;
-        const auto fresh = [&] { return Tile(nextKey++, static_cast<int>(below(20)), below(2) == 1); };
+        viewtest::RandomTiles random(seed);
         auto kerray = std::make_shared<Base>();
-        for (int i = 0; i < 8; ++i) kerray->append(fresh());
+        for (int i = 0; i < 8; ++i) kerray->append(random.fresh());
         std::size_t filterChoice = seed % 3;
         auto view = View::create(kerray, filters[filterChoice]);
         Mirror mirror(*view);
         for (int step = 0; step < 300; ++step) {
             const qm::Int n = kerray->count();
-            const auto changed = [&](Tile t) {
-                if (below(2)) t.value = static_cast<int>(below(20));
-                if (below(2)) t.flag = !t.flag;
-                return t;
-            };
-            const auto distinct = [&](qm::Int k) {
-                std::set<qm::Int> picked;
-                while (static_cast<qm::Int>(picked.size()) < std::min(k, n)) picked.insert(below(n));
-                return std::vector<qm::Int>(picked.begin(), picked.end());
-            };
-            switch (below(11)) {
-                case 0: kerray->insert(fresh(), below(n + 1)); break;
+            switch (random.below(11)) {
+                case 0: kerray->insert(random.fresh(), random.below(n + 1)); break;
                 case 1: {
-                    std::vector<Tile> block;
-                    for (qm::Int i = below(4); i >= 0; --i) block.push_back(fresh());
-                    kerray->insertMultiple(block, below(n + 1), true);
+                    const auto block = random.block();
+                    kerray->insertMultiple(block, random.below(n + 1), true);
                     break;
                 }
-                case 2: case 3: if (n) kerray->update(changed((*kerray)[below(n)])); break;
+                case 2: case 3: if (n) kerray->update(random.changed((*kerray)[random.below(n)])); break;
                 case 4: {
                     std::vector<Tile> batch;
-                    for (const auto p : distinct(1 + below(4))) batch.push_back(changed((*kerray)[p]));
+                    for (const auto p : random.distinct(1 + random.below(4), n)) batch.push_back(random.changed((*kerray)[p]));
                     kerray->update(batch);
                     break;
                 }
-                case 5: if (n) kerray->move(below(n), below(n)); break;
-                case 6: if (n) kerray->removeAtIndex(below(n)); break;
-                case 7: kerray->removeAtIndexes(distinct(below(4))); break;
-                case 8: {
-                    if (below(3)) break;
-                    std::vector<Tile> content;
-                    for (qm::Int i = below(10); i > 0; --i) content.push_back(fresh());
-                    if (below(5) == 0) kerray->removeAll();
-                    else kerray->replaceContent(content);
-                    break;
-                }
-                case 9: filterChoice = static_cast<std::size_t>(below(3)); view->setFilterBlock(filters[filterChoice]); break;
+                case 5: if (n) kerray->move(random.below(n), random.below(n)); break;
+                case 6: if (n) kerray->removeAtIndex(random.below(n)); break;
+                case 7: kerray->removeAtIndexes(random.distinct(random.below(4), n)); break;
+                case 8: random.sometimesReplaceContent(*kerray, 3); break;
+                case 9: filterChoice = static_cast<std::size_t>(random.below(3)); view->setFilterBlock(filters[filterChoice]); break;
                 default: {
                     std::vector<Tile> block;
                     std::vector<qm::Int> at;
-                    for (qm::Int i = below(3); i >= 0; --i) {
-                        block.push_back(fresh());
-                        at.push_back(below(n + 1));
+                    for (qm::Int i = random.below(3); i >= 0; --i) {
+                        block.push_back(random.fresh());
+                        at.push_back(random.below(n + 1));
                     }
                     kerray->insertMultipleDistributed(block, at, true);
                 }

@@ -1,5 +1,6 @@
 #include "QuillmarkAll/collections/Kerray.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,17 +84,30 @@ struct Recorder {
     }
 };
 
+// A change made to a fresh Kerray, what it then holds and what was reported.
+struct ChangeCase {
+    const char* name;
+    std::vector<Letter> start;
+    std::function<void(Letters&)> change;
+    std::string after;
+    std::vector<std::string> calls;
+};
+
+void expectEach(const std::vector<ChangeCase>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Letters kerray(c.start);
+        Recorder recorder(kerray);
+        c.change(kerray);
+        EXPECT_EQ(names(kerray), c.after);
+        EXPECT_EQ(recorder.calls, c.calls);
+    }
+}
+
 }  // namespace
 
 TEST(KerrayTest, reportsEachChangeWithItsCallback) {
-    struct Case {
-        const char* name;
-        std::vector<Letter> start;
-        std::function<void(Letters&)> change;
-        std::string after;
-        std::vector<std::string> calls;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ChangeCase> cases = {
         {"insert at 0, visible inside the callback", {'a', 'b'}, [](Letters& k) { k.insert('e', 0); }, "eab", {"inserted 0 e now e"}},
         {"append", {'a'}, [](Letters& k) { k.append('b'); }, "ab", {"inserted 1 b now b"}},
         {"update by key", {'a', 'b', {'c', 7}}, [](Letters& k) { EXPECT_EQ(k.update(Letter('x', 7))->name, 'x'); }, "abx", {"updated 2 x"}},
@@ -110,14 +124,7 @@ TEST(KerrayTest, reportsEachChangeWithItsCallback) {
         {"remove all when empty", {}, [](Letters& k) { k.removeAll(); }, "", {"removedAll"}},
         {"replace content", {'a'}, [](Letters& k) { k.replaceContent({'p', 'q'}); }, "pq", {"replacedContent pq"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Letters kerray(c.start);
-        Recorder recorder(kerray);
-        c.change(kerray);
-        EXPECT_EQ(names(kerray), c.after);
-        EXPECT_EQ(recorder.calls, c.calls);
-    }
+    expectEach(cases);
 }
 
 TEST(KerrayTest, refusesAPresentKeyAndCallsNothing) {
@@ -188,14 +195,7 @@ TEST(KerrayTest, describesItself) {
 }
 
 TEST(KerrayTest, reportsEachBatchChangeOnce) {
-    struct Case {
-        const char* name;
-        std::vector<Letter> start;
-        std::function<void(Letters&)> change;
-        std::string after;
-        std::vector<std::string> calls;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ChangeCase> cases = {
         {"two new elements of one key are both taken", {'a'},
          [](Letters& k) { k.insertMultiple({Letter('p', 5), Letter('q', 5)}, 0, true); }, "pqa",
          {"insertedMultipleContinuous 0 [pq]"}},
@@ -224,14 +224,7 @@ TEST(KerrayTest, reportsEachBatchChangeOnce) {
          {"removedMultiple [2,0] [ca]"}},
         {"empty removal", {'a'}, [](Letters& k) { k.removeAtIndexes({}); }, "a", {"removedMultiple [] []"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Letters kerray(c.start);
-        Recorder recorder(kerray);
-        c.change(kerray);
-        EXPECT_EQ(names(kerray), c.after);
-        EXPECT_EQ(recorder.calls, c.calls);
-    }
+    expectEach(cases);
 }
 
 TEST(KerrayTest, batchInsertionThrowsTheRefusedAfterInsertingTheRest) {

@@ -13,16 +13,11 @@
 
 namespace {
 
+using viewtest::positions;
 using viewtest::Tile;
 using Base = qm::ObservableSet<Tile>;
 using SortedView = qm::OptionallyFilteredAlwaysSortedArray_BasedOnObservableSet<Tile>;
 using SetView = qm::OptionallyFilteredSet_BasedOnObservableSet<Tile>;
-
-std::string positions(const std::vector<qm::Int>& list) {
-    std::string out;
-    for (const auto p : list) out += (out.empty() ? "" : ",") + std::to_string(p);
-    return "[" + out + "]";
-}
 
 std::set<int> keySet(const std::vector<Tile>& tiles) {
     std::set<int> out;
@@ -192,12 +187,9 @@ TEST(ObservableSetViewsTest, followSeededRandomChanges) {
     testing::internal::CaptureStdout();
     for (unsigned seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(seed);
-        std::mt19937 random(seed);
-        const auto below = [&](qm::Int n) { return n <= 0 ? qm::Int{0} : static_cast<qm::Int>(random() % n); };
-        int nextKey = 0;
-        const auto fresh = [&] { return Tile(nextKey++, static_cast<int>(below(20)), below(2) == 1); };
+        viewtest::RandomTiles random(seed);
         auto base = std::make_shared<Base>();
-        for (int i = 0; i < 8; ++i) base->insert(fresh());
+        for (int i = 0; i < 8; ++i) base->insert(random.fresh());
         std::size_t filterChoice = seed % 3, sortChoice = seed % 2, setFilterChoice = (seed + 1) % 3;
         auto sorted = SortedView::create(base, filters[filterChoice], sorts[sortChoice]);
         auto set = SetView::create(base, filters[setFilterChoice]);
@@ -207,50 +199,31 @@ TEST(ObservableSetViewsTest, followSeededRandomChanges) {
             std::vector<Tile> present(base->elements().begin(), base->elements().end());
             std::sort(present.begin(), present.end(), [](const Tile& a, const Tile& b) { return a.id < b.id; });
             const qm::Int n = static_cast<qm::Int>(present.size());
-            const auto changed = [&](Tile t) {
-                if (below(2)) t.value = static_cast<int>(below(20));
-                if (below(2)) t.flag = !t.flag;
-                return t;
-            };
             const auto some = [&](qm::Int k) {
-                std::set<qm::Int> picked;
-                while (static_cast<qm::Int>(picked.size()) < std::min(k, n)) picked.insert(below(n));
                 std::vector<Tile> out;
-                for (const auto p : picked) out.push_back(present[static_cast<std::size_t>(p)]);
+                for (const auto p : random.distinct(k, n)) out.push_back(present[static_cast<std::size_t>(p)]);
                 return out;
             };
-            switch (below(10)) {
-                case 0: base->insert(fresh()); break;
-                case 1: {
-                    std::vector<Tile> block;
-                    for (qm::Int i = below(4); i >= 0; --i) block.push_back(fresh());
-                    base->insertMultiple(block);
-                    break;
-                }
-                case 2: case 3: if (n) base->update(changed(some(1)[0])); break;
+            switch (random.below(10)) {
+                case 0: base->insert(random.fresh()); break;
+                case 1: base->insertMultiple(random.block()); break;
+                case 2: case 3: if (n) base->update(random.changed(some(1)[0])); break;
                 case 4: {
                     std::vector<Tile> batch;
-                    for (const auto& t : some(1 + below(4))) batch.push_back(changed(t));
+                    for (const auto& t : some(1 + random.below(4))) batch.push_back(random.changed(t));
                     base->updateMultiple(batch);
                     break;
                 }
                 case 5: if (n) base->remove(some(1)[0]); break;
-                case 6: base->remove(some(below(4))); break;
-                case 7: {
-                    if (below(3)) break;
-                    std::vector<Tile> content;
-                    for (qm::Int i = below(10); i > 0; --i) content.push_back(fresh());
-                    if (below(5) == 0) base->removeAll();
-                    else base->replaceContent(content);
-                    break;
-                }
+                case 6: base->remove(some(random.below(4))); break;
+                case 7: random.sometimesReplaceContent(*base, 3); break;
                 case 8:
-                    filterChoice = static_cast<std::size_t>(below(3));
+                    filterChoice = static_cast<std::size_t>(random.below(3));
                     sorted->setFilterBlock(filters[filterChoice]);
-                    setFilterChoice = static_cast<std::size_t>(below(3));
+                    setFilterChoice = static_cast<std::size_t>(random.below(3));
                     set->setFilterBlock(filters[setFilterChoice]);
                     break;
-                default: sortChoice = static_cast<std::size_t>(below(3)); sorted->setSortBlock(sorts[sortChoice]); break;
+                default: sortChoice = static_cast<std::size_t>(random.below(3)); sorted->setSortBlock(sorts[sortChoice]); break;
             }
             const auto freshSorted = SortedView::create(base, filters[filterChoice], sorts[sortChoice]);
             ASSERT_EQ(viewtest::full(sorted->elements()), viewtest::full(freshSorted->elements())) << "step " << step;

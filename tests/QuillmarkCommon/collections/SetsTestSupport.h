@@ -2,8 +2,11 @@
 // can change.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace settest {
 
@@ -22,3 +25,17 @@ template <>
 struct std::hash<settest::Item> {
     std::size_t operator()(const settest::Item& i) const { return std::hash<std::string>{}(i.name); }
 };
+
+namespace settest {
+
+// The names in a set, sorted, as "{abc}".
+inline std::string sorted(const std::unordered_set<Item>& set) {
+    std::vector<std::string> names;
+    for (const auto& i : set) names.push_back(i.name);
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (const auto& n : names) out += n;
+    return "{" + out + "}";
+}
+
+}  // namespace settest

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <charconv>
+#include <vector>
 
 #include "foundation/Fatal.h"
 #include "foundation/JSONCoding.h"
@@ -19,6 +20,26 @@ std::string hex(std::uint64_t word, std::size_t digits) {
     std::string text(buffer, end);
     if (text.size() < digits) text.insert(0, digits - text.size(), '0');
     return text;
+}
+
+// The words moved by a non-negative amount of bits towards the top bit (`up`) or the
+// bottom one; bits moved past either end are lost, the vacated ones are zero.
+std::vector<std::uint64_t> shiftedWords(const std::vector<std::uint64_t>& words, Int amount, bool up) {
+    const Int w = amount / 64;
+    const Int c = amount % 64;
+    const Int n = static_cast<Int>(words.size());
+    const Int toward = up ? -1 : 1;
+    const auto at = [&](Int i) { return words[static_cast<std::size_t>(i)]; };
+    std::vector<std::uint64_t> result(words.size(), 0);
+    for (Int i = 0; i < n; ++i) {
+        const Int near = i + toward * w;
+        const Int far = near + toward;
+        std::uint64_t word = 0;
+        if (near >= 0 && near < n) word = up ? at(near) << c : at(near) >> c;
+        if (c > 0 && far >= 0 && far < n) word |= up ? at(far) >> (64 - c) : at(far) << (64 - c);
+        result[static_cast<std::size_t>(i)] = word;
+    }
+    return result;
 }
 
 const oslog::Logger& logger() {
@@ -193,32 +214,14 @@ BitSet BitSet::operator~() const {
 // A negative amount shifts the other way.
 BitSet BitSet::operator<<(Int amount) const {
     if (amount < 0) return *this >> -amount;
-    BitSet result(size_, std::vector<std::uint64_t>(words_.size(), 0));
-    const Int w = amount / 64;
-    const Int c = amount % 64;
-    const Int n = static_cast<Int>(words_.size());
-    for (Int i = 0; i < n; ++i) {
-        std::uint64_t word = 0;
-        if (i - w >= 0) word = words_[static_cast<std::size_t>(i - w)] << c;
-        if (c > 0 && i - w - 1 >= 0) word |= words_[static_cast<std::size_t>(i - w - 1)] >> (64 - c);
-        result.words_[static_cast<std::size_t>(i)] = word;
-    }
+    BitSet result(size_, shiftedWords(words_, amount, true));
     result.maskLastWord();
     return result;
 }
 
 BitSet BitSet::operator>>(Int amount) const {
     if (amount < 0) return *this << -amount;
-    BitSet result(size_, std::vector<std::uint64_t>(words_.size(), 0));
-    const Int w = amount / 64;
-    const Int c = amount % 64;
-    const Int n = static_cast<Int>(words_.size());
-    for (Int i = 0; i < n; ++i) {
-        std::uint64_t word = 0;
-        if (i + w < n) word = words_[static_cast<std::size_t>(i + w)] >> c;
-        if (c > 0 && i + w + 1 < n) word |= words_[static_cast<std::size_t>(i + w + 1)] << (64 - c);
-        result.words_[static_cast<std::size_t>(i)] = word;
-    }
+    BitSet result(size_, shiftedWords(words_, amount, false));
     result.maskLastWord();
     return result;
 }

@@ -14,6 +14,7 @@
 #include "QuillmarkAll/collections/ObservableSet.h"
 #include "QuillmarkAll/collections/SnapshotIterator.h"
 #include "QuillmarkAll/collections/WeaklyOwnedObjectsArray.h"
+#include "QuillmarkAll/collections/detail/ViewSupport.h"
 #include "QuillmarkAll/text/Array+Quillmark.h"
 
 namespace qm {
@@ -191,7 +192,7 @@ private:
 
     template <typename F>
     void notify(F&& call) const {
-        for (const auto& observer : observers) call(*observer);
+        detail::notifyAll(observers, call);
     }
 
     Set inElements_;

@@ -17,6 +17,7 @@
 
 #include "QuillmarkAll/collections/KeyedElement.h"
 #include "QuillmarkAll/collections/WeaklyOwnedObjectsArray.h"
+#include "QuillmarkAll/collections/detail/ViewSupport.h"
 #include "QuillmarkAll/os/errors/QmError.h"
 #include "QuillmarkAll/text/Array+Quillmark.h"
 #include "QuillmarkAll/text/TextForm.h"
@@ -109,32 +110,9 @@ public:
     bool contains(const T& element) const { return dictionary_.contains(element.key()); }
     bool containsWith(const KeyType& key) const { return dictionary_.contains(key); }
     std::optional<Int> indexOf(const T& element) const { return firstIndexForKey(array_, element.key()); }
-    const T& operator[](Int index) const {
-        detail::checkIndex(index, array_.size());
-        return array_[static_cast<std::size_t>(index)];
-    }
-    // Reads the array as it stands at each step, so a change during the walk is seen by
-    // the rest of it and never invalidates it.
-    class Iterator {
-    public:
-        using value_type = T;
-        using difference_type = std::ptrdiff_t;
-        Iterator() = default;
-        explicit Iterator(const Kerray* kerray) : kerray_(kerray) {}
-        const T& operator*() const { return kerray_->array_[position_]; }
-        const T* operator->() const { return &kerray_->array_[position_]; }
-        Iterator& operator++() {
-            ++position_;
-            return *this;
-        }
-        void operator++(int) { ++position_; }
-        bool operator==(std::default_sentinel_t) const { return !kerray_ || position_ >= kerray_->array_.size(); }
-
-    private:
-        const Kerray* kerray_ = nullptr;
-        std::size_t position_ = 0;
-    };
-    Iterator begin() const { return Iterator(this); }
+    const T& operator[](Int index) const { return detail::checkedAt(array_, index); }
+    using Iterator = detail::LiveArrayIterator<T>;
+    Iterator begin() const { return Iterator(&array_); }
     std::default_sentinel_t end() const { return {}; }
 
     virtual void insert(const T& element, Int atIndex) {
@@ -359,7 +337,7 @@ protected:
 
     template <typename F>
     void notify(F&& call) {
-        for (const auto& observer : observers) call(*observer);
+        detail::notifyAll(observers, call);
     }
 
     T store(const T& element, Int index) {

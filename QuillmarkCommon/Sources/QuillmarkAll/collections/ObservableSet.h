@@ -14,6 +14,7 @@
 
 #include "QuillmarkAll/collections/SnapshotIterator.h"
 #include "QuillmarkAll/collections/WeaklyOwnedObjectsArray.h"
+#include "QuillmarkAll/collections/detail/ViewSupport.h"
 #include "QuillmarkAll/os/errors/QmError.h"
 #include "QuillmarkAll/text/TextForm.h"
 
@@ -199,7 +200,7 @@ protected:
     }
     template <typename F>
     void notify(F&& call) {
-        for (const auto& observer : observers) call(*observer);
+        detail::notifyAll(observers, call);
     }
 
     Set elements_;

@@ -16,6 +16,7 @@
 #include "QuillmarkAll/collections/NamedSortBlock.h"
 #include "QuillmarkAll/collections/ObservableSet.h"
 #include "QuillmarkAll/collections/Serray.h"
+#include "QuillmarkAll/collections/detail/ViewSupport.h"
 #include "QuillmarkAll/text/Array+Quillmark.h"
 #include "foundation/Fatal.h"
 
@@ -47,7 +48,7 @@ public:
 
 template <HashableKeyedElementType T>
 class OptionallyFilteredAlwaysSortedArray_BasedOnObservableSet
-    : public std::enable_shared_from_this<OptionallyFilteredAlwaysSortedArray_BasedOnObservableSet<T>> {
+    : public detail::FollowingView<OptionallyFilteredAlwaysSortedArray_BasedOnObservableSet<T>> {
 public:
     using View = OptionallyFilteredAlwaysSortedArray_BasedOnObservableSet<T>;
     using Base = ObservableSet<T>;
@@ -58,9 +59,7 @@ public:
     WeaklyOwnedObjectsSphere<Observer> observers;
 
     static std::shared_ptr<View> create(std::shared_ptr<Base> baseSet, Filter filterBlock, Sort sortBlock) {
-        auto view = std::make_shared<View>(Token{}, std::move(baseSet), std::move(filterBlock), std::move(sortBlock));
-        view->follow();
-        return view;
+        return View::makeFollowing(std::move(baseSet), std::move(filterBlock), std::move(sortBlock));
     }
     virtual ~OptionallyFilteredAlwaysSortedArray_BasedOnObservableSet() = default;
 
@@ -79,40 +78,17 @@ public:
     }
 
     void setFilterBlock(Filter filterBlock) {
-        const bool hadOne = static_cast<bool>(filter_);
-        filter_ = std::move(filterBlock);
-        if (!hadOne && !filter_) return;
+        if (!detail::replaceFilter(filter_, std::move(filterBlock))) return;
         applyFilterAndSort();
         notify([&](Observer& o) { if (o.filterChanged) o.filterChanged(*this); });
     }
 
     bool isEmpty() const { return array_.empty(); }
     Int count() const { return static_cast<Int>(array_.size()); }
-    const T& operator[](Int index) const {
-        detail::checkIndex(index, array_.size());
-        return array_[static_cast<std::size_t>(index)];
-    }
+    const T& operator[](Int index) const { return detail::checkedAt(array_, index); }
 
-    // Reads the live array at each step.
-    class Iterator {
-    public:
-        using value_type = T;
-        using difference_type = std::ptrdiff_t;
-        Iterator() = default;
-        explicit Iterator(const View* view) : view_(view) {}
-        const T& operator*() const { return view_->array_[position_]; }
-        Iterator& operator++() {
-            ++position_;
-            return *this;
-        }
-        void operator++(int) { ++position_; }
-        bool operator==(std::default_sentinel_t) const { return !view_ || position_ >= view_->array_.size(); }
-
-    private:
-        const View* view_ = nullptr;
-        std::size_t position_ = 0;
-    };
-    Iterator begin() const { return Iterator(this); }
+    using Iterator = detail::LiveArrayIterator<T>;
+    Iterator begin() const { return Iterator(&array_); }
     std::default_sentinel_t end() const { return {}; }
 
     std::string description() const {
@@ -121,7 +97,8 @@ public:
     }
 
 private:
-    // Only create() makes views, so that each is owned by a shared pointer before it registers.
+    friend detail::FollowingView<View>;
+    // Only create() makes views (see FollowingView).
     struct Token {};
 
 public:
@@ -131,25 +108,6 @@ public:
     }
 
 private:
-    void follow() {
-        std::weak_ptr<View> weak = this->shared_from_this();
-        base_->observers.createNew(this->shared_from_this(), [weak](typename Base::Observer& o) {
-            auto with = [weak](auto handler) {
-                return [weak, handler](Base&, const auto&... arguments) {
-                    if (const auto view = weak.lock()) ((*view).*handler)(arguments...);
-                };
-            };
-            o.replacedContent = with(&View::onReplacedContent);
-            o.removedAll = with(&View::onRemovedAll);
-            o.inserted = with(&View::onInserted);
-            o.insertedMultiple = with(&View::onInsertedMultiple);
-            o.updated = with(&View::onUpdated);
-            o.updatedMultiple = with(&View::onUpdatedMultiple);
-            o.removed = with(&View::onRemoved);
-            o.removedMultiple = with(&View::onRemovedMultiple);
-        });
-    }
-
     bool passes(const T& element) const { return !filter_ || filter_(element); }
     Int sortedPosition(const T& element) const { return insertionIndex(array_, sort_, element); }
     std::optional<Int> findPosition(const T& element) const {
@@ -167,7 +125,7 @@ private:
 
     template <typename F>
     void notify(F&& call) {
-        for (const auto& observer : observers) call(*observer);
+        detail::notifyAll(observers, call);
     }
 
     void onReplacedContent() {

@@ -15,6 +15,7 @@
 
 #include "QuillmarkAll/collections/Kerray.h"
 #include "QuillmarkAll/collections/NamedSortBlock.h"
+#include "QuillmarkAll/collections/detail/ViewSupport.h"
 #include "QuillmarkAll/text/Array+Quillmark.h"
 #include "foundation/Fatal.h"
 
@@ -49,7 +50,7 @@ public:
 
 template <EquatableKeyedElement T>
 class OptionallyFilteredOptionallySortedArray_BasedOnKerray
-    : public std::enable_shared_from_this<OptionallyFilteredOptionallySortedArray_BasedOnKerray<T>> {
+    : public detail::FollowingView<OptionallyFilteredOptionallySortedArray_BasedOnKerray<T>> {
 public:
     using View = OptionallyFilteredOptionallySortedArray_BasedOnKerray<T>;
     using Base = Kerray<T>;
@@ -63,9 +64,7 @@ public:
     // Built and registered on the base before it is handed out; nobody is notified.
     static std::shared_ptr<View> create(std::shared_ptr<Base> base, Filter filterBlock = {},
                                         std::optional<Sort> sortBlock = std::nullopt) {
-        auto view = std::make_shared<View>(Token{}, std::move(base), std::move(filterBlock), std::move(sortBlock));
-        view->follow();
-        return view;
+        return View::makeFollowing(std::move(base), std::move(filterBlock), std::move(sortBlock));
     }
     virtual ~OptionallyFilteredOptionallySortedArray_BasedOnKerray() = default;
 
@@ -86,9 +85,7 @@ public:
 
     // Functions cannot be compared, so any write but absent over absent rebuilds.
     void setFilterBlock(Filter filterBlock) {
-        const bool hadOne = static_cast<bool>(filter_);
-        filter_ = std::move(filterBlock);
-        if (!hadOne && !filter_) return;
+        if (!detail::replaceFilter(filter_, std::move(filterBlock))) return;
         applyFilterAndSort();
         notify([&](Observer& o) { if (o.filterChanged) o.filterChanged(*this); });
     }
@@ -189,7 +186,8 @@ public:
     }
 
 private:
-    // Only create() makes views, so that each is owned by a shared pointer before it registers.
+    friend detail::FollowingView<View>;
+    // Only create() makes views (see FollowingView).
     struct Token {};
 
 public:
@@ -199,28 +197,6 @@ public:
     }
 
 private:
-    void follow() {
-        std::weak_ptr<View> weak = this->shared_from_this();
-        base_->observers.createNew(this->shared_from_this(), [weak](typename Base::Observer& o) {
-            auto with = [weak](auto handler) {
-                return [weak, handler](Base&, const auto&... arguments) {
-                    if (const auto view = weak.lock()) ((*view).*handler)(arguments...);
-                };
-            };
-            o.replacedContent = with(&View::onReplacedContent);
-            o.removedAll = with(&View::onRemovedAll);
-            o.inserted = with(&View::onInserted);
-            o.insertedMultipleContinuous = with(&View::onInsertedMultipleContinuous);
-            o.insertedMultipleDistributed = with(&View::onInsertedMultipleDistributed);
-            o.removed = with(&View::onRemoved);
-            o.removedMultiple = with(&View::onRemovedMultiple);
-            o.updated = with(&View::onUpdated);
-            o.updatedMultiple = with(&View::onUpdatedMultiple);
-            o.moved = with(&View::onMoved);
-            o.movedMultiple = with(&View::onMovedMultiple);
-        });
-    }
-
     void requirePlain() const {
         if (array_) fatal("CurrentlyNotSortedInNaturalOrder");
     }
@@ -262,7 +238,7 @@ private:
 
     template <typename F>
     void notify(F&& call) {
-        for (const auto& observer : observers) call(*observer);
+        detail::notifyAll(observers, call);
     }
 
     void insertSorted(std::vector<T> elements) {

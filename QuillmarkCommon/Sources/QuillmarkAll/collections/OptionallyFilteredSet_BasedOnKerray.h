@@ -12,6 +12,7 @@
 
 #include "QuillmarkAll/collections/SnapshotIterator.h"
 #include "QuillmarkAll/collections/Kerray.h"
+#include "QuillmarkAll/collections/detail/ViewSupport.h"
 
 namespace qm {
 
@@ -38,7 +39,8 @@ public:
 };
 
 template <HashableKeyedElementType T>
-class OptionallyFilteredSet_BasedOnKerray : public std::enable_shared_from_this<OptionallyFilteredSet_BasedOnKerray<T>> {
+class OptionallyFilteredSet_BasedOnKerray
+    : public detail::FollowingView<OptionallyFilteredSet_BasedOnKerray<T>> {
 public:
     using View = OptionallyFilteredSet_BasedOnKerray<T>;
     using Base = Kerray<T>;
@@ -49,9 +51,7 @@ public:
     WeaklyOwnedObjectsSphere<Observer> observers;
 
     static std::shared_ptr<View> create(std::shared_ptr<Base> base, Filter filterBlock = {}) {
-        auto view = std::make_shared<View>(Token{}, std::move(base), std::move(filterBlock));
-        view->follow();
-        return view;
+        return View::makeFollowing(std::move(base), std::move(filterBlock));
     }
     virtual ~OptionallyFilteredSet_BasedOnKerray() = default;
 
@@ -60,9 +60,7 @@ public:
     const Filter& filterBlock() const { return filter_; }
 
     void setFilterBlock(Filter filterBlock) {
-        const bool hadOne = static_cast<bool>(filter_);
-        filter_ = std::move(filterBlock);
-        if (!hadOne && !filter_) return;
+        if (!detail::replaceFilter(filter_, std::move(filterBlock))) return;
         applyFilterBlock();
         notify([&](Observer& o) { if (o.filterChanged) o.filterChanged(*this); });
     }
@@ -80,7 +78,8 @@ public:
     }
 
 private:
-    // Only create() makes views, so that each is owned by a shared pointer before it registers.
+    friend detail::FollowingView<View>;
+    // Only create() makes views (see FollowingView).
     struct Token {};
 
 public:
@@ -90,26 +89,6 @@ public:
     }
 
 private:
-    void follow() {
-        std::weak_ptr<View> weak = this->shared_from_this();
-        base_->observers.createNew(this->shared_from_this(), [weak](typename Base::Observer& o) {
-            auto with = [weak](auto handler) {
-                return [weak, handler](Base&, const auto&... arguments) {
-                    if (const auto view = weak.lock()) ((*view).*handler)(arguments...);
-                };
-            };
-            o.replacedContent = with(&View::onReplacedContent);
-            o.removedAll = with(&View::onRemovedAll);
-            o.inserted = with(&View::onInserted);
-            o.insertedMultipleContinuous = with(&View::onInsertedMultipleContinuous);
-            o.insertedMultipleDistributed = with(&View::onInsertedMultipleDistributed);
-            o.removed = with(&View::onRemoved);
-            o.removedMultiple = with(&View::onRemovedMultiple);
-            o.updated = with(&View::onUpdated);
-            o.updatedMultiple = with(&View::onUpdatedMultiple);
-        });
-    }
-
     bool passes(const T& element) const { return !filter_ || filter_(element); }
 
     void applyFilterBlock() {
@@ -120,7 +99,7 @@ private:
 
     template <typename F>
     void notify(F&& call) {
-        for (const auto& observer : observers) call(*observer);
+        detail::notifyAll(observers, call);
     }
 
     void onReplacedContent() {

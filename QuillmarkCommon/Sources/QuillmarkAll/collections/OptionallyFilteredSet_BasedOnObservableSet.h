@@ -13,6 +13,7 @@
 
 #include "QuillmarkAll/collections/SnapshotIterator.h"
 #include "QuillmarkAll/collections/ObservableSet.h"
+#include "QuillmarkAll/collections/detail/ViewSupport.h"
 #include "foundation/Fatal.h"
 
 namespace qm {
@@ -39,7 +40,7 @@ public:
 
 template <typename T>
 class OptionallyFilteredSet_BasedOnObservableSet
-    : public std::enable_shared_from_this<OptionallyFilteredSet_BasedOnObservableSet<T>> {
+    : public detail::FollowingView<OptionallyFilteredSet_BasedOnObservableSet<T>> {
 public:
     using View = OptionallyFilteredSet_BasedOnObservableSet<T>;
     using Base = ObservableSet<T>;
@@ -50,9 +51,7 @@ public:
     WeaklyOwnedObjectsSphere<Observer> observers;
 
     static std::shared_ptr<View> create(std::shared_ptr<Base> observableSet, Filter filterBlock = {}) {
-        auto view = std::make_shared<View>(Token{}, std::move(observableSet), std::move(filterBlock));
-        view->follow();
-        return view;
+        return View::makeFollowing(std::move(observableSet), std::move(filterBlock));
     }
     virtual ~OptionallyFilteredSet_BasedOnObservableSet() = default;
 
@@ -96,7 +95,8 @@ public:
     }
 
 private:
-    // Only create() makes views, so that each is owned by a shared pointer before it registers.
+    friend detail::FollowingView<View>;
+    // Only create() makes views (see FollowingView).
     struct Token {};
 
 public:
@@ -106,25 +106,6 @@ public:
     }
 
 private:
-    void follow() {
-        std::weak_ptr<View> weak = this->shared_from_this();
-        base_->observers.createNew(this->shared_from_this(), [weak](typename Base::Observer& o) {
-            auto with = [weak](auto handler) {
-                return [weak, handler](Base&, const auto&... arguments) {
-                    if (const auto view = weak.lock()) ((*view).*handler)(arguments...);
-                };
-            };
-            o.replacedContent = with(&View::onReplacedContent);
-            o.removedAll = with(&View::onRemovedAll);
-            o.inserted = with(&View::onInserted);
-            o.insertedMultiple = with(&View::onInsertedMultiple);
-            o.updated = with(&View::onUpdated);
-            o.updatedMultiple = with(&View::onUpdatedMultiple);
-            o.removed = with(&View::onRemoved);
-            o.removedMultiple = with(&View::onRemovedMultiple);
-        });
-    }
-
     const Set& inSet() const {
         if (!in_) fatal("filtered view without its set of passing elements.");
         return *in_;
@@ -142,7 +123,7 @@ private:
 
     template <typename F>
     void notify(F&& call) {
-        for (const auto& observer : observers) call(*observer);
+        detail::notifyAll(observers, call);
     }
 
     void onReplacedContent() {

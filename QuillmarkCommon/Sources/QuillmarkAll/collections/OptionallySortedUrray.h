@@ -13,6 +13,7 @@
 
 #include "QuillmarkAll/collections/SnapshotIterator.h"
 #include "QuillmarkAll/collections/Serray.h"
+#include "QuillmarkAll/collections/detail/ViewSupport.h"
 #include "QuillmarkAll/text/Array+Quillmark.h"
 #include "foundation/Fatal.h"
 
@@ -110,10 +111,7 @@ public:
         if (!at) return std::nullopt;
         return sorted_[static_cast<std::size_t>(*at)];
     }
-    const T& operator[](Int index) const {
-        detail::checkIndex(index, sorted_.size());
-        return sorted_[static_cast<std::size_t>(index)];
-    }
+    const T& operator[](Int index) const { return detail::checkedAt(sorted_, index); }
     // Walks the presented order as it is when the walk starts.
     SnapshotIterator<T> begin() const { return SnapshotIterator<T>(sorted_); }
     std::default_sentinel_t end() const { return {}; }
@@ -233,7 +231,7 @@ private:
 
     template <typename F>
     void notify(F&& call) const {
-        for (const auto& observer : observers) call(*observer);
+        detail::notifyAll(observers, call);
     }
 
     std::vector<T> natural_;

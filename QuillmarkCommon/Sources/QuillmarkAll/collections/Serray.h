@@ -15,6 +15,7 @@
 #include "QuillmarkAll/collections/KeyedElement.h"
 #include "QuillmarkAll/collections/NamedSortBlock.h"
 #include "QuillmarkAll/collections/WeaklyOwnedObjectsArray.h"
+#include "QuillmarkAll/collections/detail/ViewSupport.h"
 #include "QuillmarkAll/os/errors/QmError.h"
 #include "QuillmarkAll/text/TextForm.h"
 #include "foundation/Fatal.h"
@@ -122,31 +123,10 @@ public:
         if (!at) return std::nullopt;
         return array_[static_cast<std::size_t>(*at)];
     }
-    const T& operator[](Int index) const {
-        detail::checkIndex(index, array_.size());
-        return array_[static_cast<std::size_t>(index)];
-    }
+    const T& operator[](Int index) const { return detail::checkedAt(array_, index); }
 
-    // Reads the current array at each step, so changes during the walk are seen.
-    class Iterator {
-    public:
-        using value_type = T;
-        using difference_type = std::ptrdiff_t;
-        Iterator() = default;
-        explicit Iterator(const Serray* serray) : serray_(serray) {}
-        const T& operator*() const { return serray_->array_[position_]; }
-        Iterator& operator++() {
-            ++position_;
-            return *this;
-        }
-        void operator++(int) { ++position_; }
-        bool operator==(std::default_sentinel_t) const { return !serray_ || position_ >= serray_->array_.size(); }
-
-    private:
-        const Serray* serray_ = nullptr;
-        std::size_t position_ = 0;
-    };
-    Iterator begin() const { return Iterator(this); }
+    using Iterator = detail::LiveArrayIterator<T>;
+    Iterator begin() const { return Iterator(&array_); }
     std::default_sentinel_t end() const { return {}; }
 
     virtual void insert(const T& element) {
@@ -223,7 +203,7 @@ private:
 
     template <typename F>
     void notify(F&& call) {
-        for (const auto& observer : observers) call(*observer);
+        detail::notifyAll(observers, call);
     }
 
     std::vector<T> array_;

@@ -13,6 +13,7 @@
 #include "QuillmarkAll/collections/Serray.h"
 #include "QuillmarkAll/collections/SnapshotIterator.h"
 #include "QuillmarkAll/collections/WeaklyOwnedObjectsArray.h"
+#include "QuillmarkAll/collections/detail/ViewSupport.h"
 #include "QuillmarkAll/os/errors/QmError.h"
 #include "QuillmarkAll/text/Array+Quillmark.h"
 #include "foundation/Fatal.h"
@@ -79,10 +80,7 @@ public:
         if (index >= count()) return std::nullopt;
         return array_[static_cast<std::size_t>(index)];
     }
-    const T& operator[](Int index) const {
-        detail::checkIndex(index, array_.size());
-        return array_[static_cast<std::size_t>(index)];
-    }
+    const T& operator[](Int index) const { return detail::checkedAt(array_, index); }
     // Walks the array as it is when the walk starts.
     SnapshotIterator<T> begin() const { return SnapshotIterator<T>(array_); }
     std::default_sentinel_t end() const { return {}; }
@@ -155,7 +153,7 @@ public:
 private:
     template <typename F>
     void notify(F&& call) const {
-        for (const auto& observer : observers) call(*observer);
+        detail::notifyAll(observers, call);
     }
 
     std::vector<T> array_;
