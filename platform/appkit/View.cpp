@@ -1,5 +1,7 @@
 #include "appkit/View.h"
 
+#include "foundation/TypeName.h"
+
 #include "appkit/Window.h"
 #include "appkit/layout/LayoutEngine.h"
 
@@ -345,14 +347,7 @@ std::shared_ptr<Responder> View::nextResponder() const {
     return nullptr;
 }
 
-std::string View::className() const {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    return name;
-}
+std::string View::className() const { return ns::demangled(typeid(*this)); }
 
 std::string View::description() const {
     return fmt::format("<{}: {}>", className(), static_cast<const void*>(this));

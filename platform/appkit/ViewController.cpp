@@ -1,5 +1,7 @@
 #include "appkit/ViewController.h"
 
+#include "foundation/TypeName.h"
+
 #include "appkit/View.h"
 
 #include <fmt/format.h>
@@ -74,14 +76,7 @@ std::shared_ptr<Responder> ViewController::nextResponder() const {
     return view_ ? view_->nextResponder() : nullptr;
 }
 
-std::string ViewController::className() const {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    return name;
-}
+std::string ViewController::className() const { return ns::demangled(typeid(*this)); }
 
 std::string ViewController::description() const {
     return fmt::format("<{}: {}>", className(), static_cast<const void*>(this));

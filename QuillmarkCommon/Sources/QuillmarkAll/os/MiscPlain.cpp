@@ -1,5 +1,7 @@
 #include "QuillmarkAll/os/MiscPlain.h"
 
+#include "foundation/TypeName.h"
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -8,9 +10,7 @@
 namespace qm::detail {
 
 std::string qualifiedTypeName(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    const std::string name = ns::demangled(type);
     std::string out;
     for (std::size_t i = 0; i < name.size(); ++i) {
         if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {

@@ -1,5 +1,7 @@
 #include "QuillmarkAll/os/QmOperation.h"
 
+#include "foundation/TypeName.h"
+
 #include "QuillmarkAll/os/console/Console.h"
 #include "foundation/Dispatch.h"
 
@@ -14,10 +16,7 @@ namespace qm {
 namespace {
 
 std::string unqualifiedClassName(const std::type_info& type) {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : type.name();
-    std::free(demangled);
+    const std::string name = ns::demangled(type);
     const auto colons = name.rfind("::");
     return colons == std::string::npos ? name : name.substr(colons + 2);
 }

@@ -1,5 +1,7 @@
 #include "QuillmarkAll/text/Optional+Quillmark.h"
 
+#include "foundation/TypeName.h"
+
 #include "foundation/Fatal.h"
 
 #include <array>
@@ -20,9 +22,7 @@ void stopForced(std::string_view reasonPrefix, const std::string& message, std::
 }
 
 std::string demangledTypeName(const char* mangled) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-    std::string full = (status == 0 && name) ? name.get() : mangled;
+    std::string full = ns::demangled(mangled);
     // The unqualified name, as the platform prints a type.
     if (auto colon = full.rfind("::"); colon != std::string::npos && full.find('<') == std::string::npos)
         full.erase(0, colon + 2);

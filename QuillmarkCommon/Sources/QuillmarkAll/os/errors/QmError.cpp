@@ -1,5 +1,7 @@
 #include "QuillmarkAll/os/errors/QmError.h"
 
+#include "foundation/TypeName.h"
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -10,9 +12,7 @@
 namespace qm {
 
 std::string shortTypeName(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    const std::string name = ns::demangled(type);
     // Drop namespaces and enclosing types, but not the "::" inside template arguments.
     int depth = 0;
     std::size_t cut = 0;
