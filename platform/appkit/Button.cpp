@@ -82,6 +82,18 @@ _GtkWidget* Button::makeWidget() {
     return w;
 }
 
+void Button::setImagePosition(long position) {
+    imagePosition_ = position;
+    showImagePosition();
+}
+
+void Button::showImagePosition() {
+    GtkWidget* w = gtkWidget();
+    if (!w || !isSwitch()) return;
+    // Right to left puts the box after its label.
+    gtk_widget_set_direction(w, imagePosition_ == imageRight ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_NONE);
+}
+
 Button::~Button() { disconnect(); }
 
 void Button::disconnect() {
@@ -122,6 +134,7 @@ void Button::applyStringValue() {
     else gtk_button_set_label(GTK_BUTTON(w), title_.c_str());
     applyFont();
     showState();
+    showImagePosition();
 }
 
 void Button::applyFont() {

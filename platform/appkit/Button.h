@@ -56,7 +56,10 @@ public:
     long buttonType() const { return buttonType_; }
     // Switching between a push button and a switch button changes the widget.
     void setButtonType(long type);
-    long imagePosition = 0;
+    // NSControl.ImagePosition; a check box shows its box after the title for imageRight.
+    static constexpr long imageRight = 3;
+    long imagePosition() const { return imagePosition_; }
+    void setImagePosition(long position);
 
     // A click as the user makes it: a switch button changes its state, then the action
     // is sent. Nothing happens while disabled.
@@ -75,12 +78,14 @@ private:
     _GtkWidget* makeWidget();
     void disconnect();
     void showState();
+    void showImagePosition();
 
     std::string title_;
     AttributedString attributedTitle_;
     long state_ = ControlState::off;
     std::string keyEquivalent_;
     long buttonType_;
+    long imagePosition_ = 0;
     unsigned long handler_ = 0;
     bool showing_ = false;
     unsigned eventFlags_ = 0;

@@ -60,7 +60,62 @@ bool pointAt(const ns::Window& window, int x, int y) {
     return true;
 }
 
+// The root-window position of a point of a widget, through the X window of its native
+// (a window or a popover).
+bool widgetOnRoot(GtkWidget* widget, double fx, double fy, int& x, int& y) {
+    if (!widget || !gtk_widget_get_mapped(widget)) return false;
+    GtkNative* native = gtk_widget_get_native(widget);
+    GdkSurface* surface = native ? gtk_native_get_surface(native) : nullptr;
+    if (!surface || !GDK_IS_X11_SURFACE(surface)) return false;
+    graphene_point_t at = GRAPHENE_POINT_INIT(float(gtk_widget_get_width(widget) * fx),
+                                              float(gtk_widget_get_height(widget) * fy));
+    graphene_point_t inNative;
+    if (!gtk_widget_compute_point(widget, GTK_WIDGET(native), &at, &inNative)) return false;
+    double sx = 0, sy = 0;
+    gtk_native_get_surface_transform(native, &sx, &sy);
+    ::Window child = 0;
+    XTranslateCoordinates(xDisplay(), gdk_x11_surface_get_xid(surface), DefaultRootWindow(xDisplay()),
+                          int(inNative.x + sx), int(inNative.y + sy), &x, &y, &child);
+    return true;
+}
+
 }  // namespace
+
+bool clickWidget(_GtkWidget* widget, double fx, double fy) {
+    int x = 0, y = 0;
+    if (!widgetOnRoot(widget, fx, fy, x, y)) return false;
+    Display* d = xDisplay();
+    XTestFakeMotionEvent(d, -1, x, y, 0);
+    XSync(d, False);
+    settle();
+    XTestFakeButtonEvent(d, 1, True, 0);
+    XTestFakeButtonEvent(d, 1, False, 0);
+    XSync(d, False);
+    settle();
+    return true;
+}
+
+bool dragWidget(_GtkWidget* widget, double fromX, double toX) {
+    int x0 = 0, y = 0, x1 = 0;
+    if (!widgetOnRoot(widget, fromX, 0.5, x0, y) || !widgetOnRoot(widget, toX, 0.5, x1, y)) return false;
+    Display* d = xDisplay();
+    XTestFakeMotionEvent(d, -1, x0, y, 0);
+    XSync(d, False);
+    settle();
+    XTestFakeButtonEvent(d, 1, True, 0);
+    XSync(d, False);
+    settle();
+    const int steps = 8;
+    for (int i = 1; i <= steps; ++i) {
+        XTestFakeMotionEvent(d, -1, x0 + (x1 - x0) * i / steps, y, 0);
+        XSync(d, False);
+        pump(std::chrono::milliseconds(30));
+    }
+    XTestFakeButtonEvent(d, 1, False, 0);
+    XSync(d, False);
+    settle();
+    return true;
+}
 
 bool start() {
     if (!sstest::ensurePrivateXServer()) return false;

@@ -38,6 +38,12 @@ void clickAt(const ns::Window& window, int x, int y);
 void clickAt(const ns::Window& window, int x, int y, const std::string& modifier);
 // Moves the pointer to a point of the window's content, in its y-down pixels.
 void movePointerTo(const ns::Window& window, int x, int y);
+// Clicks a widget as the user would, at a fraction of its width and height; it may sit
+// in a popover of its own. False when the widget is not on screen.
+bool clickWidget(_GtkWidget* widget, double fx = 0.5, double fy = 0.5);
+// Presses on a widget at one fraction of its width, moves across in small steps to
+// another and releases there, at half its height.
+bool dragWidget(_GtkWidget* widget, double fromX, double toX);
 // Writes the window's snapshot under the test output folder; the path, or empty.
 std::filesystem::path writeSnapshot(ns::Window& window, const std::string& name);
 // A view's frame in its window's y-down pixels (for views that are not flipped).

@@ -43,6 +43,14 @@ TEST(SaverStringTablesTest, everyLanguageNamesEveryModeIntervalDisplayModeAndSiz
     }
 }
 
+TEST(SaverStringTablesTest, everyLanguageTitlesTheConfigureSheetsButtons) {
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        const auto general = table(language, "Localizable");
+        for (const char* key : {"OK", "Cancel", "About…", "Donate…", "Close"}) EXPECT_TRUE(general.count(key)) << key;
+    }
+}
+
 TEST(SaverStringTablesTest, everyLanguageTitlesThePartysChoicesEveryBundledBagAndTheAllSack) {
     std::vector<std::string> bagCodes{"all-sack"};
     for (const auto& entry :

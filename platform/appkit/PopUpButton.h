@@ -1,0 +1,74 @@
+// Stand-in for AppKit's NSPopUpButton (pop-up menus, no pull-downs) on a GtkDropDown:
+// a menu of titled items, each enabled or not, the selected item and the action, which
+// is sent only when the user picks an item, never for a selection made from code.
+// autoenablesItems stands for AppKit's menu validation: while it is on (as in a new
+// pop-up) every item is offered whatever its own enabled flag says, since the pop-up
+// itself answers its items' action; off, an item whose flag is false shows greyed and
+// cannot be chosen. Titles and flags changed on the items show the next time the list
+// opens.
+// Not covered: pull-down menus, images, separators shown as lines, the preferred edge.
+#pragma once
+
+#include "appkit/Control.h"
+#include "appkit/Menu.h"
+
+#include <vector>
+
+namespace ns {
+
+class PopUpButton : public Control {
+public:
+    // NSPopUpButton(frame:pullsDown: false).
+    static std::shared_ptr<PopUpButton> make(cg::Rect frame = {});
+    explicit PopUpButton(cg::Rect frame);
+    ~PopUpButton() override;
+
+    const std::shared_ptr<Menu>& menu() const { return menu_; }
+    bool autoenablesItems() const { return autoenables_; }
+    void setAutoenablesItems(bool autoenables);
+
+    // Adding an item whose title is there already moves that item to the end.
+    void addItem(const std::string& title);
+    void addItems(const std::vector<std::string>& titles);
+    void removeAllItems();
+    void removeItem(long index);
+    long numberOfItems() const { return long(menu_->numberOfItems()); }
+    std::shared_ptr<MenuItem> item(long index) const { return menu_->item(index); }
+    std::vector<std::string> itemTitles() const;
+    long indexOfItem(const std::string& title) const;
+
+    // -1 without items. Selecting an index outside the items selects nothing; neither
+    // sends the action.
+    long indexOfSelectedItem() const { return selected_; }
+    std::shared_ptr<MenuItem> selectedItem() const;
+    std::string titleOfSelectedItem() const;
+    void selectItem(long index);
+    void selectItem(const std::string& title) { selectItem(indexOfItem(title)); }
+    // Whether the user may choose the item at the index now.
+    bool canChooseItem(long index) const;
+
+    // A user's pick: a disabled or missing item changes nothing; another item becomes
+    // the selection and the action is sent (also for the item already selected, as a
+    // menu choice in AppKit does).
+    void userPicked(long index);
+
+    std::string stringValue() const override { return titleOfSelectedItem(); }
+    void setStringValue(const std::string& value) override { selectItem(value); }
+
+protected:
+    _GtkWidget* createWidget() override;
+    void applyStringValue() override { showItems(); }
+
+private:
+    void showItems();
+    void showSelection();
+    static void bindRow(void* factory, void* listItem, void* data);
+
+    std::shared_ptr<Menu> menu_ = Menu::make();
+    bool autoenables_ = true;
+    long selected_ = -1;
+    unsigned long handler_ = 0;
+    bool showing_ = false;
+};
+
+}  // namespace ns
