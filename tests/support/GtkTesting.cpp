@@ -95,6 +95,41 @@ bool clickWidget(_GtkWidget* widget, double fx, double fy) {
     return true;
 }
 
+_GtkWidget* labelIn(_GtkWidget* root, const char* text) {
+    for (GtkWidget* c = gtk_widget_get_first_child(root); c; c = gtk_widget_get_next_sibling(c)) {
+        if (GTK_IS_LABEL(c) && g_strcmp0(gtk_label_get_text(GTK_LABEL(c)), text) == 0 && gtk_widget_get_mapped(c))
+            return c;
+        if (GtkWidget* found = labelIn(c, text)) return found;
+    }
+    return nullptr;
+}
+
+_GtkWidget* popoverOf(_GtkWidget* dropDown) {
+    for (GtkWidget* c = gtk_widget_get_first_child(dropDown); c; c = gtk_widget_get_next_sibling(c))
+        if (GTK_IS_POPOVER(c)) return c;
+    return nullptr;
+}
+
+bool pickFromDropDown(_GtkWidget* dropDown, const char* title) {
+    auto listShown = [&] {
+        GtkWidget* list = popoverOf(dropDown);
+        return list && gtk_widget_get_mapped(list);
+    };
+    // A click that lands while another list is still closing opens nothing; one more does.
+    for (int attempt = 0; attempt < 3 && !listShown(); ++attempt) {
+        if (!clickWidget(dropDown)) return false;
+        for (int i = 0; i < 50 && !listShown(); ++i) pump(std::chrono::milliseconds(10));
+    }
+    GtkWidget* list = popoverOf(dropDown);
+    if (!listShown() || !waitUntil([&] { return labelIn(list, title) != nullptr; })) return false;
+    settle();
+    if (!clickWidget(labelIn(list, title))) return false;
+    // A pick closes the list; a refused one leaves it open.
+    for (int i = 0; i < 50 && gtk_widget_get_mapped(list); ++i) pump(std::chrono::milliseconds(10));
+    settle();
+    return true;
+}
+
 bool dragWidget(_GtkWidget* widget, double fromX, double toX) {
     int x0 = 0, y = 0, x1 = 0;
     if (!widgetOnRoot(widget, fromX, 0.5, x0, y) || !widgetOnRoot(widget, toX, 0.5, x1, y)) return false;
