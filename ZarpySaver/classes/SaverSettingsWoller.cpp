@@ -30,7 +30,10 @@ std::shared_ptr<ns::Button> sheetButton(const char* key, const char* keyEquivale
     return button;
 }
 
-std::string modeName(const ScreenSaverDescription& mode) { return qm::localize(mode.code, std::string("SaverName")); }
+// From the table of mode names that Random's list reads too, so both name a mode alike.
+std::string modeName(const ScreenSaverDescription& mode) {
+    return qm::localize(mode.code, std::nullopt, nullptr, std::string("SaverName"));
+}
 
 }  // namespace
 
