@@ -304,8 +304,6 @@ TEST_F(SettingsDataVollerTest, eachUsersChangeIsStoredUnderTheFullKeyInItsMap) {
     EXPECT_EQ(d.double_values.at("T_arrayFloat"), double(0.7f));
     EXPECT_NE(d.double_values.at("T_arrayFloat"), 0.7);
 
-    // Pop-ups last: under a bare X server the first click after a closed list only
-    // gives the window back its focus.
     ASSERT_TRUE(gtktest::pickFromDropDown(control<ns::PopUpButton>(*panel, 0)->gtkWidget(), "Forty"));
     EXPECT_EQ(d.int_values.at("T_popInt"), 40);
     ASSERT_TRUE(gtktest::pickFromDropDown(control<ns::PopUpButton>(*panel, 1)->gtkWidget(), "Banana"));
