@@ -137,6 +137,9 @@ void SettingsVoller::setContainerView(long index, std::optional<SaverSettingsLin
     addChild(panel);
     containerView_->addSubview(panelView);
     qm::qmbPlace(containerView_, panelView, 0.0);
+    // The sheet takes the size its content asks for, smaller as well as larger.
+    if (auto window = view()->window(); window && window->contentView() == view())
+        window->contentSizeFollowsLayout(view()->fittingSize());
 }
 
 void SettingsVoller::repertoryChangedAction(const std::shared_ptr<ns::Control>&) {

@@ -19,7 +19,10 @@ const oslog::Logger& logger() {
 
 std::shared_ptr<PopUpButton> PopUpButton::make(cg::Rect frame) { return std::make_shared<PopUpButton>(frame); }
 
-PopUpButton::PopUpButton(cg::Rect frame) : Control(frame) {}
+PopUpButton::PopUpButton(cg::Rect frame) : Control(frame) {
+    // A pop-up keeps its one-line height; spare room goes elsewhere, as in AppKit.
+    setContentHuggingPriority(LayoutPriorityValue::defaultHigh, LayoutOrientation::vertical);
+}
 
 PopUpButton::~PopUpButton() {
     GtkWidget* w = existingWidget();

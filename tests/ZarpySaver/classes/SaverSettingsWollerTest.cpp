@@ -150,6 +150,8 @@ TEST_F(SaverSettingsWollerTest, opensOnTheStoredModeAndShowsEveryOfferedModesPan
         // Every row titled from the tables, never with a raw key.
         for (const auto& line : panel->lines())
             EXPECT_EQ(SettingsDataVoller::rowTitle(line).find("SaverSettings_"), std::string::npos) << line.key();
+        // Spare height never goes to the mode pop-up.
+        EXPECT_LT(gtktest::inWindow(*voller_->screenSaverCodePopUpButton()).size.height, 40);
         EXPECT_FALSE(gtktest::writeSnapshot(*sheet_, "configure-sheet-" + mode->code).empty());
     }
 }
