@@ -221,6 +221,8 @@ std::shared_ptr<ns::Window> SaverWrapperView::configureSheet() {
                                    ns::WindowStyleMask::titled | ns::WindowStyleMask::closable);
     if (!window) return nullptr;
     window->setContentViewController(controller);
+    // As a window made around a view controller, it starts at its content's size.
+    window->contentSizeFollowsLayout(controller->view()->fittingSize());
     auto woller = std::make_shared<SaverSettingsWoller>(window);
     woller->emojiManagers = brain_->emojiManagers;
     _retained_saverSettingsWoller = woller;
