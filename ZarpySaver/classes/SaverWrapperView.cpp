@@ -3,6 +3,7 @@
 #include "ZarpySaver/classes/CanvasPlainView.h"
 #include "ZarpySaver/classes/Repertory.h"
 #include "ZarpySaver/classes/SaverSettings.h"
+#include "ZarpySaver/classes/SaverSettingsWoller.h"
 #include "ZarpySaver/saverOnlyClasses/SaversBrain.h"
 
 #include "QuillmarkAll/foundation/QuillmarkLocalization.h"
@@ -213,10 +214,19 @@ void SaverWrapperView::keyUp(const ns::Event& event) {
 }
 
 std::shared_ptr<ns::Window> SaverWrapperView::configureSheet() {
-    // The configure sheet's window comes with the settings panel; until then there is
-    // none to show, which the host takes as no sheet.
-    wrapperLogger().info("The configure sheet is not available in this build");
-    return nullptr;
+    qm::precondition(brain_->emojiManagers.has_value(), "the configure sheet needs the emoji managers");
+    auto controller = std::make_shared<SettingsVoller>(*brain_->emojiManagers, brain_->repertory, brain_->saverSettings);
+    controller->title = "$Never Visible$";
+    auto window = ns::Window::make({0, 0, 480, 360},
+                                   ns::WindowStyleMask::titled | ns::WindowStyleMask::closable);
+    if (!window) return nullptr;
+    window->setContentViewController(controller);
+    // As a window made around a view controller, it starts at its content's size.
+    window->contentSizeFollowsLayout(controller->view()->fittingSize());
+    auto woller = std::make_shared<SaverSettingsWoller>(window);
+    woller->emojiManagers = brain_->emojiManagers;
+    _retained_saverSettingsWoller = woller;
+    return woller->window();
 }
 
 }  // namespace saver

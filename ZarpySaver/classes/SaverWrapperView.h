@@ -18,6 +18,7 @@
 namespace saver {
 
 class SaversBrain;
+class SaverSettingsWoller;
 class ScreenSaverDescription;
 
 class SaverWrapperView : public ss::ScreenSaverView {
@@ -55,6 +56,8 @@ public:
     bool isSmallWindow() const { return isSmallWindow_; }
     bool flag_sslog_enabled() const { return flag_sslog_enabled_; }
     const std::shared_ptr<SaversBrain>& brain() const { return brain_; }
+    // The configure sheet's window controller, kept while the sheet is up.
+    std::shared_ptr<SaverSettingsWoller> _retained_saverSettingsWoller;
 
     // "frame=…, subiviews=…, subview.first?.frame=…"
     std::string viewSummary() const;

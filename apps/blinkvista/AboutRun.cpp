@@ -11,6 +11,7 @@
 #include <glib.h>
 
 #include <chrono>
+#include <optional>
 #include <cstdio>
 #include <thread>
 
@@ -36,6 +37,31 @@ cg::ImagePtr composed(const cg::ImagePtr& window, const cg::ImagePtr& page, int 
 
 }  // namespace
 
+AboutPicture::AboutPicture(std::shared_ptr<saver::SboutWoller> woller, std::filesystem::path file)
+    : woller_(std::move(woller)), file_(std::move(file)) {}
+
+void AboutPicture::poll() {
+    if (asked_ || !woller_) return;
+    auto voller = woller_->voller();
+    auto window = woller_->window();
+    const auto web = voller ? voller->webView() : nullptr;
+    if (!web || !window || web->finishedLoads() < 1) return;
+    asked_ = true;
+    // Let the page settle and paint, then take both pictures.
+    for (int i = 0; i < 50; ++i) g_main_context_iteration(nullptr, FALSE);
+    auto windowPicture = window->snapshot();
+    const cg::Rect frame = web->frame();
+    web->takeSnapshot([this, windowPicture, frame](cg::ImagePtr page) {
+        std::error_code error;
+        std::filesystem::create_directories(file_.parent_path(), error);
+        const int top = windowPicture ? windowPicture->height() - int(frame.origin.y + frame.size.height) : 0;
+        auto picture = composed(windowPicture, page, int(frame.origin.x), top);
+        auto destination = cg::ImageDestination::createWithURL(file_, "public.png", 1);
+        failed_ = !(picture && destination && (destination->addImage(picture), destination->finalize()));
+        written_ = true;
+    });
+}
+
 int runAbout(const ss::HostOptions& options) {
     if (!ns::gtk::start()) {
         std::fprintf(stderr, "blinkvista: --about needs a display (DISPLAY)\n");
@@ -48,41 +74,18 @@ int runAbout(const ss::HostOptions& options) {
     bool ended = false;
     auto woller = saver::showAboutSheet(host, [&](long) { ended = true; });
     if (!woller) return 1;
-    auto voller = woller->voller();
     auto window = woller->window();
+    std::optional<AboutPicture> picture;
+    if (options.outDir) picture.emplace(woller, *options.outDir / "about-window.png");
 
     const auto start = std::chrono::steady_clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     std::vector<ss::ScriptedKey> keys = options.keys;
-    bool pictureWritten = !options.outDir;
-    bool pictureAsked = false;
-    int status = 0;
     while (!ended) {
         g_main_context_iteration(nullptr, FALSE);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        const auto web = voller ? voller->webView() : nullptr;
-        if (!pictureAsked && web && web->finishedLoads() >= 1) {
-            pictureAsked = true;
-            // Let the page settle and paint, then take both pictures.
-            for (int i = 0; i < 50; ++i) g_main_context_iteration(nullptr, FALSE);
-            auto windowPicture = window->snapshot();
-            const cg::Rect frame = web->frame();
-            web->takeSnapshot([&, windowPicture, frame](cg::ImagePtr page) {
-                std::error_code error;
-                std::filesystem::create_directories(*options.outDir, error);
-                const auto file = *options.outDir / "about-window.png";
-                const int top = windowPicture ? windowPicture->height() - int(frame.origin.y + frame.size.height) : 0;
-                auto picture = composed(windowPicture, page, int(frame.origin.x), top);
-                auto destination = cg::ImageDestination::createWithURL(file, "public.png", 1);
-                if (picture && destination) {
-                    destination->addImage(picture);
-                    if (!destination->finalize()) status = 1;
-                } else {
-                    status = 1;
-                }
-                pictureWritten = true;
-            });
-        }
+        if (picture) picture->poll();
+        const bool pictureWritten = !picture || picture->written();
         for (auto it = keys.begin(); it != keys.end();) {
             if (it->atSeconds && elapsed() >= *it->atSeconds && pictureWritten) {
                 window->sendEvent(ns::Event::keyEvent(ns::EventType::keyDown, it->characters));
@@ -98,11 +101,11 @@ int runAbout(const ss::HostOptions& options) {
     if (!ended) host->endSheet(window, ns::ModalResponse::cancel);
     for (int i = 0; i < 20; ++i) g_main_context_iteration(nullptr, FALSE);
     host->close();
-    if (!pictureWritten) {
+    if (picture && !picture->written()) {
         std::fprintf(stderr, "blinkvista: the About page did not load\n");
         return 1;
     }
-    return status;
+    return picture && picture->failed() ? 1 : 0;
 }
 
 }  // namespace blinkvista

@@ -2,6 +2,7 @@
 // and the saver's stored settings, and runs the saver's principal class on headless
 // displays, in X11 windows or as an XScreenSaver hack (see --help).
 #include "AboutRun.h"
+#include "ConfigureRun.h"
 #include "ContactSheet.h"
 
 #include "ZarpySaver/classes/BlinkvistaPrincipalClass.h"
@@ -58,6 +59,11 @@ int main(int argc, char** argv) {
     print(version);
     if (options.version) return 0;
     if (options.about) return blinkvista::runAbout(options);
+    if (options.configure) {
+        const int status = blinkvista::runConfigure(options);
+        if (auto device = mtl::createSystemDefaultDevice()) device->gpuShared()->stop();
+        return status;
+    }
 
     // Without any option, and outside XScreenSaver, the program reports instead of running.
     const bool report = options.printSettings || (arguments.empty() && !environment.count("XSCREENSAVER_WINDOW"));

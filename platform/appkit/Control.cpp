@@ -109,7 +109,14 @@ cg::Float Control::firstBaselineOffsetFromTop() const {
     int min = 0, natural = 0, minBaseline = -1, naturalBaseline = -1;
     gtk_widget_measure(widget_, GTK_ORIENTATION_VERTICAL, int(size.width), &min, &natural, &minBaseline,
                        &naturalBaseline);
-    return naturalBaseline >= 0 ? naturalBaseline : 0;
+    if (naturalBaseline >= 0) return naturalBaseline;
+    // Widgets that report no baseline (drop-downs) centre their one line of text.
+    PangoFontMetrics* metrics = pango_context_get_metrics(gtk_widget_get_pango_context(widget_), nullptr, nullptr);
+    if (!metrics) return 0;
+    const double ascent = double(pango_font_metrics_get_ascent(metrics)) / PANGO_SCALE;
+    const double descent = double(pango_font_metrics_get_descent(metrics)) / PANGO_SCALE;
+    pango_font_metrics_unref(metrics);
+    return std::round((double(natural) + ascent - descent) / 2);
 }
 
 }  // namespace ns

@@ -19,15 +19,27 @@ const oslog::Logger& logger() {
 
 std::shared_ptr<PopUpButton> PopUpButton::make(cg::Rect frame) { return std::make_shared<PopUpButton>(frame); }
 
-PopUpButton::PopUpButton(cg::Rect frame) : Control(frame) {}
+PopUpButton::PopUpButton(cg::Rect frame) : Control(frame) {
+    // A pop-up keeps its one-line height; spare room goes elsewhere, as in AppKit.
+    setContentHuggingPriority(LayoutPriorityValue::defaultHigh, LayoutOrientation::vertical);
+}
 
 PopUpButton::~PopUpButton() {
     GtkWidget* w = existingWidget();
     if (!w) return;
     if (handler_ != 0) g_signal_handler_disconnect(w, handler_);
+    if (listHandler_ != 0 && listView_) g_signal_handler_disconnect(listView_, listHandler_);
     // The rows ask this button for their items; a widget that outlives it shows none.
     gtk_drop_down_set_factory(GTK_DROP_DOWN(w), nullptr);
     gtk_drop_down_set_list_factory(GTK_DROP_DOWN(w), nullptr);
+}
+
+_GtkWidget* PopUpButton::findListView(_GtkWidget* root) {
+    for (GtkWidget* c = gtk_widget_get_first_child(root); c; c = gtk_widget_get_next_sibling(c)) {
+        if (GTK_IS_LIST_VIEW(c)) return c;
+        if (GtkWidget* found = findListView(c)) return found;
+    }
+    return nullptr;
 }
 
 void PopUpButton::bindRow(void*, void* listItem, void* data) {
@@ -66,6 +78,7 @@ _GtkWidget* PopUpButton::createWidget() {
         if (button->showing_ || button->weak_from_this().expired()) return;
         auto self = std::static_pointer_cast<PopUpButton>(button->shared_from_this());
         const guint index = gtk_drop_down_get_selected(GTK_DROP_DOWN(widget));
+        button->pickReported_ = true;
         try {
             self->userPicked(index == GTK_INVALID_LIST_POSITION ? -1 : long(index));
         } catch (const std::exception& e) {
@@ -75,6 +88,20 @@ _GtkWidget* PopUpButton::createWidget() {
         }
     };
     handler_ = g_signal_connect(w, "notify::selected", G_CALLBACK(picked), this);
+    // Choosing the item already selected changes nothing GTK reports, yet it is a pick:
+    // the list's activation tells it, after the drop-down's own handler.
+    if (GtkWidget* list = findListView(w)) {
+        auto activated = +[](GtkListView*, guint position, gpointer data) {
+            auto* button = static_cast<PopUpButton*>(data);
+            const bool reported = button->pickReported_;
+            button->pickReported_ = false;
+            if (reported || button->weak_from_this().expired()) return;
+            auto self = std::static_pointer_cast<PopUpButton>(button->shared_from_this());
+            if (long(position) == self->selected_) self->userPicked(long(position));
+        };
+        listHandler_ = g_signal_connect(list, "activate", G_CALLBACK(activated), this);
+        listView_ = list;
+    }
     return w;
 }
 
@@ -88,6 +115,12 @@ void PopUpButton::addItem(const std::string& title) {
     const long existing = indexOfItem(title);
     if (existing >= 0) removeItem(existing);
     menu_->addItem(MenuItem::make(title));
+    if (selected_ < 0) selected_ = 0;
+    showItems();
+}
+
+void PopUpButton::addMenuItem(const std::shared_ptr<MenuItem>& item) {
+    menu_->addItem(item);
     if (selected_ < 0) selected_ = 0;
     showItems();
 }

@@ -30,6 +30,8 @@ public:
     // Adding an item whose title is there already moves that item to the end.
     void addItem(const std::string& title);
     void addItems(const std::vector<std::string>& titles);
+    // Appends the item as it is, as adding to the menu does: titles may repeat.
+    void addMenuItem(const std::shared_ptr<MenuItem>& item);
     void removeAllItems();
     void removeItem(long index);
     long numberOfItems() const { return long(menu_->numberOfItems()); }
@@ -63,11 +65,16 @@ private:
     void showItems();
     void showSelection();
     static void bindRow(void* factory, void* listItem, void* data);
+    static _GtkWidget* findListView(_GtkWidget* root);
 
     std::shared_ptr<Menu> menu_ = Menu::make();
     bool autoenables_ = true;
     long selected_ = -1;
     unsigned long handler_ = 0;
+    unsigned long listHandler_ = 0;
+    _GtkWidget* listView_ = nullptr;
+    // The selection's change reported the current activation already.
+    bool pickReported_ = false;
     bool showing_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "appkit/ScrollView.h"
 
+#include "appkit/TextView.h"
+
 #include "appkit/Gtk.h"
 #include "appkit/TableView.h"
 #include "appkit/Window.h"
@@ -27,11 +29,22 @@ void ClipView::setDocumentView(std::shared_ptr<View> view) {
     if (!view) return;
     addSubview(view);
     if (auto table = std::dynamic_pointer_cast<TableView>(view)) table->tile();
+    fillWithText();
 }
 
 void ClipView::setFrameSize(cg::Size size) {
     View::setFrameSize(size);
     if (auto table = std::dynamic_pointer_cast<TableView>(documentView())) table->tile();
+    fillWithText();
+}
+
+void ClipView::fillWithText() {
+    // A text view grows down to the clip's bottom, as AppKit's vertically resizable
+    // text views do, so that the whole visible area takes clicks and typing.
+    auto text = std::dynamic_pointer_cast<TextView>(documentView());
+    if (!text) return;
+    const cg::Size size = text->frame().size;
+    if (size.height < frame().size.height) text->setFrameSize({size.width, frame().size.height});
 }
 
 bool ClipView::isFlipped() const {

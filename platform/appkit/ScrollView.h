@@ -30,6 +30,9 @@ public:
     // As the document is: a document shorter than the clip view lies at its top when
     // flipped, else at its bottom.
     bool isFlipped() const override;
+
+private:
+    void fillWithText();
 };
 
 class ScrollView : public View {

@@ -70,6 +70,9 @@ public:
 
     std::weak_ptr<TextViewDelegate> delegate;
 
+    // Text runs from the top, as in AppKit.
+    bool isFlipped() const override { return true; }
+
     // How often the text went to the GTK view (once per outermost batch).
     int shownCount() const { return shownCount_; }
 

@@ -162,6 +162,7 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments, const ns
         else if (flag == "--version") noValue(), o.version = true;
         else if (flag == "--print-settings") noValue(), o.printSettings = true;
         else if (flag == "--about") noValue(), o.about = true;
+        else if (flag == "--configure") noValue(), o.configure = true;
         else if (flag == "--headless") noValue(), choose(Backend::headless, flag);
         else if (flag == "--window") noValue(), choose(Backend::windowed, flag);
         else if (flag == "--fullscreen") {
@@ -268,6 +269,11 @@ Other:
   --about                show the About window as a sheet on a small window and end with it;
                          with --out DIR it writes DIR/about-window.png once the page has
                          loaded, --keys are typed into it (at seconds), --seconds N ends it
+  --configure            show the saver's configure sheet on a small window, as the system's
+                         settings pane does, and end with it (return is OK, escape Cancel);
+                         with --out DIR it writes DIR/configure-sheet.png once laid out and
+                         DIR/about-window.png when About… opens, --keys are typed into it (at
+                         seconds), --seconds N cancels it
   --help, -h             this text
 )",
                        programName, defaultHeadlessDisplay.width, defaultHeadlessDisplay.height);

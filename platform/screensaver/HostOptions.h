@@ -70,6 +70,8 @@ struct HostOptions {
     bool printSettings = false;
     // Shows the About window as a sheet instead of running the saver.
     bool about = false;
+    // Shows the saver's configure sheet on a small window instead of running the saver.
+    bool configure = false;
     std::string principalClass = "BlinkvistaPrincipalClass";
 };
 

@@ -95,6 +95,74 @@ bool clickWidget(_GtkWidget* widget, double fx, double fy) {
     return true;
 }
 
+_GtkWidget* labelIn(_GtkWidget* root, const char* text) {
+    for (GtkWidget* c = gtk_widget_get_first_child(root); c; c = gtk_widget_get_next_sibling(c)) {
+        if (GTK_IS_LABEL(c) && g_strcmp0(gtk_label_get_text(GTK_LABEL(c)), text) == 0 && gtk_widget_get_mapped(c))
+            return c;
+        if (GtkWidget* found = labelIn(c, text)) return found;
+    }
+    return nullptr;
+}
+
+namespace {
+GtkWidget* scrolledIn(GtkWidget* root) {
+    for (GtkWidget* c = gtk_widget_get_first_child(root); c; c = gtk_widget_get_next_sibling(c)) {
+        if (GTK_IS_SCROLLED_WINDOW(c)) return c;
+        if (GtkWidget* found = scrolledIn(c)) return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
+_GtkWidget* popoverOf(_GtkWidget* dropDown) {
+    for (GtkWidget* c = gtk_widget_get_first_child(dropDown); c; c = gtk_widget_get_next_sibling(c))
+        if (GTK_IS_POPOVER(c)) return c;
+    return nullptr;
+}
+
+bool pickFromDropDown(_GtkWidget* dropDown, const char* title) {
+    auto listShown = [&] {
+        GtkWidget* list = popoverOf(dropDown);
+        return list && gtk_widget_get_mapped(list);
+    };
+    // A click that lands while another list is still closing opens nothing; one more does.
+    for (int attempt = 0; attempt < 3 && !listShown(); ++attempt) {
+        if (!clickWidget(dropDown)) return false;
+        for (int i = 0; i < 50 && !listShown(); ++i) pump(std::chrono::milliseconds(10));
+    }
+    GtkWidget* list = popoverOf(dropDown);
+    if (!listShown() || !waitUntil([&] { return labelIn(list, title) != nullptr || scrolledIn(list); })) return false;
+    // A long list shows only some rows: scroll down page by page until the row shows.
+    if (!labelIn(list, title)) {
+        GtkAdjustment* along = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scrolledIn(list)));
+        for (double value = gtk_adjustment_get_lower(along); !labelIn(list, title) &&
+                                                             value <= gtk_adjustment_get_upper(along);
+             value += gtk_adjustment_get_page_size(along) / 2) {
+            gtk_adjustment_set_value(along, value);
+            settle();
+        }
+        if (!labelIn(list, title)) return false;
+    }
+    settle();
+    if (!clickWidget(labelIn(list, title))) return false;
+    // A pick closes the list; a refused one leaves it open.
+    for (int i = 0; i < 50 && gtk_widget_get_mapped(list); ++i) pump(std::chrono::milliseconds(10));
+    settle();
+    // The pointer crosses back into the window, as a user's hand would, so that GTK
+    // knows it is there before the next click.
+    int x = 0, y = 0;
+    if (widgetOnRoot(dropDown, 0.5, 0.5, x, y)) {
+        Display* d = xDisplay();
+        for (int dy : {40, 0}) {
+            XTestFakeMotionEvent(d, -1, x, y + dy, 0);
+            XSync(d, False);
+            pump(std::chrono::milliseconds(30));
+        }
+    }
+    settle();
+    return true;
+}
+
 bool dragWidget(_GtkWidget* widget, double fromX, double toX) {
     int x0 = 0, y = 0, x1 = 0;
     if (!widgetOnRoot(widget, fromX, 0.5, x0, y) || !widgetOnRoot(widget, toX, 0.5, x1, y)) return false;

@@ -44,6 +44,13 @@ bool clickWidget(_GtkWidget* widget, double fx = 0.5, double fy = 0.5);
 // Presses on a widget at one fraction of its width, moves across in small steps to
 // another and releases there, at half its height.
 bool dragWidget(_GtkWidget* widget, double fromX, double toX);
+// The first mapped label under the root that shows the text, or nullptr.
+_GtkWidget* labelIn(_GtkWidget* root, const char* text);
+// The popover a drop-down opens, or nullptr.
+_GtkWidget* popoverOf(_GtkWidget* dropDown);
+// Opens the drop-down as the user would and clicks the row with the title; false when
+// the list or the row did not show.
+bool pickFromDropDown(_GtkWidget* dropDown, const char* title);
 // Writes the window's snapshot under the test output folder; the path, or empty.
 std::filesystem::path writeSnapshot(ns::Window& window, const std::string& name);
 // A view's frame in its window's y-down pixels (for views that are not flipped).

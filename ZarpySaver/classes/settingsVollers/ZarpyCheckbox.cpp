@@ -63,6 +63,9 @@ void ZarpyCheckboxPair::build() {
     qm::qmbPlace(self, button1_, 1.0, qm::Inset{}, 1.0, qm::Inset{});
     qm::qmbPlace(self, right, 1.0, qm::Inset{}, 1.0, 0.0);
     qm::qmbSame(self, A::width, qm::Views{left, right});
+    // The margins never go below nothing: wide titles widen the control instead of
+    // running out of it.
+    qm::qmbConstrainWidthBetween(left, 0.0, std::nullopt);
     qm::qmbAdjacentHorizontally(self, {left, button0_, button1_, right}, 5);
     std::weak_ptr<ZarpyCheckboxPair> weak = std::static_pointer_cast<ZarpyCheckboxPair>(self);
     for (const auto& button : {button0_, button1_}) {

@@ -178,11 +178,14 @@ TEST(HostOptionsTest, theHelpNamesEveryOption) {
     const auto text = ss::hostUsage("blinkvista");
     for (const char* option : {"--headless", "--display", "--preview", "--window", "--fullscreen", "--scale",
                                "--window-id", "--root", "--seconds", "--frames", "--fps", "--mode", "--keys", "--out",
-                               "--every", "--version", "--print-settings", "--help", "XSCREENSAVER_WINDOW"}) {
+                               "--every", "--version", "--print-settings", "--about", "--configure", "--help",
+                               "XSCREENSAVER_WINDOW"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(text.rfind("Usage: blinkvista", 0), 0u);
     EXPECT_TRUE(ss::parseHostOptions({"-h"}, {}).help);
+    EXPECT_TRUE(ss::parseHostOptions({"--configure"}, {}).configure);
+    EXPECT_FALSE(ss::parseHostOptions({"--about"}, {}).configure);
 }
 
 TEST(HostOptionsTest, theRequestedModeIsKeptForTheSaver) {

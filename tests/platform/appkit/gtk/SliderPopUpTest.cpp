@@ -103,22 +103,6 @@ TEST_F(SliderPopUpTest, doubleSlidersMoveFreely) {
     window->close();
 }
 
-// The rows of the open drop-down list, by title.
-GtkWidget* rowLabel(GtkWidget* root, const char* title) {
-    for (GtkWidget* c = gtk_widget_get_first_child(root); c; c = gtk_widget_get_next_sibling(c)) {
-        if (GTK_IS_LABEL(c) && g_strcmp0(gtk_label_get_text(GTK_LABEL(c)), title) == 0 && gtk_widget_get_mapped(c))
-            return c;
-        if (GtkWidget* found = rowLabel(c, title)) return found;
-    }
-    return nullptr;
-}
-
-GtkWidget* popover(GtkWidget* dropDown) {
-    for (GtkWidget* c = gtk_widget_get_first_child(dropDown); c; c = gtk_widget_get_next_sibling(c))
-        if (GTK_IS_POPOVER(c)) return c;
-    return nullptr;
-}
-
 TEST_F(SliderPopUpTest, popUpsSendTheActionOnlyForTheUsersPick) {
     auto popUp = ns::PopUpButton::make();
     popUp->addItems({"Bag", "Drama", "Rain"});
@@ -134,13 +118,16 @@ TEST_F(SliderPopUpTest, popUpsSendTheActionOnlyForTheUsersPick) {
     EXPECT_TRUE(picks.empty());
 
     ASSERT_TRUE(gtktest::clickWidget(popUp->gtkWidget()));
-    GtkWidget* list = popover(popUp->gtkWidget());
+    GtkWidget* list = gtktest::popoverOf(popUp->gtkWidget());
     ASSERT_TRUE(list);
-    ASSERT_TRUE(gtktest::waitUntil([&] { return rowLabel(list, "Drama") != nullptr; }));
+    ASSERT_TRUE(gtktest::waitUntil([&] { return gtktest::labelIn(list, "Drama") != nullptr; }));
     gtktest::settle();
-    ASSERT_TRUE(gtktest::clickWidget(rowLabel(list, "Drama")));
+    ASSERT_TRUE(gtktest::clickWidget(gtktest::labelIn(list, "Drama")));
     EXPECT_EQ(picks, std::vector<std::string>{"Drama"});
     EXPECT_EQ(popUp->indexOfSelectedItem(), 1);
+    // Choosing the item already shown is a pick too.
+    ASSERT_TRUE(gtktest::pickFromDropDown(popUp->gtkWidget(), "Drama"));
+    EXPECT_EQ(picks, (std::vector<std::string>{"Drama", "Drama"}));
     window->close();
 }
 
@@ -155,24 +142,24 @@ TEST_F(SliderPopUpTest, disabledItemsShowGreyedAndCannotBeChosen) {
     auto window = show(popUp, 160);
 
     ASSERT_TRUE(gtktest::clickWidget(popUp->gtkWidget()));
-    GtkWidget* list = popover(popUp->gtkWidget());
+    GtkWidget* list = gtktest::popoverOf(popUp->gtkWidget());
     ASSERT_TRUE(list);
-    ASSERT_TRUE(gtktest::waitUntil([&] { return rowLabel(list, "Two") != nullptr; }));
+    ASSERT_TRUE(gtktest::waitUntil([&] { return gtktest::labelIn(list, "Two") != nullptr; }));
     gtktest::settle();
-    GtkWidget* two = rowLabel(list, "Two");
+    GtkWidget* two = gtktest::labelIn(list, "Two");
     EXPECT_FALSE(gtk_widget_is_sensitive(two));
-    EXPECT_TRUE(gtk_widget_is_sensitive(rowLabel(list, "Three")));
+    EXPECT_TRUE(gtk_widget_is_sensitive(gtktest::labelIn(list, "Three")));
     gtktest::clickWidget(two);
     EXPECT_EQ(actions, 0);
     EXPECT_EQ(popUp->indexOfSelectedItem(), 0);
     EXPECT_EQ(gtk_drop_down_get_selected(GTK_DROP_DOWN(popUp->gtkWidget())), 0u);
     // Three can be chosen, even while the list is still open.
-    if (!rowLabel(list, "Three")) {
+    if (!gtktest::labelIn(list, "Three")) {
         ASSERT_TRUE(gtktest::clickWidget(popUp->gtkWidget()));
     }
-    ASSERT_TRUE(gtktest::waitUntil([&] { return rowLabel(list, "Three") != nullptr; }));
+    ASSERT_TRUE(gtktest::waitUntil([&] { return gtktest::labelIn(list, "Three") != nullptr; }));
     gtktest::settle();
-    ASSERT_TRUE(gtktest::clickWidget(rowLabel(list, "Three")));
+    ASSERT_TRUE(gtktest::clickWidget(gtktest::labelIn(list, "Three")));
     EXPECT_EQ(actions, 1);
     EXPECT_EQ(popUp->indexOfSelectedItem(), 2);
 

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# blinkvista --configure end to end: without a display it says so; with one the sheet's
+# picture is written, escape cancels and leaves the stored settings as they were, return
+# stores the shown mode's settings and the mode, --seconds cancels.
+#   configure_sheet.sh BIN_DIR
+set -euo pipefail
+source "$(dirname "$0")/support/host_env.bash"
+
+"$bin/blinkvista" --help | grep -q -- '--configure' || fail "--help does not mention --configure"
+
+set +e
+env -u DISPLAY -u WAYLAND_DISPLAY "$bin/blinkvista" --configure >"$work/nodisplay.log" 2>&1
+rc=$?
+set -e
+[ "$rc" -eq 1 ] || fail "without a display --configure ended with $rc"
+grep -q "needs a display" "$work/nodisplay.log" || fail "without a display nothing says why: $(cat "$work/nodisplay.log")"
+
+settings() { "$bin/blinkvista" --print-settings | tail -n +3; }
+configure() {
+  timeout 300 "$bin/blinkvista" --configure "$@" >"$work/run.log" 2>&1 || fail "--configure $* failed: $(tail -5 "$work/run.log")"
+}
+
+# A first run stores the build number and the reset settings; the sheet starts from them.
+timeout 300 "$bin/blinkvista" --headless --frames 2 >/dev/null 2>&1 || fail "the first run failed"
+before=$(settings)
+echo "$before" | grep -q 'ssld_' && fail "the first run stored mode settings already: $before"
+
+configure --out "$work/out" --keys "2:escape"
+grep -q "Configure sheet ended: Cancel" "$work/run.log" || fail "escape did not cancel: $(tail -3 "$work/run.log")"
+[ -s "$work/out/configure-sheet.png" ] || fail "no configure-sheet.png"
+[ "$(png_number "$work/out/configure-sheet.png" 16)" -ge 400 ] || fail "the sheet's picture is too narrow"
+[ "$(settings)" = "$before" ] || fail "Cancel changed the stored settings"
+
+configure --keys "2:return"
+grep -q "Configure sheet ended: OK" "$work/run.log" || fail "return did not end with OK: $(tail -3 "$work/run.log")"
+after=$(settings)
+echo "$after" | grep -q 'repertoryCode = Random;' || fail "OK stored no mode: $after"
+echo "$after" | grep -q 'ssld_Global_emojiBags = ' || fail "OK stored none of the shown mode's lines: $after"
+echo "$after" | grep -q 'multipleDisplayMode = 0;' || fail "OK stored no display mode: $after"
+
+configure --seconds 2
+grep -q "Configure sheet ended: Cancel" "$work/run.log" || fail "--seconds did not cancel"
