@@ -51,4 +51,9 @@ std::vector<std::string> printedLines(const std::function<void()>& body) {
     return lines;
 }
 
+std::string freshModuleName() {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    return std::string("eu.blinkvista.test.") + info->test_suite_name() + "." + info->name();
+}
+
 }  // namespace bvtest

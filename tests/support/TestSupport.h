@@ -47,4 +47,7 @@ bool eventually(F&& done) {
     return true;
 }
 
+// A settings store domain of the running test's own: "eu.blinkvista.test.<suite>.<test>".
+std::string freshModuleName();
+
 }  // namespace bvtest

@@ -8,6 +8,8 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/OSLog.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,12 +22,6 @@ namespace {
 
 using LT = SettingsLineType;
 using ns::PropertyValue;
-
-// Each test gets a store domain of its own.
-std::string freshModuleName() {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    return std::string("eu.blinkvista.test.") + info->test_suite_name() + "." + info->name();
-}
 
 class SaverSettingsTest : public testing::Test {
 protected:
@@ -48,7 +44,7 @@ protected:
         return data;
     }
 
-    std::string module_ = freshModuleName();
+    std::string module_ = bvtest::freshModuleName();
     std::unique_ptr<SaverSettings> settings_;
 };
 

@@ -12,6 +12,8 @@
 #include "appkit/ScrollView.h"
 #include "appkit/Window.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -123,11 +125,6 @@ std::vector<SettingsLine> everyType() {
     };
 }
 
-std::string freshModuleName() {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    return std::string("eu.blinkvista.test.") + info->test_suite_name() + "." + info->name();
-}
-
 class SettingsDataVollerTest : public gtktest::GtkTest {
 protected:
     void SetUp() override {
@@ -187,7 +184,7 @@ protected:
         gtktest::settle();
     }
 
-    std::string module_ = freshModuleName();
+    std::string module_ = bvtest::freshModuleName();
     std::unique_ptr<SaverSettings> settings_;
     emojis::EmojiManagers managers_{nullptr, nullptr, nullptr, nullptr, nullptr};
     std::shared_ptr<ns::Window> window_;
