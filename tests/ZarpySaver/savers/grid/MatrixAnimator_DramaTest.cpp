@@ -75,7 +75,8 @@ TEST(MatrixAnimator_DramaTest, aSingleEmojiShowsFromItsStartAndEndsAtItsSecondBe
 }
 
 TEST(MatrixAnimator_DramaTest, twoMovesAndAnEmojiInOneBeat) {
-    const auto d = drama("😀,→,→,😃", Speed::everyTick, 1000);
+    // Scenes that never end by chance: the beats are what is checked.
+    const auto d = drama("😀,→,→,😃", Speed::everyTick, 1'000'000'000);
     Rig rig({d}, never(), 5, 3);
     rig.place(d, {0, 1});
     rig.step();
@@ -91,7 +92,7 @@ TEST(MatrixAnimator_DramaTest, twoMovesAndAnEmojiInOneBeat) {
 TEST(MatrixAnimator_DramaTest, aSceneBoxedInStaysAndKeepsItsHeading) {
     for (const char* actors : {"😀,↻", "😀,↺"}) {
         SCOPED_TRACE(actors);
-        const auto d = drama(actors, Speed::everyTick, 1000);
+        const auto d = drama(actors, Speed::everyTick, 1'000'000'000);
         Rig rig({d}, never(), 3, 3);
         for (Int y = 0; y < 3; ++y)
             for (Int x = 0; x < 3; ++x) rig.board.set({x, y}, eid("🧱"));
