@@ -12,6 +12,7 @@
 #include "foundation/ProcessInfo.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -398,6 +399,9 @@ std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::_textureBundle(const A
     auto tookLine = [&] {
         stopwatch.stop();
         logger().info("🍤 %{public}s took %f", inQuotes(key), stopwatch.elapsedTime());
+        // The build's chunk buffers and the load's lists leave freed pages in the malloc
+        // arenas of the threads that made them; they go back to the system here.
+        ::malloc_trim(0);
     };
 
     // Held until the brand's cache is loaded or written; only the marker check when the
