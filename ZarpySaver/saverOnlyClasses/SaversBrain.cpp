@@ -99,7 +99,11 @@ SaversBrain::SaversBrain(const Places& places) : saverSettings(std::make_shared<
     // The GL context and the shader library need nothing of what follows: they are made
     // beside the catalogue and the asset folders. A stored GPU choice is made in its place.
     std::future<std::shared_ptr<mtl::Library>> earlyLibrary;
+    std::shared_ptr<emojis::MetalManager::WarmLoad> warmLoad;
     if (!qm::qmStringForKey(saverSettings->defaults(), gpuSwitch)) {
+        // The brand used last is read ahead from the disk cache beside all of it.
+        if (emojis::MetalManager::diskCacheSwitch(saverSettings->defaults()))
+            warmLoad = emojis::MetalManager::WarmLoad::start(emojis::MetalManager::saverCachesSubDir);
         try {
             earlyLibrary = std::async(std::launch::async, [libraryFolder]() -> std::shared_ptr<mtl::Library> {
                 auto device = mtl::createSystemDefaultDevice();
@@ -171,6 +175,7 @@ SaversBrain::SaversBrain(const Places& places) : saverSettings(std::make_shared<
     auto metalManager = std::make_shared<emojis::MetalManager>(
         device_, library, emojis::MetalManager::EmojisConfiguration{assetsVersion, fontVersion, std::move(eids)},
         std::move(brand2source), useDiskCache, emojis::MetalManager::saverCachesSubDir);
+    metalManager->takeOverWarmLoad(std::move(warmLoad));
 
     auto sm = std::make_shared<emojis::SacksManager>(bm->all_userFacing(), tm->types_brandRepresentatives(),
                                                      eim->eids_set());
