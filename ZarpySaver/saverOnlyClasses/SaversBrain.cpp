@@ -1,7 +1,9 @@
 #include "ZarpySaver/saverOnlyClasses/SaversBrain.h"
 
+#include "ZarpySaver/classes/savers/blank/BlankView_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/savers/speckle/Speckle_ScreenSaverDescription.h"
 #include "ZarpySaver/saverOnlyClasses/SaverRegistrations.h"
+#include "ZarpySaver/sharedClasses/BucketPartyView_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/ScreenSaverUpdateManager.h"
 
 #include "Emojis/AppleEmojis/AppleColorEmojiFontBridge.h"
@@ -101,8 +103,11 @@ SaversBrain::SaversBrain(const Places& places) : saverSettings(std::make_shared<
     std::future<std::shared_ptr<mtl::Library>> earlyLibrary;
     std::shared_ptr<emojis::MetalManager::WarmLoad> warmLoad;
     if (!qm::qmStringForKey(saverSettings->defaults(), gpuSwitch)) {
-        // The brand used last is read ahead from the disk cache beside all of it.
-        if (emojis::MetalManager::diskCacheSwitch(saverSettings->defaults()))
+        // The brand used last is read ahead from the disk cache beside all of it, unless
+        // the mode to show draws no emoji textures.
+        const auto code = effectiveRepertoryCode();
+        if (code != BlankView_ScreenSaverDescription::blankCode && code != BucketPartyView_ScreenSaverDescription::modeCode &&
+            emojis::MetalManager::diskCacheSwitch(saverSettings->defaults()))
             warmLoad = emojis::MetalManager::WarmLoad::start(emojis::MetalManager::saverCachesSubDir);
         try {
             earlyLibrary = std::async(std::launch::async, [libraryFolder]() -> std::shared_ptr<mtl::Library> {
