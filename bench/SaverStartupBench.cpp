@@ -5,11 +5,12 @@
 // shaders, registry), one wrapper view of 1920 x 1080 moved into its window (which
 // installs Speckle and builds its brand's texture bundle) and its first presented frame,
 // with an empty texture cache (argument 0) or a warm one (1), which an earlier run of the
-// saver program fills in a process of its own. Counter process_to_first_frame_s is the
-// time from the start of this process to the first frame it presented; coordinator_ms,
-// canvas_ms and first_frame_ms split the fastest start into its steps. The GL context
-// exists before the measured starts. The warm run also reads and uploads the same cache files plainly
-// (raw_read_upload_ms: each file mapped and sent to a 2D-array texture at once) and
+// saver program fills in a process of its own. Counter process_to_first_frame_s (cold
+// run) is the time from the start of this process to the first frame it presented;
+// coordinator_ms, canvas_ms and first_frame_ms split the fastest start into its steps.
+// The GL context exists before the measured starts. The warm run also reads and uploads
+// the same cache files plainly (raw_read_upload_ms: each file mapped and sent to a
+// 2D-array texture at once) and
 // reports warm_per_raw, the start-up's time over that. Both runs report the resident
 // memory before the start-up (rss_before_MB), after the first frame
 // (rss_MB), its peak in between (peak_rss_MB) and the cache's texture bytes × 1.1 +
@@ -202,7 +203,7 @@ void startUpToFirstFrame(benchmark::State& state) {
             peak = bench::peakResidentBytes();
             measuredMemory = true;
         }
-        if (!firstFrameMeasured) {
+        if (!warm && !firstFrameMeasured) {
             age = processAgeSeconds();
             firstFrameMeasured = true;
         }
