@@ -4,10 +4,13 @@
 // startUpToFirstFrame: the coordinator's start-up (catalogue, types, managers, device,
 // shaders, registry), one wrapper view of 1920 x 1080 moved into its window (which
 // installs Speckle and builds its brand's texture bundle) and its first presented frame,
-// with an empty texture cache (argument 0) or a warm one (1). Counter
-// process_to_first_frame_s is the time from the start of this process to the first
-// frame it presented. The warm run also reads and uploads the same cache files plainly
-// (raw_read_upload_ms: each file mapped and sent to a 2D-array texture at once) and
+// with an empty texture cache (argument 0) or a warm one (1), which an earlier run of the
+// saver program fills in a process of its own. Counter process_to_first_frame_s (cold
+// run) is the time from the start of this process to the first frame it presented;
+// coordinator_ms, canvas_ms and first_frame_ms split the fastest start into its steps.
+// The GL context exists before the measured starts. The warm run also reads and uploads
+// the same cache files plainly (raw_read_upload_ms: each file mapped and sent to a
+// 2D-array texture at once) and
 // reports warm_per_raw, the start-up's time over that. Both runs report the resident
 // memory before the start-up (rss_before_MB), after the first frame
 // (rss_MB), its peak in between (peak_rss_MB) and the cache's texture bytes × 1.1 +
@@ -44,9 +47,11 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -115,6 +120,34 @@ std::pair<double, double> rawReadAndUpload(const std::shared_ptr<mtl::Device>& d
     return {clockSeconds(CLOCK_MONOTONIC) - start, bytesUploaded};
 }
 
+// An earlier run of the saver itself, in a process of its own with the same folders,
+// fills the cache that the measured starts load; they then begin in a process that has
+// built nothing.
+bool fillCacheWithTheSaver() {
+    const auto saver = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "blinkvista";
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+        }
+        ::execl(saver.c_str(), saver.c_str(), "--headless", "--mode", "Speckle", "--frames", "2",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    std::error_code ignored;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(folders().root / "cache" / "eu.blinkvista.Blinkvista", ignored))
+        if (entry.path().filename().string().ends_with("_textures.txt")) return true;
+    return false;
+}
+
 void startUpToFirstFrame(benchmark::State& state) {
     folders();
     const bool warm = state.range(0) == 1;
@@ -124,11 +157,11 @@ void startUpToFirstFrame(benchmark::State& state) {
     }
     double age = 0, startUp = 1e300, after = 0, peak = 0, before = 0;
     bool measuredMemory = false;
-    if (warm) {
-        // One start-up fills the cache that the measured ones load.
-        auto brain = std::make_shared<saver::SaversBrain>();
-        brain->emojiManagers->metalManager()->textureBundle(brain->emojiManagers->tm()->brand_goodDefault());
+    if (warm && !fillCacheWithTheSaver()) {
+        state.SkipWithError("the saver did not fill the cache");
+        return;
     }
+    double fastestCoordinator = 0, fastestCanvas = 0, fastestFrame = 0;
     for (auto _ : state) {
         std::error_code ignored;
         if (!warm) std::filesystem::remove_all(folders().root / "cache" / "eu.blinkvista.Blinkvista", ignored);
@@ -141,9 +174,11 @@ void startUpToFirstFrame(benchmark::State& state) {
         if (first) before = bench::residentBytes();
         const double start = clockSeconds(CLOCK_MONOTONIC);
         auto brain = std::make_shared<saver::SaversBrain>();
+        const double coordinatorDone = clockSeconds(CLOCK_MONOTONIC);
         auto view = saver::SaverWrapperView::make({0, 0, 1920, 1080}, false, brain);
         auto window = ns::Window::make({0, 0, 1920, 1080});
         window->setContentView(view);
+        const double canvasDone = clockSeconds(CLOCK_MONOTONIC);
         auto canvas = std::dynamic_pointer_cast<saver::MetalCanvasView>(view->canvasView());
         if (!canvas) {
             state.SkipWithError("Speckle was not installed");
@@ -156,6 +191,11 @@ void startUpToFirstFrame(benchmark::State& state) {
         }
         const double took = clockSeconds(CLOCK_MONOTONIC) - start;
         state.SetIterationTime(took);
+        if (took < startUp) {
+            fastestCoordinator = coordinatorDone - start;
+            fastestCanvas = canvasDone - coordinatorDone;
+            fastestFrame = start + took - canvasDone;
+        }
         startUp = std::min(startUp, took);
         settleGpu();
         if (first) {
@@ -163,7 +203,7 @@ void startUpToFirstFrame(benchmark::State& state) {
             peak = bench::peakResidentBytes();
             measuredMemory = true;
         }
-        if (!firstFrameMeasured) {
+        if (!warm && !firstFrameMeasured) {
             age = processAgeSeconds();
             firstFrameMeasured = true;
         }
@@ -171,6 +211,11 @@ void startUpToFirstFrame(benchmark::State& state) {
         window->close();
     }
     if (age > 0) state.counters["process_to_first_frame_s"] = age;
+    // The fastest start in its steps: the coordinator, the wrapper view's canvas (which
+    // loads or builds the bundle) and the first frame.
+    state.counters["coordinator_ms"] = fastestCoordinator * 1e3;
+    state.counters["canvas_ms"] = fastestCanvas * 1e3;
+    state.counters["first_frame_ms"] = fastestFrame * 1e3;
     state.counters["rss_MB"] = after / 1e6;
     state.counters["peak_rss_MB"] = peak / 1e6;
     state.counters["rss_before_MB"] = before / 1e6;

@@ -6,6 +6,7 @@
 #include "ZarpySaver/classes/SaverSettingsWoller.h"
 #include "ZarpySaver/saverOnlyClasses/SaversBrain.h"
 
+#include "Emojis/MetalManager.h"
 #include "QuillmarkAll/foundation/QuillmarkLocalization.h"
 #include "QuillmarkAll/foundation/UserDefaults+Quillmark.h"
 #include "QuillmarkAll/text/Optional+Quillmark.h"
@@ -159,6 +160,8 @@ void SaverWrapperView::_semaphored_setupNextCanvasView(double scale, const std::
     const bool provideRandomSettings = brain_->effectiveRepertoryCode() == ZarpySaverDef::DefaultScreenSaverCode;
     auto canvas = ssd->viewFactory(description, *managers, linesData, provideRandomSettings);
     qm::precondition(canvas != nullptr, "A mode description built no canvas");
+    // The bundle read ahead at start-up is this canvas's or no one's.
+    if (const auto& textures = managers->metalManager()) textures->endWarmLoad();
 
     canvas->setFlag_isUpdateCheckEnabled(brain_->saverSettings->isUpdateCheckEnabled());
     if (keptFlags) {

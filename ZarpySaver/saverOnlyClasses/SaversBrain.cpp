@@ -1,7 +1,9 @@
 #include "ZarpySaver/saverOnlyClasses/SaversBrain.h"
 
+#include "ZarpySaver/classes/savers/blank/BlankView_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/savers/speckle/Speckle_ScreenSaverDescription.h"
 #include "ZarpySaver/saverOnlyClasses/SaverRegistrations.h"
+#include "ZarpySaver/sharedClasses/BucketPartyView_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/ScreenSaverUpdateManager.h"
 
 #include "Emojis/AppleEmojis/AppleColorEmojiFontBridge.h"
@@ -31,8 +33,11 @@
 #include "metal/Device.h"
 #include "metal/Library.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <charconv>
+#include <future>
 #include <map>
 #include <mutex>
 
@@ -92,6 +97,30 @@ SaversBrain::SaversBrain(const Places& places) : saverSettings(std::make_shared<
     resetSettingsAtStartup();
 
     auto bundle = saverBundle();
+    const auto libraryFolder = bundle->resourcePath() / "shaders";
+    // The GL context and the shader library need nothing of what follows: they are made
+    // beside the catalogue and the asset folders. A stored GPU choice is made in its place.
+    std::future<std::shared_ptr<mtl::Library>> earlyLibrary;
+    std::shared_ptr<emojis::MetalManager::WarmLoad> warmLoad;
+    if (!qm::qmStringForKey(saverSettings->defaults(), gpuSwitch)) {
+        // The brand used last is read ahead from the disk cache beside all of it, unless
+        // the mode to show draws no emoji textures.
+        const auto code = effectiveRepertoryCode();
+        if (code != BlankView_ScreenSaverDescription::blankCode && code != BucketPartyView_ScreenSaverDescription::modeCode &&
+            emojis::MetalManager::diskCacheSwitch(saverSettings->defaults()))
+            warmLoad = emojis::MetalManager::WarmLoad::start(emojis::MetalManager::saverCachesSubDir);
+        try {
+            earlyLibrary = std::async(std::launch::async, [libraryFolder]() -> std::shared_ptr<mtl::Library> {
+                auto device = mtl::createSystemDefaultDevice();
+                std::error_code error;
+                if (!device || !std::filesystem::is_directory(libraryFolder, error)) return nullptr;
+                return device->makeLibrary(libraryFolder);
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: everything is made in order below.
+        }
+    }
+
     saverSettings->set(qm::cfBundleVersion(*bundle));
     logger().log("💛💛 %{public}s", startText("started"));
 
@@ -125,7 +154,6 @@ SaversBrain::SaversBrain(const Places& places) : saverSettings(std::make_shared<
 
     device_ = chooseDevice();
 
-    const auto libraryFolder = bundle->resourcePath() / "shaders";
     std::error_code error;
     if (!std::filesystem::is_directory(libraryFolder, error)) qm::fatal("No shader library in the bundle");
 
@@ -140,7 +168,9 @@ SaversBrain::SaversBrain(const Places& places) : saverSettings(std::make_shared<
 
     std::shared_ptr<mtl::Library> library;
     try {
-        library = device_->makeLibrary(libraryFolder);
+        if (earlyLibrary.valid()) library = earlyLibrary.get();
+        // Made on the default device; a library for another one is made for it.
+        if (!library || library->device() != device_) library = device_->makeLibrary(libraryFolder);
     } catch (const std::exception& e) {
         qm::fatal(std::string("The shader library does not load: ") + e.what());
     }
@@ -150,6 +180,7 @@ SaversBrain::SaversBrain(const Places& places) : saverSettings(std::make_shared<
     auto metalManager = std::make_shared<emojis::MetalManager>(
         device_, library, emojis::MetalManager::EmojisConfiguration{assetsVersion, fontVersion, std::move(eids)},
         std::move(brand2source), useDiskCache, emojis::MetalManager::saverCachesSubDir);
+    metalManager->takeOverWarmLoad(std::move(warmLoad));
 
     auto sm = std::make_shared<emojis::SacksManager>(bm->all_userFacing(), tm->types_brandRepresentatives(),
                                                      eim->eids_set());
@@ -157,6 +188,8 @@ SaversBrain::SaversBrain(const Places& places) : saverSettings(std::make_shared<
     emojiManagers.emplace(eim, tm, metalManager, bm, dm, fm, sm, am);
 
     _registerSavers(repertory);
+    // The folder scans and the catalogue leave freed pages in the arenas of their threads.
+    ::malloc_trim(0);
 
     // A check that a test installed stays.
     if (!canvasUpdateCheck()) ScreenSaverUpdateManager::installForCanvases(saverSettings);

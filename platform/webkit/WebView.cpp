@@ -2,9 +2,9 @@
 
 #include "appkit/Gtk.h"
 #include "foundation/OSLog.h"
+#include "webkit/WebKitLoading.h"
 
 #include <gtk/gtk.h>
-#include <webkit/webkit.h>
 
 #include <fstream>
 #include <map>

@@ -109,6 +109,31 @@ TEST(EmojiTypeProviderTest, brandFoldersWithoutHeightsAndEmptyFoldersAreSkippedW
     EXPECT_FALSE(log.contains(".git"));
 }
 
+// The image folders are scanned side by side; each type still gets its own folder's
+// images, and the lines about skipped folders come in folder order.
+TEST(EmojiTypeProviderTest, foldersScannedTogetherKeepTheirImagesAndTheOrderOfTheirLines) {
+    bvtest::TempDir dir;
+    std::vector<std::string> expectedSkips;
+    const std::vector<std::string> brands{"A", "B", "C", "D", "E", "F", "G"};
+    for (std::size_t b = 0; b < brands.size(); ++b) {
+        for (int k = 0; k <= int(b); ++k) writePng(dir / brands[b] / "72" / ("1f60" + std::to_string(k) + ".png"));
+        fs::create_directories(dir / brands[b] / "80");
+        expectedSkips.push_back("☢️ Skipping the empty image folder " + (dir / brands[b] / "80").string());
+    }
+    oslog::Capture log;
+    auto f = factor({EmojiTypeProvider::emojiAssetsDirectory(dir.path())});
+    ASSERT_EQ(f.types.size(), brands.size());
+    for (std::size_t b = 0; b < brands.size(); ++b) {
+        EXPECT_EQ(f.types[b].code().value(), brands[b] + "_72");
+        EXPECT_EQ(f.types[b].source().info(), "Dir " + (dir / brands[b] / "72").string());
+        EXPECT_EQ(f.types[b].source().count(), std::int64_t(b + 1));
+    }
+    std::vector<std::string> skips;
+    for (const auto& record : log.records())
+        if (record.message.find("Skipping the empty image folder") != std::string::npos) skips.push_back(record.message);
+    EXPECT_EQ(skips, expectedSkips);
+}
+
 TEST(EmojiTypeProviderTest, missingRootsGiveNoTypesWithOneLineEach) {
     bvtest::TempDir dir;
     bvtest::writeFile(dir / "file", "x");

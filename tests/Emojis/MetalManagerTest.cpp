@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -66,6 +68,20 @@ protected:
         MetalManager::EmojisConfiguration config{82, "NOAPPLE", std::move(eids)};
         return std::make_unique<MetalManager>(device_, nullptr, config, std::map<Brand, AnyAssetSource>{{fake, *source}},
                                               diskCache, subDir_);
+    }
+
+    // The disk cache's last used brand read ahead, to its end.
+    std::shared_ptr<MetalManager::WarmLoad> readAhead() const {
+        auto load = MetalManager::WarmLoad::start(subDir_);
+        if (load) load->wait();
+        return load;
+    }
+
+    std::unique_ptr<MetalManager> managerOf(const Brand& brand) {
+        MetalManager::EmojisConfiguration config{82, "NOAPPLE", catalogue};
+        AnyAssetSource source(bvtest::FakeAssetSource(brand.name(), {catalogue.begin(), catalogue.end() - 2}, 8));
+        return std::make_unique<MetalManager>(device_, nullptr, config, std::map<Brand, AnyAssetSource>{{brand, source}},
+                                              true, subDir_);
     }
 
     static std::vector<std::vector<std::uint8_t>> allSlices(const MtlEmojiBrandTextureBundle& bundle) {
@@ -488,14 +504,19 @@ TEST_F(MetalManagerTest, slicesThatDoNotMatchTheirListAreRebuilt) {
         {"a listed eid twice", [](const fs::path& d) { bvtest::writeFile(d / "sFake_textures.txt", "😀 😀 ❤️ 🇩🇪 💩 💩\n"); }},
         {"a missing eid not listed", [](const fs::path& d) { bvtest::writeFile(d / "sFake_textures.txt", "😀 👍🏽 ❤️ 🇩🇪 💩 #️⃣\n🎉"); }},
     };
+    // A read ahead at start-up gives up on the same files and leaves them to the request.
+    for (const bool withReadAhead : {false, true})
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + (withReadAhead ? ", read ahead" : ""));
         fs::remove_all(cacheDir());
         const auto reference = allSlices(*manager(true)->textureBundle(fake));
         c.spoil(cacheDir());
 
         oslog::Capture log;
-        auto bundle = manager(true)->textureBundle(fake);
+        auto load = withReadAhead ? readAhead() : nullptr;
+        auto m = manager(true);
+        m->takeOverWarmLoad(load);
+        auto bundle = m->textureBundle(fake);
         EXPECT_TRUE(log.contains("☢️ Cached textures for \"Fake\" unusable"));
         EXPECT_TRUE(log.contains("🍤 Generating cached textures for Fake"));
         EXPECT_EQ(bundle->eids(), catalogue);
@@ -504,6 +525,104 @@ TEST_F(MetalManagerTest, slicesThatDoNotMatchTheirListAreRebuilt) {
         EXPECT_FALSE(fs::exists(cacheDir() / "sFake_texture1.bin"));
         EXPECT_FALSE(qm::QuillmarkUserDefaults::boolForKey(MetalManager::crashMarkerKey).has_value());
     }
+}
+
+// The last used brand's cache, read ahead while start-up does other work, is what its
+// first request gets: the files are not read again.
+TEST_F(MetalManagerTest, aReadAheadServesTheFirstRequestOfItsBrand) {
+    const auto reference = allSlices(*manager(true)->textureBundle(fake));
+    auto load = readAhead();
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(load->brandName(), "Fake");
+    EXPECT_FALSE(qm::QuillmarkUserDefaults::boolForKey(MetalManager::crashMarkerKey).has_value());
+    fs::resize_file(cacheDir() / "sFake_texture0.bin", 0);
+
+    oslog::Capture log;
+    auto m = manager(true);
+    m->takeOverWarmLoad(load);
+    auto bundle = m->textureBundle(fake);
+    EXPECT_TRUE(log.contains("🍤 Loading cached textures for Fake"));
+    EXPECT_TRUE(log.contains("🍤 \"Fake\" took "));
+    EXPECT_FALSE(log.contains("unusable"));
+    EXPECT_EQ(bundle->eids(), catalogue);
+    EXPECT_EQ(bundle->eids_missing(), (std::unordered_set<EmojiIdentifier>{catalogue.back()}));
+    EXPECT_TRUE(allSlices(*bundle) == reference);
+    EXPECT_EQ(m->textureBundle(fake), bundle);
+}
+
+// What was read ahead is dropped, and the request reads the files itself, when the eid
+// file changed since, when the version check emptied the cache, when the first request
+// is another brand's and when the first canvas took no bundle.
+TEST_F(MetalManagerTest, aReadAheadThatNoLongerFitsIsDropped) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> after;  // after the read ahead, before the manager
+        std::function<void(MetalManager&)> before;   // before the request
+        const char* expected;
+    };
+    const Brand other("Other");
+    const Case cases[] = {
+        {"eid file changed", [](const fs::path& d) { bvtest::writeFile(d / "sFake_textures.txt", "😀 👍🏽 ❤️ 🇩🇪 💩 #️⃣\n"); },
+         {}, "☢️ Cached textures for \"Fake\" unusable"},
+        {"version changed", [](const fs::path& d) { bvtest::writeFile(d / "cache_version.txt", "old"); }, {},
+         "🍤 Generating cached textures for Fake"},
+        {"another brand first", {}, [&](MetalManager& m) { m.textureBundle(AnyAssetSource(bvtest::FakeAssetSource("o", {})), other, false); },
+         "☢️ Cached textures for \"Fake\" unusable"},
+        {"no bundle taken", {}, [](MetalManager& m) { m.endWarmLoad(); }, "☢️ Cached textures for \"Fake\" unusable"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(cacheDir());
+        manager(true)->textureBundle(fake);
+        auto load = readAhead();
+        ASSERT_NE(load, nullptr);
+        // Only a read of the files notices this.
+        fs::resize_file(cacheDir() / "sFake_texture0.bin", 6 * 102'400 - 1);
+        if (c.after) c.after(cacheDir());
+
+        oslog::Capture log;
+        auto m = manager(true);
+        m->takeOverWarmLoad(load);
+        load.reset();
+        if (c.before) c.before(*m);
+        auto bundle = m->textureBundle(fake);
+        EXPECT_TRUE(log.contains(c.expected));
+        EXPECT_EQ(bundle->totalEmojisCount(), 6);
+        EXPECT_FALSE(qm::QuillmarkUserDefaults::boolForKey(MetalManager::crashMarkerKey).has_value());
+    }
+}
+
+// The brand read ahead is the one whose cache was loaded or built last.
+TEST_F(MetalManagerTest, theBrandReadAheadIsTheOneUsedLast) {
+    EXPECT_EQ(readAhead(), nullptr);
+    const Brand other("Other");
+    manager(true)->textureBundle(fake);
+    managerOf(other)->textureBundle(other);
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(cacheDir() / "sFake_textures.txt", now - std::chrono::seconds(20));
+    fs::last_write_time(cacheDir() / "sOther_textures.txt", now - std::chrono::seconds(10));
+    EXPECT_EQ(readAhead()->brandName(), "Other");
+
+    manager(true)->textureBundle(fake);
+    EXPECT_EQ(readAhead()->brandName(), "Fake");
+}
+
+// A crash marker left by a gone process stops the read ahead; the request then empties
+// the cache as it always does.
+TEST_F(MetalManagerTest, aReadAheadLeavesAStaleCrashMarkerToTheRequest) {
+    manager(true)->textureBundle(fake);
+    qm::QuillmarkUserDefaults::setBool(true, MetalManager::crashMarkerKey);
+    auto load = readAhead();
+    ASSERT_NE(load, nullptr);
+    EXPECT_FALSE(load->takeResult().has_value());
+    EXPECT_EQ(qm::QuillmarkUserDefaults::boolForKey(MetalManager::crashMarkerKey), true);
+
+    oslog::Capture log;
+    auto m = manager(true);
+    m->takeOverWarmLoad(readAhead());
+    m->textureBundle(fake);
+    EXPECT_TRUE(log.contains("Crash on last cache read, emptying cache dir"));
+    EXPECT_TRUE(log.contains("🍤 Generating cached textures for Fake"));
 }
 
 TEST_F(MetalManagerTest, cachedListsServeEitherFlag) {

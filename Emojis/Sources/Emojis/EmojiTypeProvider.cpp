@@ -11,6 +11,7 @@
 #include "foundation/OSLog.h"
 
 #include <algorithm>
+#include <future>
 #include <mutex>
 #include <set>
 #include <unordered_set>
@@ -65,6 +66,12 @@ std::vector<EmojiType> parseEmojiAssetsTree(const std::filesystem::path& root) {
         logMissingFolderOnce(root);
         return types;
     }
+    struct Folder {
+        std::string brandName;
+        std::int64_t heidth;
+        std::filesystem::path dir;
+    };
+    std::vector<Folder> folders;
     for (const auto& brandDir : sortedDirsIn(root)) {
         const std::string brandName = brandDir.filename().string();
         if (brandName == ".git") continue;
@@ -86,14 +93,30 @@ std::vector<EmojiType> parseEmojiAssetsTree(const std::filesystem::path& root) {
                               heightDir.string(), minimumHeidth, maximumHeidth);
                 continue;
             }
-            try {
-                types.emplace_back(EmojiType::Code(Brand(brandName), *heidth), AssetSourze::Dir(heightDir));
-            } catch (const AssetSourze::Dir::DirEnumeratorError&) {
-                logger().error("☢️ Skipping the empty image folder %{public}s", heightDir.string());
-            } catch (const std::exception& e) {
-                logger().error("☢️ Skipping the image folder %{public}s: %{public}s", heightDir.string(),
-                               std::string(e.what()));
-            }
+            folders.push_back({brandName, *heidth, heightDir});
+        }
+    }
+    // Each image folder is listed and parsed on a thread of its own: at start-up they are
+    // thousands of files each. The types and the lines about bad folders keep folder order.
+    std::vector<std::future<std::shared_ptr<AssetSourze::Dir>>> scans;
+    scans.reserve(folders.size());
+    for (const auto& folder : folders) {
+        auto scan = [dir = folder.dir] { return std::make_shared<AssetSourze::Dir>(dir); };
+        try {
+            scans.push_back(std::async(folders.size() > 1 ? std::launch::async : std::launch::deferred, scan));
+        } catch (const std::system_error&) {
+            scans.push_back(std::async(std::launch::deferred, scan));  // no thread to be had
+        }
+    }
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        const auto& folder = folders[i];
+        try {
+            types.emplace_back(EmojiType::Code(Brand(folder.brandName), folder.heidth), scans[i].get());
+        } catch (const AssetSourze::Dir::DirEnumeratorError&) {
+            logger().error("☢️ Skipping the empty image folder %{public}s", folder.dir.string());
+        } catch (const std::exception& e) {
+            logger().error("☢️ Skipping the image folder %{public}s: %{public}s", folder.dir.string(),
+                           std::string(e.what()));
         }
     }
     return types;

@@ -12,16 +12,21 @@
 #include "foundation/ProcessInfo.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <string_view>
+#include <tuple>
 #include <unordered_set>
+#include <utility>
 
 namespace emojis {
 
@@ -153,6 +158,118 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The brand whose eid file in the folder is the newest, or none.
+std::optional<std::string> lastUsedBrand(const std::filesystem::path& folder) {
+    std::optional<std::string> brand;
+    std::filesystem::file_time_type newest{};
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        constexpr std::string_view suffix = "_textures.txt";
+        if (name.size() <= suffix.size() + 1 || name.front() != 's' || !endsWith(name, suffix)) continue;
+        std::error_code ignored;
+        if (!it->is_regular_file(ignored)) continue;
+        const auto time = it->last_write_time(ignored);
+        if (ignored) continue;
+        if (!brand || time > newest) {
+            newest = time;
+            brand = name.substr(1, name.size() - 1 - suffix.size());
+        }
+    }
+    return brand;
+}
+
+// The next process reads ahead the brand used last.
+void markAsLastUsed(const std::filesystem::path& eidFile) { ::utimensat(AT_FDCWD, eidFile.c_str(), nullptr, 0); }
+
+}  // namespace
+
+std::shared_ptr<MetalManager::WarmLoad> MetalManager::WarmLoad::start(const std::string& cachesSubDir) {
+    if (!isSafeCachesSubDir(cachesSubDir)) return nullptr;
+    auto folder = qm::Pascription(qm::Pascription::Base::caches(), cachesSubDir).vendUrl(nullptr, false, false);
+    auto brand = lastUsedBrand(folder);
+    if (!brand) return nullptr;
+    auto load = std::make_shared<WarmLoad>(Passkey{}, std::move(folder), std::move(*brand));
+    try {
+        load->thread_ = std::thread([raw = load.get()] { raw->read(); });
+    } catch (const std::system_error&) {
+        return nullptr;
+    }
+    return load;
+}
+
+MetalManager::WarmLoad::WarmLoad(Passkey, std::filesystem::path cacheDir, std::string brandName)
+    : cacheDir_(std::move(cacheDir)), brandName_(std::move(brandName)) {}
+
+MetalManager::WarmLoad::~WarmLoad() {
+    stop();
+    join();
+}
+
+void MetalManager::WarmLoad::join() {
+    if (thread_.joinable()) thread_.join();
+}
+
+std::optional<MetalManager::WarmLoad::Result> MetalManager::WarmLoad::takeResult() {
+    join();
+    return std::exchange(result_, std::nullopt);
+}
+
+void MetalManager::WarmLoad::read() {
+    bool marked = false;
+    try {
+        auto device = mtl::createSystemDefaultDevice();
+        if (!device || stop_) return;
+        Result result;
+        std::vector<SliceRunBytes> runs;
+        {
+            // The lock is held until every file is mapped: the mappings keep what they
+            // show when files are replaced or removed later.
+            CacheFolderLock lock(cacheDir_);
+            // A marker of a gone process means the cache is emptied: the request does that.
+            if (stop_ || crashMarkerOfAGoneProcess()) return;
+            const auto eidFile = cacheDir_ / ("s" + brandName_ + "_textures.txt");
+            if (!qm::fileExists(eidFile)) return;
+            setCrashMarker();
+            marked = true;
+            result.eidText = ns::readString(eidFile, eidListReadLimit);
+            std::tie(result.eids, result.missing) = parseEidLines(result.eidText);
+            const std::unordered_set<EmojiIdentifier> eidSet(result.eids.begin(), result.eids.end());
+            if (eidSet.size() != result.eids.size()) throw std::runtime_error("an eid is listed twice");
+            for (const auto& eid : result.missing)
+                if (!eidSet.contains(eid)) throw std::runtime_error("a missing eid is not in the list");
+            const auto runList = MetalHelper::runs(std::int64_t(result.eids.size()));
+            const auto sliceFile = [&](std::size_t k) {
+                return cacheDir_ / ("s" + brandName_ + "_texture" + std::to_string(k) + ".bin");
+            };
+            if (qm::fileExists(sliceFile(runList.size()))) throw std::runtime_error("more slice files than eids");
+            const auto sliceBytes = std::uint64_t(MtlEmojiBrandTextureBundle::EmojiSize.width) *
+                                    std::uint64_t(MtlEmojiBrandTextureBundle::EmojiSize.height) * 4;
+            for (std::size_t k = 0; k < runList.size(); ++k) {
+                std::string error;
+                auto run = SliceRunBytes::mapFile(sliceFile(k), &error,
+                                                  std::uint64_t(runList[k].second - runList[k].first) * sliceBytes);
+                if (!run) throw std::runtime_error(error);
+                runs.push_back(std::move(*run));
+            }
+        }
+        auto textures = MetalHelper::create2DTextureArray_data(
+            device, MtlEmojiBrandTextureBundle::EmojiSize, std::int64_t(result.eids.size()),
+            [&](std::int64_t k) { return std::optional<SliceRunBytes>(std::move(runs[std::size_t(k)])); }, &stop_);
+        if (textures) {
+            result.textures = std::move(*textures);
+            result_ = std::move(result);
+        }
+    } catch (const std::exception& e) {
+        logger().debug("Reading ahead the cached textures of %{public}s gave up: %{public}s", inQuotes(brandName_),
+                       std::string(e.what()));
+        result_.reset();
+    }
+    if (marked) clearCrashMarker();
+}
+
 MetalManager::Config::Config(std::shared_ptr<mtl::Device> device_, std::shared_ptr<mtl::Library> metalLibrary)
     : device(std::move(device_)), library(std::move(metalLibrary)) {
     qm::precondition(device != nullptr, "MetalManager: no Metal device");
@@ -221,6 +338,38 @@ std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::textureBundle(const Br
         return bundle;
     }
     return textureBundle(source->second, brand, true);
+}
+
+MetalManager::~MetalManager() {
+    if (warmLoad_) warmLoad_->stop();
+}
+
+void MetalManager::takeOverWarmLoad(std::shared_ptr<WarmLoad> load) {
+    if (!load) return;
+    if (!flag_useDiskCache_ || cacheEmptiedAtStart_ || load->cacheDir() != cacheDirUrl_) {
+        load->stop();
+        return;
+    }
+    if (warmLoad_) warmLoad_->stop();
+    warmLoad_ = std::move(load);
+}
+
+void MetalManager::endWarmLoad() {
+    if (auto load = std::exchange(warmLoad_, nullptr)) load->stop();
+}
+
+std::optional<MetalManager::WarmLoad::Result> MetalManager::takeWarmLoadFor(const std::string& brandName) {
+    if (!warmLoad_) return std::nullopt;
+    auto load = std::exchange(warmLoad_, nullptr);
+    if (load->brandName() != brandName) {
+        // Its textures go before this brand's are made.
+        load->stop();
+        return std::nullopt;
+    }
+    auto result = load->takeResult();
+    if (result && !result->textures.empty() && result->textures.front()->device() != config_.device)
+        return std::nullopt;
+    return result;
 }
 
 std::string MetalManager::versionString(const EmojisConfiguration& c) {
@@ -302,6 +451,7 @@ void MetalManager::_ensureCacheVersion(const std::string& neededVersionString) {
         logger().info("Cleaaring cached texture data files, because currentVersion != neededVersion (%{public}s != %{public}s)",
                       inQuotes(*current), inQuotes(neededVersionString));
         _removeCachedTextureDataFiles();
+        cacheEmptiedAtStart_ = true;
     }
     try {
         ns::writeString(neededVersionString, versionFile, ns::WritingOptions::atomic);
@@ -343,8 +493,25 @@ void MetalManager::_removeCachedFilesOfBrand(const std::string& cacheKey) {
         if (isSliceFileName(entry.filename().string(), cacheKey)) std::filesystem::remove(entry, ignored);
 }
 
-std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::_loadCachedBundle(const Brand& brand) {
+std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::_loadCachedBundle(const Brand& brand,
+                                                                            std::optional<WarmLoad::Result> warm) {
     const std::string& key = brand.name();
+    if (warm) {
+        // Read ahead under the lock; used when the eid file still says what was read.
+        std::optional<std::string> text;
+        try {
+            text = ns::readString(_cacheUrlProvider_txt(key), eidListReadLimit);
+        } catch (const std::exception&) {
+        }
+        if (text && *text == warm->eidText) {
+            logger().info("🍤 Loading cached textures for %{public}s", key);
+            markAsLastUsed(_cacheUrlProvider_txt(key));
+            return std::make_shared<MtlEmojiBrandTextureBundle>(
+                std::move(warm->textures), brand, std::move(warm->eids),
+                std::unordered_set<EmojiIdentifier>(warm->missing.begin(), warm->missing.end()));
+        }
+        warm.reset();
+    }
     // Written to disk before the first cache byte is read, so that a crash inside the
     // read leaves the marker behind for the next process.
     setCrashMarker();
@@ -386,6 +553,7 @@ std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::_loadCachedBundle(cons
         });
     if (!textures) return rebuild("slice files do not match the eid list");
     clearCrashMarker();
+    markAsLastUsed(_cacheUrlProvider_txt(key));
     return std::make_shared<MtlEmojiBrandTextureBundle>(std::move(*textures), brand, std::move(eids),
                                                         std::move(missingSet));
 }
@@ -398,8 +566,13 @@ std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::_textureBundle(const A
     auto tookLine = [&] {
         stopwatch.stop();
         logger().info("🍤 %{public}s took %f", inQuotes(key), stopwatch.elapsedTime());
+        // The build's chunk buffers and the load's lists leave freed pages in the malloc
+        // arenas of the threads that made them; they go back to the system here.
+        ::malloc_trim(0);
     };
 
+    // Before the lock, which a read ahead holds while it runs.
+    auto warm = takeWarmLoadFor(key);
     // Held until the brand's cache is loaded or written; only the marker check when the
     // disk cache is off.
     std::optional<CacheFolderLock> lock;
@@ -412,7 +585,7 @@ std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::_textureBundle(const A
     if (!flag_useDiskCache_) lock.reset();
 
     if (flag_useDiskCache_ && qm::fileExists(_cacheUrlProvider_txt(key))) {
-        if (auto bundle = _loadCachedBundle(brand)) {
+        if (auto bundle = _loadCachedBundle(brand, std::move(warm))) {
             tookLine();
             return bundle;
         }

@@ -26,18 +26,69 @@
 #include "metal/Library.h"
 #include "metal/RenderPipeline.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace emojis {
 
 class MetalManager {
 public:
+    // A brand's cached bundle read ahead on a thread of its own while start-up does the
+    // work that needs no bundle (catalogue, asset folders, managers). The brand is the one
+    // loaded or built last in the folder (its eid file is the newest). The read runs under
+    // the folder's lock and the crash marker, as a request's read does, and gives up on
+    // anything unusual, leaving it to the request. A manager takes it over
+    // (takeOverWarmLoad) and uses it for the first request of its brand, when the eid file
+    // still says what was read; another brand's request, a version check that emptied the
+    // cache or the manager's end drops it.
+    class WarmLoad {
+    public:
+        struct Result {
+            std::string eidText;
+            std::vector<EmojiIdentifier> eids;
+            std::vector<EmojiIdentifier> missing;
+            std::vector<MtlTexture> textures;
+        };
+        // Nothing when the disk cache holds no brand, or no thread can be had.
+        static std::shared_ptr<WarmLoad> start(const std::string& cachesSubDir);
+        ~WarmLoad();
+        WarmLoad(const WarmLoad&) = delete;
+        WarmLoad& operator=(const WarmLoad&) = delete;
+
+        const std::string& brandName() const { return brandName_; }
+        const std::filesystem::path& cacheDir() const { return cacheDir_; }
+        // Ends the read between two chunks.
+        void stop() { stop_ = true; }
+        // Waits for the read to end.
+        void wait() { join(); }
+        // Waits for the read; its result, once.
+        std::optional<Result> takeResult();
+
+        struct Passkey {
+        private:
+            Passkey() = default;
+            friend class WarmLoad;
+        };
+        WarmLoad(Passkey, std::filesystem::path cacheDir, std::string brandName);
+
+    private:
+        void read();
+        void join();
+
+        std::filesystem::path cacheDir_;
+        std::string brandName_;
+        std::atomic<bool> stop_{false};
+        std::optional<Result> result_;
+        std::thread thread_;
+    };
+
     struct Config {
         // The library when given, else the bundle's shader library, else an empty one.
         Config(std::shared_ptr<mtl::Device> device, std::shared_ptr<mtl::Library> metalLibrary);
@@ -80,6 +131,13 @@ public:
     std::shared_ptr<MtlEmojiBrandTextureBundle> textureBundle(const Brand& brand);
 
     const std::map<Brand, AnyAssetSource>& brand2source() const { return brand2source_; }
+    // Keeps a read-ahead bundle for the first request of its brand; drops it at once when
+    // the disk cache is off, the version check emptied the cache or it is another folder's.
+    void takeOverWarmLoad(std::shared_ptr<WarmLoad> load);
+    // Drops a read-ahead bundle that no request took (a canvas that draws no bundle came
+    // first): its textures are given back.
+    void endWarmLoad();
+    ~MetalManager();
     // Whether the disk cache is used; it goes off when the cache folder is refused or
     // cannot be written.
     bool useDiskCache() const { return flag_useDiskCache_; }
@@ -113,7 +171,10 @@ private:
     void _removeCachedFilesOfBrand(const std::string& cacheKey);
     std::shared_ptr<MtlEmojiBrandTextureBundle> _textureBundle(const AnyAssetSource& source, const Brand& brand,
                                                                bool regularTruthEmojisBundle);
-    std::shared_ptr<MtlEmojiBrandTextureBundle> _loadCachedBundle(const Brand& brand);
+    std::shared_ptr<MtlEmojiBrandTextureBundle> _loadCachedBundle(const Brand& brand,
+                                                                  std::optional<WarmLoad::Result> warm);
+    // The read-ahead bundle when it is this brand's; another brand's is dropped.
+    std::optional<WarmLoad::Result> takeWarmLoadFor(const std::string& brandName);
 
     Config config_;
     std::map<Brand, AnyAssetSource> brand2source_;
@@ -122,6 +183,8 @@ private:
     EmojisConfiguration emojisConfiguration_;
     std::filesystem::path cacheDirUrl_;
     bool cacheDirUsable_ = false;
+    bool cacheEmptiedAtStart_ = false;
+    std::shared_ptr<WarmLoad> warmLoad_;
 };
 
 }  // namespace emojis

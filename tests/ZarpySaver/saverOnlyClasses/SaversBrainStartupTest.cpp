@@ -6,9 +6,12 @@
 #include "tests/ZarpySaver/saverOnlyClasses/BrainTestSupport.h"
 #include "tests/ZarpySaver/support/SaverGpu.h"
 
+#include "ZarpySaver/classes/MetalCanvasView.h"
+
 #include "Emojis/AppleEmojis/AppleColorEmojiFontBridge.h"
 #include "Emojis/EmojiInfoManager.h"
 #include "Emojis/MetalManager.h"
+#include "Emojis/MtlEmojiBrandTextureBundle.h"
 #include "Emojis/TypeManager.h"
 #include "QuillmarkAll/foundation/Bundle+Quillmark.h"
 #include "QuillmarkAll/foundation/UserDefaults+Quillmark.h"
@@ -17,6 +20,8 @@
 #include "foundation/Bundle.h"
 #include "foundation/OSLog.h"
 #include "foundation/ScreenSaverDefaults.h"
+#include "metal/Texture.h"
+#include "screensaver/HostOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +136,48 @@ TEST_F(SaversBrainStartupTest, logsItsStartAndBundlesEveryManager) {
     EXPECT_EQ(all[all.size() - 2]->code, "Blank");
     EXPECT_EQ(all.back()->code, "Random");
     EXPECT_NE(b->repertory["Speckle"], nullptr);
+}
+
+// A warm start reads the last used brand ahead while it builds everything else; the
+// first canvas then shows that bundle, as a plain load from the files would give it.
+TEST_F(SaversBrainStartupTest, theFirstCanvasOfAWarmStartGetsTheBundleItsStartReadAhead) {
+    ss::setRequestedModeCode(std::string("Speckle"));
+    const auto slices = [](const emojis::MtlEmojiBrandTextureBundle& bundle) {
+        std::vector<std::vector<std::uint8_t>> out;
+        for (const auto& texture : bundle.metalTextures())
+            for (std::size_t s = 0; s < texture->arrayLength(); ++s) {
+                std::vector<std::uint8_t> bytes(160 * 160 * 4);
+                texture->getBytes(bytes.data(), 160 * 4, 0, mtl::Region::make2D(0, 0, 160, 160), 0, s);
+                out.push_back(std::move(bytes));
+            }
+        return out;
+    };
+    const auto shownBundle = [](const std::vector<savertest::Display>& displays) {
+        auto canvas = std::dynamic_pointer_cast<MetalCanvasView>(displays.front().view->canvasView());
+        return canvas ? canvas->brandEmojiTextureBundle : nullptr;
+    };
+    std::vector<std::vector<std::uint8_t>> built;
+    std::vector<emojis::EmojiIdentifier> eids;
+    {
+        auto first = brain();
+        auto displays = savertest::makeDisplays(first, {{0, 0, 320, 200}});
+        auto bundle = shownBundle(displays);
+        ASSERT_NE(bundle, nullptr);
+        built = slices(*bundle);
+        eids = bundle->eids();
+    }
+    oslog::Capture log;
+    auto second = brain();
+    auto displays = savertest::makeDisplays(second, {{0, 0, 320, 200}});
+    auto bundle = shownBundle(displays);
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_TRUE(log.contains("🍤 Loading cached textures for NotoEmoji"));
+    EXPECT_FALSE(log.contains("Generating"));
+    EXPECT_FALSE(log.contains("unusable"));
+    EXPECT_EQ(bundle->eids(), eids);
+    EXPECT_TRUE(slices(*bundle) == built);
+    EXPECT_FALSE(qm::QuillmarkUserDefaults::ud().object(emojis::MetalManager::crashMarkerKey).has_value());
+    ss::setRequestedModeCode(std::nullopt);
 }
 
 TEST_F(SaversBrainStartupTest, theDiskCacheFollowsTheEnvironmentThenTheSettings) {

@@ -375,7 +375,8 @@ MtlTexturesTuple create2DTextureArray_cgImages(const std::shared_ptr<mtl::Device
 
 std::optional<std::vector<MtlTexture>> create2DTextureArray_data(const std::shared_ptr<mtl::Device>& device,
                                                                  cg::Size textureSize, std::int64_t emojisCount,
-                                                                 const RunBytesProvider& textureDataProvider) {
+                                                                 const RunBytesProvider& textureDataProvider,
+                                                                 const std::atomic<bool>* stop) {
     qm::precondition(device != nullptr, "MetalHelper: no device");
     const PixelSize size = pixelSize(textureSize);
     auto descriptor = arrayDescriptor(size);
@@ -407,6 +408,7 @@ std::optional<std::vector<MtlTexture>> create2DTextureArray_data(const std::shar
         // uploaded: the process never holds a whole run twice.
         const std::uint8_t* bytes = data->bytes().data();
         for (std::size_t s = 0; s < slices; s += std::size_t(chunkSlices)) {
+            if (stop && stop->load(std::memory_order_relaxed)) return std::nullopt;
             const std::size_t n = std::min(slices - s, std::size_t(chunkSlices));
             texture->replaceSlices(region, 0, s, n, bytes + s * sliceBytes, size.width * 4, sliceBytes);
             data->releasePages(s * sliceBytes, n * sliceBytes);

@@ -9,6 +9,7 @@
 #include "metal/Device.h"
 #include "metal/Texture.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -81,10 +82,12 @@ MtlTexturesTuple create2DTextureArray_cgImages(const std::shared_ptr<mtl::Device
 
 // Uploads the runs' bytes. None (with a log line) when a run's bytes are missing or do
 // not hold exactly the run's slices, or the device makes no texture; nothing is read
-// beyond the bytes given.
+// beyond the bytes given. A stop flag, when given and set, ends the upload between two
+// chunks with none and no line.
 std::optional<std::vector<MtlTexture>> create2DTextureArray_data(const std::shared_ptr<mtl::Device>& device,
                                                                  cg::Size textureSize, std::int64_t emojisCount,
-                                                                 const RunBytesProvider& textureDataProvider);
+                                                                 const RunBytesProvider& textureDataProvider,
+                                                                 const std::atomic<bool>* stop = nullptr);
 
 }  // namespace MetalHelper
 
