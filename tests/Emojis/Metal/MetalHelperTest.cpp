@@ -6,11 +6,14 @@
 #include "coregraphics/Context.h"
 
 #include <atomic>
+#include <csignal>
 #include <random>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -319,6 +322,39 @@ TEST_F(MetalHelperTest, releasedPagesStillHoldTheirBytes) {
         bytes->releasePages(1 << 20, 10);
         EXPECT_EQ(std::string(bytes->bytes().begin(), bytes->bytes().end()), text);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A run file that cannot take the run's length (here a file size limit) is neither
+// reserved nor written: the slices still reach the texture, nothing stays on disk, and
+// the call says it did not persist.
+TEST_F(MetalHelperTest, aRunFileThatCannotGrowLeavesNoFileAndTheTextureWhole) {
+    const std::size_t slice = 16 * 16 * 4;
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = old;
+    limited.rlim_cur = 3 * slice + 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    for (bool concurrent : {false, true}) {
+        SCOPED_TRACE(concurrent);
+        bvtest::TempDir dir;
+        auto tuple = create2DTextureArray_cgImages(
+            device_, {16, 16}, false, [&](std::int64_t) { return dir / "t0.bin"; }, 8,
+            [](std::int64_t i) { return solid(colourOf(i), 16, 16); }, concurrent);
+        EXPECT_FALSE(tuple.persisted);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+        ASSERT_EQ(tuple.textures.size(), 1u);
+        for (int i : {0, 7}) {
+            const auto c = colourOf(i);
+            EXPECT_EQ(texturetest::sliceImage(*tuple.textures[0], std::size_t(i))->pixel(15, 15), c);
+        }
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
 }
 
 }  // namespace
