@@ -374,12 +374,13 @@ MtlTexturesTuple create2DTextureArray_cgImages(const std::shared_ptr<mtl::Device
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::int64_t> drawnIn(std::size_t(chunkCount), 0);
-    std::int64_t uploadedEnd = 0;
+    // Per run: its slices before this one are uploaded.
+    std::vector<std::int64_t> uploadedEnd;
+    for (const auto& r : runList) uploadedEnd.push_back(r.first);
     std::atomic<std::int64_t> next = 0;
     bool stopping = false;
     std::exception_ptr failure;
-    // Run files whose last bytes are uploaded reach the disk here, beside the later runs.
-    std::vector<std::thread> committers;
+    std::vector<std::thread> fillers;
     std::vector<std::thread> workers;
     const auto stopWorkers = [&] {
         {
@@ -392,14 +393,14 @@ MtlTexturesTuple create2DTextureArray_cgImages(const std::shared_ptr<mtl::Device
     };
     struct Joiner {
         const std::function<void()>& stop;
-        std::vector<std::thread>& committers;
+        std::vector<std::thread>& fillers;
         ~Joiner() {
             stop();
-            for (auto& t : committers) t.join();
+            for (auto& t : fillers) t.join();
         }
     };
     const std::function<void()> stopFunction = stopWorkers;
-    const Joiner joiner{stopFunction, committers};
+    const Joiner joiner{stopFunction, fillers};
     for (std::size_t w = 0; w < workerCount; ++w)
         workers.emplace_back([&] {
             try {
@@ -412,7 +413,7 @@ MtlTexturesTuple create2DTextureArray_cgImages(const std::shared_ptr<mtl::Device
                     auto& run = *staging[std::size_t(first / slicesPerTexture)];
                     if (!run.fileBacked()) {
                         std::unique_lock lock(mutex);
-                        changed.wait(lock, [&] { return stopping || end <= uploadedEnd + heldSlices; });
+                        changed.wait(lock, [&] { return stopping || end <= uploadedEnd[std::size_t(first / slicesPerTexture)] + heldSlices; });
                     }
                     {
                         std::lock_guard lock(mutex);
@@ -432,60 +433,73 @@ MtlTexturesTuple create2DTextureArray_cgImages(const std::shared_ptr<mtl::Device
             }
         });
 
-    // The textures are made while the first slices are drawn.
-    std::vector<MtlTexture> textures;
-    for (const auto& [first, end] : runList) {
-        descriptor.arrayLength = std::size_t(end - first);
-        textures.push_back(device->makeTexture(descriptor));
-        if (!textures.back())
-            qm::fatal("MetalHelper: the device made no texture of " + std::to_string(descriptor.arrayLength) +
-                      " slices");
-    }
-
-    std::shared_ptr<cg::Context> ownContext;
-    std::vector<std::uint8_t> ownUnit;
-    for (std::int64_t c = 0; c < chunkCount; ++c) {
-        const std::int64_t first = c * chunkSlices, end = chunkEnd(c);
-        const std::size_t k = std::size_t(first / slicesPerTexture);
+    // Each run's texture is made and filled on a thread of its own, every other one on
+    // the context beside the GPU thread, so that making and filling textures runs side by
+    // side and beside the drawing; the run's file is committed there once it is whole.
+    // A provider that is not concurrent has the caller's thread draw and fill the runs.
+    std::vector<MtlTexture> textures(runList.size());
+    const auto fillRun = [&](std::size_t k, bool draws, std::shared_ptr<cg::Context>& context,
+                             std::vector<std::uint8_t>& unit) {
+        const bool beside = k % 2 == 1;
+        const auto [runFirst, runEnd] = runList[k];
+        auto d = descriptor;
+        d.arrayLength = std::size_t(runEnd - runFirst);
+        auto texture = beside ? device->makeTextureBeside(d) : device->makeTexture(d);
+        if (!texture) qm::fatal("MetalHelper: the device made no texture of " + std::to_string(d.arrayLength) + " slices");
         auto& run = *staging[k];
-        std::uint8_t* bytes = slicePointer(first);
-        if (workerCount == 0) {
-            produce(run, first, end, ownContext, ownUnit);
-        } else {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return failure || drawnIn[std::size_t(c)] == end - first; });
-            if (failure) {
-                lock.unlock();
-                stopWorkers();
-                std::rethrow_exception(failure);
+        RunFile* file = persisting ? files[k].get() : nullptr;
+        for (std::int64_t first = runFirst; first < runEnd; first += chunkSlices) {
+            const std::int64_t c = first / chunkSlices, end = chunkEnd(c);
+            if (draws) {
+                produce(run, first, end, context, unit);
+            } else {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return failure || drawnIn[std::size_t(c)] == end - first; });
+                if (failure) return;
+            }
+            std::uint8_t* bytes = slicePointer(first);
+            const std::size_t slices = std::size_t(end - first), chunkBytes = slices * sliceBytes;
+            if (beside) texture->replaceSlicesBeside(region, 0, std::size_t(first - runFirst), slices, bytes, rowBytes, sliceBytes);
+            else texture->replaceSlices(region, 0, std::size_t(first - runFirst), slices, bytes, rowBytes, sliceBytes);
+            if (file && file->ok() && !run.fileBacked()) file->append(bytes, chunkBytes);
+            run.uploaded(bytes, chunkBytes);
+            if (!draws) {
+                std::lock_guard lock(mutex);
+                uploadedEnd[k] = end;
+                changed.notify_all();
             }
         }
-        const std::int64_t runFirst = std::int64_t(k) * slicesPerTexture;
-        const std::size_t chunkBytes = std::size_t(end - first) * sliceBytes;
-        textures[k]->replaceSlices(region, 0, std::size_t(first - runFirst), std::size_t(end - first), bytes,
-                                   rowBytes, sliceBytes);
-        if (persisting && !run.fileBacked()) {
-            files[k]->append(bytes, chunkBytes);
-            if (!files[k]->ok()) persisting = false;
+        const int writeFailure = run.fileBacked() ? run.failure() : 0;
+        staging[k].reset();
+        textures[k] = std::move(texture);
+        if (file && file->ok()) {
+            if (writeFailure != 0) file->failWriting(writeFailure);
+            else file->finish();
         }
-        if (persisting && run.fileBacked() && run.failure() != 0) {
-            files[k]->failWriting(run.failure());
-            persisting = false;
-        }
-        run.uploaded(bytes, chunkBytes);
-        if (workerCount > 0) {
-            std::lock_guard lock(mutex);
-            uploadedEnd = end;
-            changed.notify_all();
-        }
-        if (end == runList[k].second) {
-            staging[k].reset();
-            if (persisting) committers.emplace_back([file = files[k].get()] { file->finish(); });
-        }
+    };
+    if (workerCount == 0) {
+        std::shared_ptr<cg::Context> context;
+        std::vector<std::uint8_t> unit;
+        for (std::size_t k = 0; k < runList.size(); ++k) fillRun(k, true, context, unit);
+    } else {
+        for (std::size_t k = 0; k < runList.size(); ++k)
+            fillers.emplace_back([&, k] {
+                try {
+                    std::shared_ptr<cg::Context> none;
+                    std::vector<std::uint8_t> unused;
+                    fillRun(k, false, none, unused);
+                } catch (...) {
+                    std::lock_guard lock(mutex);
+                    if (!failure) failure = std::current_exception();
+                    stopping = true;
+                    changed.notify_all();
+                }
+            });
+        for (auto& t : fillers) t.join();
+        fillers.clear();
     }
     stopWorkers();
-    for (auto& t : committers) t.join();
-    committers.clear();
+    if (failure) std::rethrow_exception(failure);
 
     MtlTexturesTuple result;
     result.textures = std::move(textures);
