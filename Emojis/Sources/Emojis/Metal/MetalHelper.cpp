@@ -118,7 +118,9 @@ public:
         }
     }
     bool committed() const { return committed_; }
-    void failWriting(int code) { fail("write", ns::FileError("written", target_, std::error_code(code, std::generic_category()))); }
+    void failWriting(int code) {
+        fail("write", ns::FileError("written", target_, std::error_code(code, std::generic_category())));
+    }
     int descriptor() const { return ok_ ? file_->descriptor() : -1; }
     // Gives the file its length with its blocks reserved, so that bytes written through
     // a mapping cannot run out of space; false when the file system cannot.
@@ -287,11 +289,12 @@ MtlTexturesTuple create2DTextureArray_cgImages(const std::shared_ptr<mtl::Device
     const std::size_t sliceBytes = size.sliceBytes();
     const std::size_t rowBytes = size.width * 4;
     const auto region = mtl::Region::make2D(0, 0, size.width, size.height);
-    auto descriptor = arrayDescriptor(size);
+    const auto descriptor = arrayDescriptor(size);
     const auto runList = runs(cgImagesCount);
 
-    // Every run's file is made first; a run whose file takes a shared mapping is drawn
-    // straight into it, any other into memory and appended after its upload.
+    // Every run's file is made first. A file that takes the run's length gets the slices
+    // written at their offsets as they are drawn; any other run is drawn into memory, and
+    // its chunks are appended to its file after their upload.
     bool persisting = static_cast<bool>(persistSlicedTo) && !runList.empty();
     std::vector<std::unique_ptr<RunFile>> files;
     for (std::size_t k = 0; persisting && k < runList.size(); ++k) {
@@ -363,8 +366,10 @@ MtlTexturesTuple create2DTextureArray_cgImages(const std::shared_ptr<mtl::Device
             return;
         }
         buffer.resize(std::max(buffer.size(), std::size_t(end - first) * sliceBytes));
-        for (std::int64_t i = first; i < end; ++i) drawSlice(context, i, buffer.data() + std::size_t(i - first) * sliceBytes);
-        run.write(std::size_t(first % slicesPerTexture) * sliceBytes, buffer.data(), std::size_t(end - first) * sliceBytes);
+        for (std::int64_t i = first; i < end; ++i)
+            drawSlice(context, i, buffer.data() + std::size_t(i - first) * sliceBytes);
+        run.write(std::size_t(first % slicesPerTexture) * sliceBytes, buffer.data(),
+                  std::size_t(end - first) * sliceBytes);
     };
 
     std::size_t workerCount = 0;
@@ -377,7 +382,13 @@ MtlTexturesTuple create2DTextureArray_cgImages(const std::shared_ptr<mtl::Device
     // Per run: its slices before this one are uploaded.
     std::vector<std::int64_t> uploadedEnd;
     for (const auto& r : runList) uploadedEnd.push_back(r.first);
-    std::atomic<std::int64_t> next = 0;
+    // The runs' units taken in turn, so that every run's texture fills from the start and
+    // the runs' files are written side by side.
+    std::vector<std::int64_t> unitOrder;
+    for (std::int64_t u = 0; u * unitSlices < slicesPerTexture; ++u)
+        for (const auto& r : runList)
+            if (r.first + u * unitSlices < r.second) unitOrder.push_back(r.first + u * unitSlices);
+    std::atomic<std::size_t> next = 0;
     bool stopping = false;
     std::exception_ptr failure;
     std::vector<std::thread> fillers;
@@ -406,14 +417,14 @@ MtlTexturesTuple create2DTextureArray_cgImages(const std::shared_ptr<mtl::Device
             try {
                 std::shared_ptr<cg::Context> context;
                 std::vector<std::uint8_t> unit;
-                // A few neighbouring slices at a time: their pages go together, and
-                // threads seldom meet on the same page table.
-                for (std::int64_t u = next++; u * unitSlices < cgImagesCount; u = next++) {
-                    const std::int64_t first = u * unitSlices, end = std::min(first + unitSlices, cgImagesCount);
+                // A few neighbouring slices at a time, in one write.
+                for (std::size_t u = next++; u < unitOrder.size(); u = next++) {
+                    const std::int64_t first = unitOrder[u], end = std::min(first + unitSlices, cgImagesCount);
                     auto& run = *staging[std::size_t(first / slicesPerTexture)];
                     if (!run.fileBacked()) {
                         std::unique_lock lock(mutex);
-                        changed.wait(lock, [&] { return stopping || end <= uploadedEnd[std::size_t(first / slicesPerTexture)] + heldSlices; });
+                        const std::int64_t& uploaded = uploadedEnd[std::size_t(first / slicesPerTexture)];
+                        changed.wait(lock, [&] { return stopping || end <= uploaded + heldSlices; });
                     }
                     {
                         std::lock_guard lock(mutex);
@@ -445,7 +456,8 @@ MtlTexturesTuple create2DTextureArray_cgImages(const std::shared_ptr<mtl::Device
         auto d = descriptor;
         d.arrayLength = std::size_t(runEnd - runFirst);
         auto texture = beside ? device->makeTextureBeside(d) : device->makeTexture(d);
-        if (!texture) qm::fatal("MetalHelper: the device made no texture of " + std::to_string(d.arrayLength) + " slices");
+        if (!texture)
+            qm::fatal("MetalHelper: the device made no texture of " + std::to_string(d.arrayLength) + " slices");
         auto& run = *staging[k];
         RunFile* file = persisting ? files[k].get() : nullptr;
         for (std::int64_t first = runFirst; first < runEnd; first += chunkSlices) {
@@ -459,8 +471,9 @@ MtlTexturesTuple create2DTextureArray_cgImages(const std::shared_ptr<mtl::Device
             }
             std::uint8_t* bytes = slicePointer(first);
             const std::size_t slices = std::size_t(end - first), chunkBytes = slices * sliceBytes;
-            if (beside) texture->replaceSlicesBeside(region, 0, std::size_t(first - runFirst), slices, bytes, rowBytes, sliceBytes);
-            else texture->replaceSlices(region, 0, std::size_t(first - runFirst), slices, bytes, rowBytes, sliceBytes);
+            const std::size_t at = std::size_t(first - runFirst);
+            if (beside) texture->replaceSlicesBeside(region, 0, at, slices, bytes, rowBytes, sliceBytes);
+            else texture->replaceSlices(region, 0, at, slices, bytes, rowBytes, sliceBytes);
             if (file && file->ok() && !run.fileBacked()) file->append(bytes, chunkBytes);
             run.uploaded(bytes, chunkBytes);
             if (!draws) {
