@@ -2,13 +2,16 @@
 // written to the disk cache) against loaded warm from that cache, with the resident
 // memory the process gains by holding the bundle, which should be the texture bytes once
 // and no second copy. The cold build is set against a plain libpng decode of the same
-// files on as many threads as the build uses (raw_decode_ms, cold_per_raw_decode); both
-// runs report the resident memory after the build or load (rss_MB) and its peak during
-// it (peak_rss_MB) against the texture bytes × 1.1 + 64 MiB (memory_bound_MB). The brand folder is $BLINKVISTA_BENCH_FOLDER, or the bundle's
+// files on as many threads as the build uses (raw_decode_ms, cold_per_raw_decode) and
+// against what making and filling the same textures alone needs (gpu_floor_ms,
+// gpu_floor_per_raw_decode); both runs report the resident memory after the build or
+// load (rss_MB) and its peak during it (peak_rss_MB) against the texture bytes × 1.1 +
+// 64 MiB (memory_bound_MB). The brand folder is $BLINKVISTA_BENCH_FOLDER, or the bundle's
 // EmojiAssets/NotoEmoji/160. Caches and defaults go to a temporary folder. Runs on
 // Mesa's software renderer unless LIBGL_ALWAYS_SOFTWARE is set otherwise.
 #include "BenchSupport.h"
 
+#include "Emojis/Metal/MetalHelper.h"
 #include "Emojis/MetalManager.h"
 #include "Emojis/assetSources/AssetSourzeDir.h"
 #include "foundation/Bundle.h"
@@ -117,6 +120,40 @@ double rawParallelDecodeSeconds(const AnyAssetSource& source) {
 
 void settleGpu() { bench::settleGpu(*fixture().device); }
 
+// What making and filling the bundle's textures alone needs, as the builder does it (each
+// run on a thread of its own, every other one on the context beside the GPU thread), in
+// the builder's chunks from memory that is already resident; the seconds of wall time.
+double gpuFloorSeconds(std::int64_t slices) {
+    auto& device = *fixture().device;
+    const std::size_t side = 160, sliceBytes = side * side * 4;
+    const std::vector<std::uint8_t> chunk(std::size_t(MetalHelper::chunkSlices) * sliceBytes, 0x5a);
+    const auto region = mtl::Region::make2D(0, 0, side, side);
+    const auto runs = MetalHelper::runs(slices);
+    std::vector<std::shared_ptr<mtl::Texture>> textures(runs.size());
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < runs.size(); ++k)
+        threads.emplace_back([&, k] {
+            const bool beside = k % 2 == 1;
+            mtl::TextureDescriptor d;
+            d.textureType = mtl::TextureType::type2DArray;
+            d.width = d.height = side;
+            d.arrayLength = std::size_t(runs[k].second - runs[k].first);
+            auto texture = beside ? device.makeTextureBeside(d) : device.makeTexture(d);
+            for (std::size_t s = 0; s < d.arrayLength; s += std::size_t(MetalHelper::chunkSlices)) {
+                const std::size_t n = std::min(d.arrayLength - s, std::size_t(MetalHelper::chunkSlices));
+                if (beside) texture->replaceSlicesBeside(region, 0, s, n, chunk.data(), side * 4, sliceBytes);
+                else texture->replaceSlices(region, 0, s, n, chunk.data(), side * 4, sliceBytes);
+            }
+            textures[k] = std::move(texture);
+        });
+    for (auto& t : threads) t.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    textures.clear();
+    settleGpu();
+    return seconds;
+}
+
 std::unique_ptr<MetalManager> manager() {
     auto& f = fixture();
     return std::make_unique<MetalManager>(f.device, nullptr, MetalManager::EmojisConfiguration{82, "NOAPPLE", {}},
@@ -146,14 +183,17 @@ void BM_ColdBuild(benchmark::State& state) {
         bundle.reset();
         state.ResumeTiming();
     }
-    double raw = 1e300;
+    double raw = 1e300, floor = 1e300;
     for (int i = 0; i < 2; ++i) raw = std::min(raw, rawParallelDecodeSeconds(*f.source));
+    for (int i = 0; i < 2; ++i) floor = std::min(floor, gpuFloorSeconds(slices));
     const double textureBytes = double(slices) * 102'400;
     state.counters["slices"] = double(slices);
     state.counters["MB_written"] = textureBytes / 1e6;
     state.counters["threads"] = double(std::max(1u, std::thread::hardware_concurrency()));
     state.counters["raw_decode_ms"] = raw * 1e3;
     state.counters["cold_per_raw_decode"] = build / raw;
+    state.counters["gpu_floor_ms"] = floor * 1e3;
+    state.counters["gpu_floor_per_raw_decode"] = floor / raw;
     state.counters["texture_MB"] = textureBytes / 1e6;
     state.counters["rss_MB"] = after / 1e6;
     state.counters["peak_rss_MB"] = peak / 1e6;

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace cg {
 
 namespace {
@@ -45,11 +47,15 @@ std::optional<ImageSource> ImageSource::create(std::span<const std::uint8_t> dat
     return create(std::vector<std::uint8_t>(data.begin(), data.end()));
 }
 
-std::optional<ImageSource> ImageSource::create(const std::filesystem::path& file, std::uint64_t maxBytes) {
+std::optional<ImageSource> ImageSource::create(const std::filesystem::path& file, std::uint64_t maxBytes,
+                                               MissingFile missing) {
     std::vector<std::uint8_t> bytes;
     try {
         bytes = ns::readData(file, maxBytes);
     } catch (const ns::FileError& e) {
+        // Asked only once the open has failed, so that a file that is there costs no stat.
+        struct stat info {};
+        if (missing == MissingFile::quiet && ::stat(file.c_str(), &info) != 0) return std::nullopt;
         logger().error("☢️ Cannot read the image file \"%{public}s\": %{public}s", file.string(), e.code().message());
         return std::nullopt;
     }

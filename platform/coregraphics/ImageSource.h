@@ -30,8 +30,11 @@ public:
     // What one image file may weigh unless the caller allows more (a sprite sheet does).
     static constexpr std::uint64_t fileReadLimit = 32ull << 20;
     // CGImageSourceCreateWithURL: none (with a log line) when the file cannot be read, is
-    // no regular file or is larger than maxBytes.
-    static std::optional<ImageSource> create(const std::filesystem::path& file, std::uint64_t maxBytes = fileReadLimit);
+    // no regular file or is larger than maxBytes. With MissingFile::quiet a file that is
+    // not there (as a stat finds it) gives none without a log line.
+    enum class MissingFile { logged, quiet };
+    static std::optional<ImageSource> create(const std::filesystem::path& file, std::uint64_t maxBytes = fileReadLimit,
+                                             MissingFile missing = MissingFile::logged);
 
     // The type identifier found from the data's signature (kUTTypePNG, …), or none.
     std::optional<std::string> type() const;

@@ -23,10 +23,26 @@ void cairoToRgba(const std::uint8_t* argb32, std::uint8_t* rgba, std::size_t cou
     }
 }
 
+// Four pixels at a time, widened to 16-bit lanes: every decoded image passes through here.
+// No branch on opaque pixels is needed, as premultiply(v, 255) == v; alpha itself is
+// taken over unchanged. The bytes are those of premultiply() for every input.
 void premultiplyInPlace(std::uint8_t* rgba, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i, rgba += 4) {
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+    using Words = std::uint16_t __attribute__((vector_size(32)));
+    constexpr Words alphaLanes = {0, 0, 0, 0xffff, 0, 0, 0, 0xffff, 0, 0, 0, 0xffff, 0, 0, 0, 0xffff};
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4, rgba += 16) {
+        Bytes in;
+        std::memcpy(&in, rgba, sizeof in);
+        const Words v = __builtin_convertvector(in, Words);
+        const Words a = __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+        const Words t = v * a + 128;
+        const Words p = (t + (t >> 8)) >> 8;
+        const Bytes out = __builtin_convertvector((p & ~alphaLanes) | (v & alphaLanes), Bytes);
+        std::memcpy(rgba, &out, sizeof out);
+    }
+    for (; i < count; ++i, rgba += 4) {
         const std::uint8_t a = rgba[3];
-        if (a == 255) continue;
         rgba[0] = premultiply(rgba[0], a);
         rgba[1] = premultiply(rgba[1], a);
         rgba[2] = premultiply(rgba[2], a);

@@ -182,7 +182,7 @@ AtomicFile::AtomicFile(fs::path target, mode_t mode) : target_(std::move(target)
     // O_NOFOLLOW refuse whatever was planted anyway.
     for (int attempt = 0; attempt < 8 && fd_ < 0; ++attempt) {
         temporary_ = folder / (temporaryPrefix(target_) + std::to_string(::getpid()) + "-" + randomHex());
-        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        fd_ = ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd_ < 0 && errno != EEXIST) break;
     }
     if (fd_ < 0) {

@@ -81,6 +81,9 @@ public:
 
     const std::filesystem::path& target() const { return target_; }
     const std::filesystem::path& temporary() const { return temporary_; }
+    // The temporary file, open for reading and writing (-1 once committed or discarded),
+    // for writers that place bytes themselves (pwrite, a shared mapping).
+    int descriptor() const { return fd_; }
     void append(std::span<const std::uint8_t> bytes);
     void commit();
     // Removes the temporary file now; the target stays as it was.

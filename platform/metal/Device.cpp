@@ -95,7 +95,11 @@ std::shared_ptr<Buffer> Device::makeBuffer(const void* bytes, std::size_t length
     return buffer;
 }
 
-std::shared_ptr<Texture> Device::makeTexture(const TextureDescriptor& d) {
+std::shared_ptr<Texture> Device::makeTexture(const TextureDescriptor& d) { return makeTexture(d, false); }
+
+std::shared_ptr<Texture> Device::makeTextureBeside(const TextureDescriptor& d) { return makeTexture(d, true); }
+
+std::shared_ptr<Texture> Device::makeTexture(const TextureDescriptor& d, bool beside) {
     auto& context = gpu();
     const auto format = detail::glFormat(d.pixelFormat);
     auto refuse = [&](const char* why) -> std::shared_ptr<Texture> {
@@ -114,7 +118,7 @@ std::shared_ptr<Texture> Device::makeTexture(const TextureDescriptor& d) {
         return refuse("more slices than the GPU allows");
     if (d.mipmapLevelCount > std::size_t(std::bit_width(std::max(d.width, d.height))))
         return refuse("more mipmap levels than the size has");
-    GLuint id = context.run([&] {
+    const auto make = [&] {
         GLuint name = 0;
         const GLenum target = d.textureType == TextureType::type2DArray ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D;
         glCreateTextures(target, 1, &name);
@@ -130,7 +134,8 @@ std::shared_ptr<Texture> Device::makeTexture(const TextureDescriptor& d) {
         glTextureParameteri(name, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTextureParameteri(name, GL_TEXTURE_MAX_LEVEL, GLint(d.mipmapLevelCount - 1));
         return name;
-    });
+    };
+    const GLuint id = beside ? context.runBeside(make) : context.run(make);
     return std::make_shared<Texture>(shared_from_this(), d,
                                      detail::GlObject(gpuShared(), detail::GlKind::texture, id));
 }

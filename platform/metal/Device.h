@@ -47,6 +47,10 @@ public:
     std::shared_ptr<Buffer> makeBuffer(const void* bytes, std::size_t length,
                                        ResourceOptions options = storageModeShared);
     std::shared_ptr<Texture> makeTexture(const TextureDescriptor& descriptor);
+    // The same, made on a second context beside the GPU thread, so that making a large
+    // texture neither waits for the GPU thread nor holds it up; fill it with
+    // Texture::replaceSlicesBeside before any command buffer uses it.
+    std::shared_ptr<Texture> makeTextureBeside(const TextureDescriptor& descriptor);
     std::shared_ptr<DepthStencilState> makeDepthStencilState(const DepthStencilDescriptor& descriptor);
 
     // Throw mtl::Error with the reason (Swift's `try`).
@@ -60,6 +64,7 @@ public:
 
 private:
     friend std::shared_ptr<Device> addDeviceForTesting(std::string name, bool lowPower);
+    std::shared_ptr<Texture> makeTexture(const TextureDescriptor& descriptor, bool beside);
 
     std::string name_;
     bool lowPower_;

@@ -68,6 +68,18 @@ void Texture::replaceRegion(const Region& region, std::size_t mipmapLevel, std::
 void Texture::replaceSlices(const Region& region, std::size_t mipmapLevel, std::size_t firstSlice,
                             std::size_t sliceCount, const void* bytes, std::size_t bytesPerRow,
                             std::size_t bytesPerImage) {
+    replaceSlices(region, mipmapLevel, firstSlice, sliceCount, bytes, bytesPerRow, bytesPerImage, false);
+}
+
+void Texture::replaceSlicesBeside(const Region& region, std::size_t mipmapLevel, std::size_t firstSlice,
+                                  std::size_t sliceCount, const void* bytes, std::size_t bytesPerRow,
+                                  std::size_t bytesPerImage) {
+    replaceSlices(region, mipmapLevel, firstSlice, sliceCount, bytes, bytesPerRow, bytesPerImage, true);
+}
+
+void Texture::replaceSlices(const Region& region, std::size_t mipmapLevel, std::size_t firstSlice,
+                            std::size_t sliceCount, const void* bytes, std::size_t bytesPerRow,
+                            std::size_t bytesPerImage, bool beside) {
     if (sliceCount == 0) return;
     checkRegion(region, mipmapLevel, firstSlice, "replaceSlices");
     checkRegion(region, mipmapLevel, firstSlice + sliceCount - 1, "replaceSlices");
@@ -83,7 +95,7 @@ void Texture::replaceSlices(const Region& region, std::size_t mipmapLevel, std::
         return replaceRegion(region, mipmapLevel, 0, bytes, bytesPerRow, bytesPerImage);
     }
     const auto format = detail::glFormat(descriptor_.pixelFormat);
-    device_->gpu().run([&] {
+    const auto upload = [&] {
         glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(bytesPerRow / bpp));
         glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, GLint(bytesPerImage / bytesPerRow));
         glTextureSubImage3D(gl_.id(), GLint(mipmapLevel), GLint(region.origin.x), GLint(region.origin.y),
@@ -91,7 +103,9 @@ void Texture::replaceSlices(const Region& region, std::size_t mipmapLevel, std::
                             GLsizei(sliceCount), format.format, format.type, bytes);
         glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, 0);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    });
+    };
+    if (beside) device_->gpu().runBeside(upload);
+    else device_->gpu().run(upload);
 }
 
 void Texture::replaceRegion(const Region& region, std::size_t mipmapLevel, const void* bytes,

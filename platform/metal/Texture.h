@@ -58,6 +58,11 @@ public:
     // holds whole rows of at least the region's height.
     void replaceSlices(const Region& region, std::size_t mipmapLevel, std::size_t firstSlice, std::size_t sliceCount,
                        const void* bytes, std::size_t bytesPerRow, std::size_t bytesPerImage);
+    // The same on the context beside the GPU thread (see Device::makeTextureBeside): not
+    // ordered after committed command buffers, so only for a texture none of them uses.
+    void replaceSlicesBeside(const Region& region, std::size_t mipmapLevel, std::size_t firstSlice,
+                             std::size_t sliceCount, const void* bytes, std::size_t bytesPerRow,
+                             std::size_t bytesPerImage);
 
     // Reads the region of one slice into bytes whose rows are bytesPerRow apart.
     void getBytes(void* bytes, std::size_t bytesPerRow, std::size_t bytesPerImage, const Region& region,
@@ -73,6 +78,9 @@ public:
     void checkRegion(const Region& region, std::size_t mipmapLevel, std::size_t slice, const char* what) const;
 
 private:
+    void replaceSlices(const Region& region, std::size_t mipmapLevel, std::size_t firstSlice, std::size_t sliceCount,
+                       const void* bytes, std::size_t bytesPerRow, std::size_t bytesPerImage, bool beside);
+
     std::shared_ptr<Device> device_;
     TextureDescriptor descriptor_;
     detail::GlObject gl_;

@@ -133,6 +133,12 @@ void GpuContext::stop() {
         if (stopping_) return;
         stopping_ = true;
     }
+    {
+        std::lock_guard lock(sideMutex_);
+        sideStopping_ = true;
+    }
+    sideWake_.notify_all();
+    if (sideThread_.joinable()) sideThread_.join();
     wake_.notify_all();
     if (!thread_.joinable()) return;
     // The last owner may go inside a completion handler; the thread then ends by itself.
@@ -142,6 +148,70 @@ void GpuContext::stop() {
 
 GpuContext::~GpuContext() {
     if (thread_.joinable()) thread_.detach();
+    if (sideThread_.joinable()) sideThread_.detach();
+}
+
+bool GpuContext::startSide() {
+    std::unique_lock lock(sideMutex_);
+    if (sideTried_ || sideStopping_) return sideRunning_ && !sideStopping_;
+    sideTried_ = true;
+    std::promise<bool> started;
+    auto result = started.get_future();
+    sideThread_ = std::thread([this, p = std::move(started)]() mutable { sideMain(std::move(p)); });
+    lock.unlock();
+    const bool running = result.get();
+    lock.lock();
+    sideRunning_ = running;
+    if (!running) {
+        lock.unlock();
+        sideThread_.join();
+    }
+    return running;
+}
+
+void GpuContext::sideMain(std::promise<bool> started) {
+    // Made here while the GPU thread may be using its context: sharing needs no current.
+    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5,
+                                 EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    EGLContext context = EGL_NO_CONTEXT;
+    EGLSurface surface = EGL_NO_SURFACE;
+    bool ok = eglBindAPI(EGL_OPENGL_API);
+    if (ok) context = eglCreateContext(display_, config_, context_, attributes);
+    ok = context != EGL_NO_CONTEXT;
+    if (ok && !surfaceless_) {
+        const EGLint pbufferAttributes[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+        surface = eglCreatePbufferSurface(display_, config_, pbufferAttributes);
+        ok = surface != EGL_NO_SURFACE;
+    }
+    ok = ok && eglMakeCurrent(display_, surface, surface, context);
+    if (ok) {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    } else {
+        logger().info("No second GL context beside the GPU thread (%{public}s): its work runs on the GPU thread",
+                      eglErrorText(eglGetError()));
+    }
+    started.set_value(ok);
+    for (;;) {
+        if (!ok) break;
+        std::function<void()> task;
+        {
+            std::unique_lock lock(sideMutex_);
+            sideWake_.wait(lock, [&] { return sideStopping_ || !sideTasks_.empty(); });
+            if (sideTasks_.empty()) break;
+            task = std::move(sideTasks_.front());
+            sideTasks_.pop_front();
+        }
+        // The other context sees the objects' new contents once this work is finished.
+        task();
+        glFinish();
+    }
+    if (context != EGL_NO_CONTEXT) {
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(display_, context);
+    }
+    if (surface != EGL_NO_SURFACE) eglDestroySurface(display_, surface);
+    eglReleaseThread();
 }
 
 void GpuContext::post(std::function<void()> task) {
@@ -305,6 +375,8 @@ std::string GpuContext::startEgl() {
                 continue;
             }
         }
+        config_ = config;
+        surfaceless_ = surfaceless;
         const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5,
                                             EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                             EGL_NONE};

@@ -65,6 +65,30 @@ public:
         return result.get();
     }
 
+    // Runs the function on a second thread whose context shares this one's objects, and
+    // waits for it; its GL work is finished when it returns. Not ordered with the GPU
+    // thread's tasks: only for objects that no queued or committed work uses yet, such
+    // as a new texture being filled. Runs on the GPU thread when no such context can be
+    // made.
+    template <typename F>
+    auto runBeside(F&& f) -> std::invoke_result_t<F> {
+        using R = std::invoke_result_t<F>;
+        if (!startSide()) return run(std::forward<F>(f));
+        auto task = std::make_shared<std::packaged_task<R()>>(std::forward<F>(f));
+        auto result = task->get_future();
+        {
+            std::unique_lock lock(sideMutex_);
+            if (sideStopping_) {
+                lock.unlock();
+                run([task] { (*task)(); });
+                return result.get();
+            }
+            sideTasks_.push_back([task] { (*task)(); });
+        }
+        sideWake_.notify_one();
+        return result.get();
+    }
+
     // Deletes a GL object on the GPU thread (now when called there).
     void releaseLater(GlKind kind, GLuint id);
 
@@ -90,6 +114,8 @@ private:
     std::string startEgl();
     void stopEgl(bool terminate);
     void drainReleases();
+    bool startSide();
+    void sideMain(std::promise<bool> started);
 
     std::thread thread_;
     std::thread::id threadId_;
@@ -104,6 +130,16 @@ private:
     EGLDisplay display_ = EGL_NO_DISPLAY;
     EGLContext context_ = EGL_NO_CONTEXT;
     EGLSurface pbuffer_ = EGL_NO_SURFACE;
+    EGLConfig config_ = nullptr;
+    bool surfaceless_ = false;
+
+    std::mutex sideMutex_;
+    std::condition_variable sideWake_;
+    std::deque<std::function<void()>> sideTasks_;
+    std::thread sideThread_;
+    bool sideTried_ = false;
+    bool sideRunning_ = false;
+    bool sideStopping_ = false;
     Display* xDisplay_ = nullptr;
     EglPlatform platform_ = EglPlatform::surfaceless;
     std::string rendererName_;

@@ -3,11 +3,17 @@
 #include "TextureTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include "coregraphics/Context.h"
+
 #include <atomic>
+#include <csignal>
+#include <random>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -159,6 +165,61 @@ TEST_F(MetalHelperTest, aConcurrentProviderGivesWhatOneThreadGives) {
         }
 }
 
+// The image drawn into a bitmap of the slice's size with the copy blend, as the builder
+// has always drawn slices.
+std::vector<std::uint8_t> drawnThroughBitmap(const cg::Image& image, int width, int height, bool flip) {
+    auto context = cg::Context::makeBitmap(width, height);
+    if (flip) {
+        context->translateBy(0, cg::Float(height));
+        context->scaleBy(1, -1);
+    }
+    context->setBlendMode(cg::BlendMode::copy);
+    context->draw(image, {0, 0, cg::Float(width), cg::Float(height)});
+    const auto drawn = context->makeImage();
+    return {drawn->bytes().begin(), drawn->bytes().end()};
+}
+
+// Images of the slice's size are copied rather than drawn: their slices, in the file and
+// the texture, hold what the bitmap gives, whatever the bytes (colour under zero alpha,
+// values above their alpha) and rows (a cropped image), flipped or not, on any thread.
+TEST_F(MetalHelperTest, anImageOfTheSliceSizeGivesWhatTheBitmapDraws) {
+    const int width = 24, height = 16;
+    std::mt19937 random(20);
+    std::vector<cg::ImagePtr> images;
+    for (int n = 0; n < 9; ++n) {
+        std::vector<std::uint8_t> bytes(std::size_t(width * height * 4));
+        for (std::size_t p = 0; p < bytes.size(); p += 4) {
+            const std::uint8_t a = n % 3 == 2 ? std::uint8_t(random() % 2 * 255) : std::uint8_t(random());
+            for (std::size_t c = 0; c < 3; ++c)
+                bytes[p + c] = n % 3 == 0 ? std::uint8_t(a == 0 ? 0 : random() % (a + 1u)) : std::uint8_t(random());
+            bytes[p + 3] = a;
+        }
+        images.push_back(cg::Image::make(width, height, std::move(bytes)));
+    }
+    images.push_back(solid({9, 8, 7, 200}, width + 9, height + 5)->cropping({3, 2, double(width), double(height)}));
+    ASSERT_EQ(images.back()->width(), width);
+    ASSERT_GT(images.back()->bytesPerRow(), std::size_t(width) * 4);
+    for (bool flip : {false, true})
+        for (bool concurrent : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "flip " << flip << ", concurrent " << concurrent);
+            bvtest::TempDir dir;
+            auto tuple = create2DTextureArray_cgImages(
+                device_, {double(width), double(height)}, flip, [&](std::int64_t) { return dir / "t0.bin"; },
+                std::int64_t(images.size()), [&](std::int64_t i) { return images[std::size_t(i)]; }, concurrent);
+            ASSERT_TRUE(tuple.persisted);
+            const auto file = bvtest::readFile(dir / "t0.bin");
+            const std::size_t sliceBytes = std::size_t(width * height * 4);
+            ASSERT_EQ(file.size(), images.size() * sliceBytes);
+            for (std::size_t n = 0; n < images.size(); ++n) {
+                SCOPED_TRACE(n);
+                const auto expected = drawnThroughBitmap(*images[n], width, height, flip);
+                EXPECT_TRUE(std::equal(expected.begin(), expected.end(),
+                                       reinterpret_cast<const std::uint8_t*>(file.data()) + n * sliceBytes));
+                EXPECT_EQ(texturetest::sliceBytes(*tuple.textures[0], n), expected);
+            }
+        }
+}
+
 // A provider that throws on another thread throws on the caller's, and leaves no file.
 TEST_F(MetalHelperTest, aFailingConcurrentProviderThrowsOnTheCallersThread) {
     bvtest::TempDir dir;
@@ -261,6 +322,39 @@ TEST_F(MetalHelperTest, releasedPagesStillHoldTheirBytes) {
         bytes->releasePages(1 << 20, 10);
         EXPECT_EQ(std::string(bytes->bytes().begin(), bytes->bytes().end()), text);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A run file that cannot take the run's length (here a file size limit) is neither
+// reserved nor written: the slices still reach the texture, nothing stays on disk, and
+// the call says it did not persist.
+TEST_F(MetalHelperTest, aRunFileThatCannotGrowLeavesNoFileAndTheTextureWhole) {
+    const std::size_t slice = 16 * 16 * 4;
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = old;
+    limited.rlim_cur = 3 * slice + 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    for (bool concurrent : {false, true}) {
+        SCOPED_TRACE(concurrent);
+        bvtest::TempDir dir;
+        auto tuple = create2DTextureArray_cgImages(
+            device_, {16, 16}, false, [&](std::int64_t) { return dir / "t0.bin"; }, 8,
+            [](std::int64_t i) { return solid(colourOf(i), 16, 16); }, concurrent);
+        EXPECT_FALSE(tuple.persisted);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+        ASSERT_EQ(tuple.textures.size(), 1u);
+        for (int i : {0, 7}) {
+            const auto c = colourOf(i);
+            EXPECT_EQ(texturetest::sliceImage(*tuple.textures[0], std::size_t(i))->pixel(15, 15), c);
+        }
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
 }
 
 }  // namespace

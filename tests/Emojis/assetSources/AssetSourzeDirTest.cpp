@@ -235,3 +235,47 @@ TEST(AssetSourzeDirTest, foldersPipesDevicesAndHugeFilesInAnImagesPlaceAreNoImag
 }
 
 }  // namespace
+
+namespace {
+
+// A file that is not there is a missing image, which is no error and has no log line;
+// one that is there and cannot be read or decoded says so, naming the file.
+TEST(AssetSourzeDirTest, aMissingImageIsNoneWithoutALogLineAndAnUnreadableOneIsLogged) {
+    bvtest::TempDir dir;
+    const auto folder = folderOf(dir, {"1f600.png", "1f601.png", "1f602.png"});
+    bvtest::writeFile(folder / "1f601.png", "no png at all");
+    fs::resize_file(folder / "1f602.png", 0);
+    fs::create_directory(folder / "1f603.png");
+    fs::create_symlink(folder / "gone.png", folder / "1f604.png");
+    fs::create_symlink(folder / "1f605.png", folder / "1f605.png");
+    ASSERT_EQ(::mkfifo((folder / "1f607.png").c_str(), 0600), 0);
+    const Dir source(folder);
+    struct Case {
+        std::uint32_t scalar;
+        bool image;
+        std::vector<std::pair<oslog::Level, std::string>> lines;  // "%" stands for the file's path
+    };
+    const auto couldNotLoad = std::pair(oslog::Level::error, std::string("Could not load % although marked as existing."));
+    const Case cases[] = {
+        {0x1F600, true, {}},
+        {0x1F601, false, {{oslog::Level::error, "☢️ \"%\" holds no image of a known kind"}, couldNotLoad}},
+        {0x1F602, false, {{oslog::Level::error, "☢️ The image file \"%\" is empty or unreadable"}, couldNotLoad}},
+        {0x1F603, false, {{oslog::Level::error, "☢️ Cannot read the image file \"%\": Is a directory"}, couldNotLoad}},
+        {0x1F604, false, {}},  // a link to nothing
+        {0x1F605, false, {}},  // a link to itself
+        {0x1F606, false, {}},
+        {0x1F607, false, {{oslog::Level::error, "☢️ Cannot read the image file \"%\": Not a regular file"}, couldNotLoad}},
+    };
+    for (const auto& c : cases) {
+        const EmojiIdentifier eid({c.scalar});
+        SCOPED_TRACE(eid.description());
+        oslog::Capture log;
+        EXPECT_EQ(source.image(eid) != nullptr, c.image);
+        std::vector<std::pair<oslog::Level, std::string>> expected, lines;
+        for (auto [level, text] : c.lines) expected.emplace_back(level, text.replace(text.find('%'), 1, source.url(eid).string()));
+        for (const auto& record : log.records()) lines.emplace_back(record.level, record.message);
+        EXPECT_EQ(lines, expected);
+    }
+}
+
+}  // namespace

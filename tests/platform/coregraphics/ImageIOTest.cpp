@@ -302,6 +302,23 @@ TEST(ImageSourceTest, unreadableFilesGiveNoSource) {
     EXPECT_TRUE(log.contains("missing.png"));
 }
 
+// Quiet about a file that is not there, and only about that.
+TEST(ImageSourceTest, aQuietMissingFileGivesNoSourceWithoutALogLine) {
+    bvtest::TempDir dir;
+    std::ofstream(dir / "empty.png").close();
+    std::filesystem::create_directory(dir / "folder.png");
+    std::filesystem::create_symlink(dir / "gone.png", dir / "dangling.png");
+    struct Case { const char* name; bool logged; };
+    const Case cases[] = {{"missing.png", false}, {"dangling.png", false}, {"empty.png", true}, {"folder.png", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        oslog::Capture log;
+        EXPECT_FALSE(cg::ImageSource::create(dir / c.name, cg::ImageSource::fileReadLimit, cg::ImageSource::MissingFile::quiet));
+        EXPECT_EQ(log.records().size(), c.logged ? 1u : 0u);
+        EXPECT_EQ(log.contains((dir / c.name).string()), c.logged);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -73,6 +76,64 @@ TEST(PixelConversionTest, premultipliedValuesSurviveStraightAlpha) {
     for (int a = 0; a < 256; ++a)
         for (int v = 0; v < 256; ++v)
             ASSERT_EQ(cg::pixels::premultiply(std::uint8_t(v), std::uint8_t(a)), int(std::lround(v * a / 255.0)));
+}
+
+// Decoded images are premultiplied in runs of pixels; each pixel must come out as
+// round(value × alpha / 255) with its alpha kept, wherever it stands in the run, and
+// nothing past the run may change.
+TEST(PixelConversionTest, premultiplyingInPlaceGivesEachPixelsRoundedProducts) {
+    struct Case { std::array<std::uint8_t, 4> straight, premultiplied; };
+    const Case cases[] = {
+        {{0, 0, 0, 0}, {0, 0, 0, 0}},              {{255, 255, 255, 0}, {0, 0, 0, 0}},
+        {{1, 128, 254, 0}, {0, 0, 0, 0}},          {{37, 200, 99, 0}, {0, 0, 0, 0}},
+        {{255, 0, 127, 0}, {0, 0, 0, 0}},          {{0, 0, 0, 1}, {0, 0, 0, 1}},
+        {{255, 255, 255, 1}, {1, 1, 1, 1}},        {{1, 128, 254, 1}, {0, 1, 1, 1}},
+        {{37, 200, 99, 1}, {0, 1, 0, 1}},          {{255, 0, 127, 1}, {1, 0, 0, 1}},
+        {{0, 0, 0, 127}, {0, 0, 0, 127}},          {{255, 255, 255, 127}, {127, 127, 127, 127}},
+        {{1, 128, 254, 127}, {0, 64, 127, 127}},   {{37, 200, 99, 127}, {18, 100, 49, 127}},
+        {{255, 0, 127, 127}, {127, 0, 63, 127}},   {{0, 0, 0, 128}, {0, 0, 0, 128}},
+        {{255, 255, 255, 128}, {128, 128, 128, 128}}, {{1, 128, 254, 128}, {1, 64, 127, 128}},
+        {{37, 200, 99, 128}, {19, 100, 50, 128}},  {{255, 0, 127, 128}, {128, 0, 64, 128}},
+        {{0, 0, 0, 254}, {0, 0, 0, 254}},          {{255, 255, 255, 254}, {254, 254, 254, 254}},
+        {{1, 128, 254, 254}, {1, 127, 253, 254}},  {{37, 200, 99, 254}, {37, 199, 99, 254}},
+        {{255, 0, 127, 254}, {254, 0, 127, 254}},  {{0, 0, 0, 255}, {0, 0, 0, 255}},
+        {{255, 255, 255, 255}, {255, 255, 255, 255}}, {{1, 128, 254, 255}, {1, 128, 254, 255}},
+        {{37, 200, 99, 255}, {37, 200, 99, 255}},  {{255, 0, 127, 255}, {255, 0, 127, 255}},
+    };
+    constexpr std::size_t n = std::size(cases);
+    // Every run length, and every case at every position of the run's groups of pixels.
+    for (std::size_t shift = 0; shift < 4; ++shift)
+        for (std::size_t count = 0; count <= n; ++count) {
+            SCOPED_TRACE(testing::Message() << "shift " << shift << ", count " << count);
+            std::vector<std::uint8_t> pixels;
+            for (std::size_t i = 0; i < n; ++i) {
+                const auto& c = cases[(i + shift) % n].straight;
+                pixels.insert(pixels.end(), c.begin(), c.end());
+            }
+            cg::pixels::premultiplyInPlace(pixels.data(), count);
+            for (std::size_t i = 0; i < n; ++i) {
+                const auto& c = cases[(i + shift) % n];
+                const auto& expected = i < count ? c.premultiplied : c.straight;
+                ASSERT_TRUE(std::equal(expected.begin(), expected.end(), pixels.begin() + std::ptrdiff_t(4 * i)))
+                    << "pixel " << i << " from " << int(c.straight[0]) << " " << int(c.straight[1]) << " "
+                    << int(c.straight[2]) << " " << int(c.straight[3]);
+            }
+        }
+    // Every value under every alpha, in each colour channel.
+    std::vector<std::uint8_t> pixels;
+    for (int a = 0; a < 256; ++a)
+        for (int v = 0; v < 256; ++v)
+            pixels.insert(pixels.end(), {std::uint8_t(v), std::uint8_t(255 - v), std::uint8_t(v ^ 0x5a), std::uint8_t(a)});
+    cg::pixels::premultiplyInPlace(pixels.data(), pixels.size() / 4);
+    for (int a = 0; a < 256; ++a)
+        for (int v = 0; v < 256; ++v) {
+            const std::uint8_t* p = &pixels[std::size_t(a * 256 + v) * 4];
+            const auto alpha = std::uint8_t(a);
+            ASSERT_EQ(p[0], cg::pixels::premultiply(std::uint8_t(v), alpha)) << v << " / " << a;
+            ASSERT_EQ(p[1], cg::pixels::premultiply(std::uint8_t(255 - v), alpha)) << v << " / " << a;
+            ASSERT_EQ(p[2], cg::pixels::premultiply(std::uint8_t(v ^ 0x5a), alpha)) << v << " / " << a;
+            ASSERT_EQ(p[3], a);
+        }
 }
 
 TEST(PixelConversionTest, cairoWordsHoldAlphaRedGreenBlue) {

@@ -1,6 +1,9 @@
 // Uploads and read-backs of 2D and 2D-array textures, and their bounds.
 #include "GpuFixture.h"
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <numeric>
 
 namespace gputest {
@@ -64,6 +67,40 @@ TEST_F(TextureTest, aRunOfSlicesLandsInOneUpload) {
                  "slice 5 out of range");
     EXPECT_DEATH(texture->replaceSlices(mtl::Region::make2D(0, 0, 3, 2), 0, 0, 2, bytes.data(), 12, 12),
                  "bytesPerImage too small");
+}
+
+// A texture made and filled beside the GPU thread, while that thread is held by other
+// work, holds the bytes when the GPU thread reads it afterwards.
+TEST_F(TextureTest, aTextureMadeAndFilledBesideTheGpuThreadIsSeenByIt) {
+    mtl::TextureDescriptor d;
+    d.textureType = mtl::TextureType::type2DArray;
+    d.pixelFormat = mtl::PixelFormat::rgba8Unorm;
+    d.width = 3;
+    d.height = 2;
+    d.arrayLength = 4;
+    const std::size_t image = 3 * 2 * 4;
+    std::vector<std::uint8_t> run(4 * image);
+    std::iota(run.begin(), run.end(), std::uint8_t(9));
+
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> gpuThreadWaitedInVain = false;
+    // Far longer than the work beside takes: it runs out only if that work queued behind it.
+    device_->gpu().post([released, &gpuThreadWaitedInVain] {
+        gpuThreadWaitedInVain = released.wait_for(std::chrono::seconds(20)) == std::future_status::timeout;
+    });
+    auto texture = device_->makeTextureBeside(d);
+    ASSERT_NE(texture, nullptr);
+    texture->replaceSlicesBeside(mtl::Region::make2D(0, 0, 3, 2), 0, 0, 4, run.data(), 12, image);
+    release.set_value();
+    device_->gpu().run([] {});
+    EXPECT_FALSE(gpuThreadWaitedInVain);
+    for (std::size_t slice = 0; slice < 4; ++slice) {
+        SCOPED_TRACE(slice);
+        const std::vector<std::uint8_t> expected(run.begin() + std::ptrdiff_t(slice * image),
+                                                 run.begin() + std::ptrdiff_t((slice + 1) * image));
+        EXPECT_EQ(readBytes(*texture, slice), expected);
+    }
 }
 
 TEST_F(TextureTest, partialRegionsWithPaddedRowsLandInPlace) {

@@ -11,7 +11,9 @@
 #include <condition_variable>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <cmath>
 #include <cstdint>
@@ -110,9 +112,28 @@ public:
         if (!ok_) return;
         try {
             file_->commit();
+            committed_ = true;
         } catch (const ns::FileError& e) {
             fail("rename", e);
         }
+    }
+    bool committed() const { return committed_; }
+    void failWriting(int code) {
+        fail("write", ns::FileError("written", target_, std::error_code(code, std::generic_category())));
+    }
+    int descriptor() const { return ok_ ? file_->descriptor() : -1; }
+    // Gives the file its length with its blocks reserved, so that bytes written through
+    // a mapping cannot run out of space; false when the file system cannot.
+    bool reserve(std::size_t length) {
+        return ok_ && ::fallocate(file_->descriptor(), 0, 0, off_t(length)) == 0;
+    }
+    // Back to empty, for append to write the bytes instead.
+    void unreserve() {
+        if (ok_ && ::ftruncate(file_->descriptor(), 0) != 0) ok_ = false;
+    }
+    // Lets the kernel write these bytes out now, so that the commit's sync has little left.
+    void startWriting(std::size_t offset, std::size_t length) const {
+        ::sync_file_range(file_->descriptor(), off_t(offset), off_t(length), SYNC_FILE_RANGE_WRITE);
     }
     // Removes only this process's temporary file: the target may be another's.
     void discard() {
@@ -131,6 +152,73 @@ private:
     std::filesystem::path target_;
     std::optional<ns::AtomicFile> file_;
     bool ok_ = true;
+    bool committed_ = false;
+};
+
+// Where one run's slices are uploaded from. Drawing threads write them into the run's
+// file at their offsets, and the upload reads them back through a mapping from the
+// page cache, so that drawn slices wait in the page cache rather than in the process;
+// without a usable file, they are drawn into memory.
+class RunStaging {
+public:
+    RunStaging(std::size_t length, RunFile* file) : length_(length) {
+        if (length_ == 0) return;
+        if (file && file->reserve(length_)) {
+            void* address = ::mmap(nullptr, length_, PROT_READ, MAP_SHARED, file->descriptor(), 0);
+            if (address != MAP_FAILED) {
+                bytes_ = static_cast<std::uint8_t*>(address);
+                file_ = file;
+                return;
+            }
+            file->unreserve();
+        }
+        void* address = ::mmap(nullptr, length_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (address == MAP_FAILED) throw std::bad_alloc();
+        bytes_ = static_cast<std::uint8_t*>(address);
+    }
+    ~RunStaging() {
+        if (bytes_) ::munmap(bytes_, length_);
+    }
+    RunStaging(const RunStaging&) = delete;
+    RunStaging& operator=(const RunStaging&) = delete;
+
+    // The run's bytes: read-only over the file, or memory to draw into.
+    std::uint8_t* bytes() const { return bytes_; }
+    bool fileBacked() const { return file_ != nullptr; }
+    // File-backed: writes bytes at their offset in the run, from any thread, and lets the
+    // kernel start writing them out; the first failure is kept for failure().
+    void write(std::size_t offset, const std::uint8_t* from, std::size_t length) {
+        while (length > 0 && errno_ == 0) {
+            const ssize_t n = ::pwrite(file_->descriptor(), from, length, off_t(offset));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                int expected = 0;
+                errno_.compare_exchange_strong(expected, n < 0 ? errno : EIO);
+                return;
+            }
+            from += n;
+            offset += std::size_t(n);
+            length -= std::size_t(n);
+            file_->startWriting(offset - std::size_t(n), std::size_t(n));
+        }
+    }
+    int failure() const { return errno_; }
+    // The uploaded bytes leave the process's memory: a file's pages stay in the page
+    // cache; memory pages go, except one shared with bytes not yet uploaded.
+    void uploaded(const std::uint8_t* from, std::size_t length) const {
+        const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+        const auto begin = std::uintptr_t(from), end = std::uintptr_t(from + length);
+        const std::uintptr_t first = file_ ? begin / page * page : (begin + page - 1) / page * page;
+        const std::uintptr_t last =
+            file_ ? std::min((end + page - 1) / page * page, std::uintptr_t(bytes_ + length_)) : end / page * page;
+        if (last > first) ::madvise(reinterpret_cast<void*>(first), std::size_t(last - first), MADV_DONTNEED);
+    }
+
+private:
+    std::size_t length_;
+    std::uint8_t* bytes_ = nullptr;
+    RunFile* file_ = nullptr;
+    std::atomic<int> errno_ = 0;
 };
 
 }  // namespace
@@ -199,27 +287,42 @@ MtlTexturesTuple create2DTextureArray_cgImages(const std::shared_ptr<mtl::Device
     qm::precondition(cgImagesCount >= 0, "MetalHelper: the count must not be negative");
     const PixelSize size = pixelSize(textureSize);
     const std::size_t sliceBytes = size.sliceBytes();
+    const std::size_t rowBytes = size.width * 4;
     const auto region = mtl::Region::make2D(0, 0, size.width, size.height);
-    auto descriptor = arrayDescriptor(size);
+    const auto descriptor = arrayDescriptor(size);
+    const auto runList = runs(cgImagesCount);
 
-    // Slices are drawn into chunks, which go to the file and the GPU whole: one trip to
-    // the GPU thread per chunk. A chunk never spans two runs.
+    // Every run's file is made first. A file that takes the run's length gets the slices
+    // written at their offsets as they are drawn; any other run is drawn into memory, and
+    // its chunks are appended to its file after their upload.
+    bool persisting = static_cast<bool>(persistSlicedTo) && !runList.empty();
+    std::vector<std::unique_ptr<RunFile>> files;
+    for (std::size_t k = 0; persisting && k < runList.size(); ++k) {
+        files.push_back(std::make_unique<RunFile>(persistSlicedTo(std::int64_t(k))));
+        if (!files.back()->ok()) persisting = false;
+    }
+    if (!persisting)
+        for (auto& f : files) f->discard();
+    std::vector<std::unique_ptr<RunStaging>> staging;
+    for (std::size_t k = 0; k < runList.size(); ++k) {
+        const std::size_t length = std::size_t(runList[k].second - runList[k].first) * sliceBytes;
+        staging.push_back(std::make_unique<RunStaging>(length, persisting ? files[k].get() : nullptr));
+    }
+    const auto slicePointer = [&](std::int64_t i) {
+        const std::int64_t k = i / slicesPerTexture;
+        return staging[std::size_t(k)]->bytes() + std::size_t(i - k * slicesPerTexture) * sliceBytes;
+    };
+
+    // Chunks go to the GPU whole, one trip each; a chunk never spans two runs.
     static_assert(slicesPerTexture % chunkSlices == 0);
     const std::int64_t chunkCount = (cgImagesCount + chunkSlices - 1) / chunkSlices;
     const auto chunkEnd = [&](std::int64_t c) { return std::min((c + 1) * chunkSlices, cgImagesCount); };
+    // Slices held in memory (not by a file's pages) that are drawn but not yet uploaded.
+    const std::int64_t heldSlices = 6 * chunkSlices;
+    constexpr std::int64_t unitSlices = 5;
+    static_assert(chunkSlices % unitSlices == 0);
     std::vector<char> missing(std::size_t(cgImagesCount), 0);
 
-    std::size_t workerCount = 0;
-    if (providerIsConcurrent && chunkCount > 0)
-        workerCount = std::size_t(std::clamp<std::int64_t>(std::int64_t(std::thread::hardware_concurrency()), 1,
-                                                            cgImagesCount));
-    // Workers fill the next chunks while the caller writes and uploads the finished one.
-    const std::size_t bufferCount = workerCount > 0 ? 6 : 1;
-    std::vector<std::vector<std::uint8_t>> buffers(
-        bufferCount, std::vector<std::uint8_t>(std::size_t(std::min(chunkSlices, cgImagesCount)) * sliceBytes));
-
-    // One bitmap per drawing thread; every slice is drawn whole with the copy blend, so
-    // its bytes do not depend on what the bitmap held before.
     const auto makeContext = [&] {
         auto context = cg::Context::makeBitmap(int(size.width), int(size.height));
         qm::precondition(context != nullptr, "MetalHelper: could not make the bitmap context");
@@ -231,51 +334,65 @@ MtlTexturesTuple create2DTextureArray_cgImages(const std::shared_ptr<mtl::Device
         return context;
     };
     const cg::Rect whole{0, 0, cg::Float(size.width), cg::Float(size.height)};
-    const auto drawSlice = [&](cg::Context& context, std::int64_t i, std::uint8_t* into) {
-        if (auto image = cgImagesProvider(i)) {
-            context.draw(*image, whole);
-        } else {
+    // Every slice is written whole, so its bytes do not depend on what was drawn before
+    // on the same thread. An image of the slice's size lands as its rows (copying it
+    // unscaled through the bitmap gives the same bytes); others are scaled by the bitmap.
+    const auto drawSlice = [&](std::shared_ptr<cg::Context>& context, std::int64_t i, std::uint8_t* into) {
+        const auto image = cgImagesProvider(i);
+        if (!image) {
             missing[std::size_t(i)] = 1;
-            context.clear(whole);
+            std::memset(into, 0, sliceBytes);
+            return;
         }
-        const auto slice = context.makeImage();
+        if (std::size_t(image->width()) == size.width && std::size_t(image->height()) == size.height) {
+            for (std::size_t y = 0; y < size.height; ++y)
+                std::memcpy(into + y * rowBytes, image->row(int(flip ? size.height - 1 - y : y)).data(), rowBytes);
+            return;
+        }
+        if (!context) context = makeContext();
+        context->draw(*image, whole);
+        const auto slice = context->makeImage();
         const auto bytes = slice->bytes();
         qm::precondition(bytes.size() == sliceBytes, "MetalHelper: a slice image of another size");
         std::memcpy(into, bytes.data(), sliceBytes);
     };
 
+    // Slices first to end, of one run: into the run's memory, or drawn into the
+    // thread's buffer and written to the run's file.
+    const auto produce = [&](RunStaging& run, std::int64_t first, std::int64_t end,
+                             std::shared_ptr<cg::Context>& context, std::vector<std::uint8_t>& buffer) {
+        if (!run.fileBacked()) {
+            for (std::int64_t i = first; i < end; ++i) drawSlice(context, i, slicePointer(i));
+            return;
+        }
+        buffer.resize(std::max(buffer.size(), std::size_t(end - first) * sliceBytes));
+        for (std::int64_t i = first; i < end; ++i)
+            drawSlice(context, i, buffer.data() + std::size_t(i - first) * sliceBytes);
+        run.write(std::size_t(first % slicesPerTexture) * sliceBytes, buffer.data(),
+                  std::size_t(end - first) * sliceBytes);
+    };
+
+    std::size_t workerCount = 0;
+    if (providerIsConcurrent && chunkCount > 0)
+        workerCount = std::size_t(std::clamp<std::int64_t>(std::int64_t(std::thread::hardware_concurrency()), 1,
+                                                            cgImagesCount));
     std::mutex mutex;
     std::condition_variable changed;
-    std::vector<std::int64_t> drawnIn(bufferCount, 0);
-    std::int64_t consumed = 0;
-    std::atomic<std::int64_t> next = 0;
+    std::vector<std::int64_t> drawnIn(std::size_t(chunkCount), 0);
+    // Per run: its slices before this one are uploaded.
+    std::vector<std::int64_t> uploadedEnd;
+    for (const auto& r : runList) uploadedEnd.push_back(r.first);
+    // The runs' units taken in turn, so that every run's texture fills from the start and
+    // the runs' files are written side by side.
+    std::vector<std::int64_t> unitOrder;
+    for (std::int64_t u = 0; u * unitSlices < slicesPerTexture; ++u)
+        for (const auto& r : runList)
+            if (r.first + u * unitSlices < r.second) unitOrder.push_back(r.first + u * unitSlices);
+    std::atomic<std::size_t> next = 0;
     bool stopping = false;
     std::exception_ptr failure;
+    std::vector<std::thread> fillers;
     std::vector<std::thread> workers;
-    for (std::size_t w = 0; w < workerCount; ++w)
-        workers.emplace_back([&] {
-            try {
-                auto context = makeContext();
-                for (std::int64_t i = next++; i < cgImagesCount; i = next++) {
-                    const std::int64_t c = i / chunkSlices;
-                    {
-                        std::unique_lock lock(mutex);
-                        changed.wait(lock, [&] { return stopping || c < consumed + std::int64_t(bufferCount); });
-                        if (stopping) return;
-                    }
-                    auto& buffer = buffers[std::size_t(c) % bufferCount];
-                    drawSlice(*context, i, buffer.data() + std::size_t(i - c * chunkSlices) * sliceBytes);
-                    std::lock_guard lock(mutex);
-                    ++drawnIn[std::size_t(c) % bufferCount];
-                    changed.notify_all();
-                }
-            } catch (...) {
-                std::lock_guard lock(mutex);
-                if (!failure) failure = std::current_exception();
-                stopping = true;
-                changed.notify_all();
-            }
-        });
     const auto stopWorkers = [&] {
         {
             std::lock_guard lock(mutex);
@@ -287,89 +404,130 @@ MtlTexturesTuple create2DTextureArray_cgImages(const std::shared_ptr<mtl::Device
     };
     struct Joiner {
         const std::function<void()>& stop;
-        ~Joiner() { stop(); }
+        std::vector<std::thread>& fillers;
+        ~Joiner() {
+            stop();
+            for (auto& t : fillers) t.join();
+        }
     };
     const std::function<void()> stopFunction = stopWorkers;
-    const Joiner joiner{stopFunction};
+    const Joiner joiner{stopFunction, fillers};
+    for (std::size_t w = 0; w < workerCount; ++w)
+        workers.emplace_back([&] {
+            try {
+                std::shared_ptr<cg::Context> context;
+                std::vector<std::uint8_t> unit;
+                // A few neighbouring slices at a time, in one write.
+                for (std::size_t u = next++; u < unitOrder.size(); u = next++) {
+                    const std::int64_t first = unitOrder[u], end = std::min(first + unitSlices, cgImagesCount);
+                    auto& run = *staging[std::size_t(first / slicesPerTexture)];
+                    if (!run.fileBacked()) {
+                        std::unique_lock lock(mutex);
+                        const std::int64_t& uploaded = uploadedEnd[std::size_t(first / slicesPerTexture)];
+                        changed.wait(lock, [&] { return stopping || end <= uploaded + heldSlices; });
+                    }
+                    {
+                        std::lock_guard lock(mutex);
+                        if (stopping) return;
+                    }
+                    produce(run, first, end, context, unit);
+                    const std::int64_t c = first / chunkSlices;
+                    std::lock_guard lock(mutex);
+                    drawnIn[std::size_t(c)] += end - first;
+                    if (drawnIn[std::size_t(c)] == chunkEnd(c) - c * chunkSlices) changed.notify_all();
+                }
+            } catch (...) {
+                std::lock_guard lock(mutex);
+                if (!failure) failure = std::current_exception();
+                stopping = true;
+                changed.notify_all();
+            }
+        });
 
-    std::shared_ptr<cg::Context> ownContext;
-    MtlTexturesTuple result;
-    bool persisting = static_cast<bool>(persistSlicedTo);
-    std::vector<std::filesystem::path> written;
-    std::optional<RunFile> file;
-    MtlTexture texture;
-    for (std::int64_t c = 0; c < chunkCount; ++c) {
-        const std::int64_t first = c * chunkSlices, end = chunkEnd(c);
-        auto& buffer = buffers[std::size_t(c) % bufferCount];
-        if (workerCount == 0) {
-            if (!ownContext) ownContext = makeContext();
-            for (std::int64_t i = first; i < end; ++i)
-                drawSlice(*ownContext, i, buffer.data() + std::size_t(i - first) * sliceBytes);
-        } else {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return failure || drawnIn[std::size_t(c) % bufferCount] == end - first; });
-            if (failure) {
-                lock.unlock();
-                stopWorkers();
-                std::rethrow_exception(failure);
+    // Each run's texture is made and filled on a thread of its own, every other one on
+    // the context beside the GPU thread, so that making and filling textures runs side by
+    // side and beside the drawing; the run's file is committed there once it is whole.
+    // A provider that is not concurrent has the caller's thread draw and fill the runs.
+    std::vector<MtlTexture> textures(runList.size());
+    const auto fillRun = [&](std::size_t k, bool draws, std::shared_ptr<cg::Context>& context,
+                             std::vector<std::uint8_t>& unit) {
+        const bool beside = k % 2 == 1;
+        const auto [runFirst, runEnd] = runList[k];
+        auto d = descriptor;
+        d.arrayLength = std::size_t(runEnd - runFirst);
+        auto texture = beside ? device->makeTextureBeside(d) : device->makeTexture(d);
+        if (!texture)
+            qm::fatal("MetalHelper: the device made no texture of " + std::to_string(d.arrayLength) + " slices");
+        auto& run = *staging[k];
+        RunFile* file = persisting ? files[k].get() : nullptr;
+        for (std::int64_t first = runFirst; first < runEnd; first += chunkSlices) {
+            const std::int64_t c = first / chunkSlices, end = chunkEnd(c);
+            if (draws) {
+                produce(run, first, end, context, unit);
+            } else {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return failure || drawnIn[std::size_t(c)] == end - first; });
+                if (failure) return;
+            }
+            std::uint8_t* bytes = slicePointer(first);
+            const std::size_t slices = std::size_t(end - first), chunkBytes = slices * sliceBytes;
+            const std::size_t at = std::size_t(first - runFirst);
+            if (beside) texture->replaceSlicesBeside(region, 0, at, slices, bytes, rowBytes, sliceBytes);
+            else texture->replaceSlices(region, 0, at, slices, bytes, rowBytes, sliceBytes);
+            if (file && file->ok() && !run.fileBacked()) file->append(bytes, chunkBytes);
+            run.uploaded(bytes, chunkBytes);
+            if (!draws) {
+                std::lock_guard lock(mutex);
+                uploadedEnd[k] = end;
+                changed.notify_all();
             }
         }
-
-        const std::int64_t k = first / slicesPerTexture;
-        const std::int64_t runFirst = k * slicesPerTexture;
-        const std::int64_t runEnd = std::min(runFirst + slicesPerTexture, cgImagesCount);
-        if (first == runFirst) {
-            descriptor.arrayLength = std::size_t(runEnd - runFirst);
-            texture = device->makeTexture(descriptor);
-            if (!texture)
-                qm::fatal("MetalHelper: the device made no texture of " + std::to_string(descriptor.arrayLength) +
-                          " slices");
-            file.reset();
-            if (persisting) {
-                file.emplace(persistSlicedTo(k));
-                if (!file->ok()) persisting = false;
-            }
+        const int writeFailure = run.fileBacked() ? run.failure() : 0;
+        staging[k].reset();
+        textures[k] = std::move(texture);
+        if (file && file->ok()) {
+            if (writeFailure != 0) file->failWriting(writeFailure);
+            else file->finish();
         }
-        // The chunk goes to its file on a thread of its own while it is uploaded.
-        const std::size_t chunkBytes = std::size_t(end - first) * sliceBytes;
-        std::thread writer;
-        if (persisting) writer = std::thread([&file, &buffer, chunkBytes] { file->append(buffer.data(), chunkBytes); });
-        try {
-            texture->replaceSlices(region, 0, std::size_t(first - runFirst), std::size_t(end - first),
-                                   buffer.data(), size.width * 4, sliceBytes);
-        } catch (...) {
-            if (writer.joinable()) writer.join();
-            throw;
-        }
-        if (writer.joinable()) {
-            writer.join();
-            if (!file->ok()) persisting = false;
-        }
-        if (workerCount > 0) {
-            std::lock_guard lock(mutex);
-            drawnIn[std::size_t(c) % bufferCount] = 0;
-            consumed = c + 1;
-            changed.notify_all();
-        }
-
-        if (end == runEnd) {
-            if (persisting) {
-                file->finish();
-                if (file->ok()) written.push_back(file->target());
-                else persisting = false;
-            }
-            if (file && !persisting) {
-                file->discard();
-                for (const auto& f : written) ::unlink(f.c_str());
-                written.clear();
-            }
-            file.reset();
-            result.textures.push_back(std::move(texture));
-        }
+    };
+    if (workerCount == 0) {
+        std::shared_ptr<cg::Context> context;
+        std::vector<std::uint8_t> unit;
+        for (std::size_t k = 0; k < runList.size(); ++k) fillRun(k, true, context, unit);
+    } else {
+        for (std::size_t k = 0; k < runList.size(); ++k)
+            fillers.emplace_back([&, k] {
+                try {
+                    std::shared_ptr<cg::Context> none;
+                    std::vector<std::uint8_t> unused;
+                    fillRun(k, false, none, unused);
+                } catch (...) {
+                    std::lock_guard lock(mutex);
+                    if (!failure) failure = std::current_exception();
+                    stopping = true;
+                    changed.notify_all();
+                }
+            });
+        for (auto& t : fillers) t.join();
+        fillers.clear();
     }
+    stopWorkers();
+    if (failure) std::rethrow_exception(failure);
+
+    MtlTexturesTuple result;
+    result.textures = std::move(textures);
     for (std::int64_t i = 0; i < cgImagesCount; ++i)
         if (missing[std::size_t(i)]) result.missing.push_back(i);
-    result.persisted = static_cast<bool>(persistSlicedTo) && persisting;
+    if (persisting)
+        persisting = std::all_of(files.begin(), files.end(), [](const auto& f) { return f->committed(); });
+    if (!persisting) {
+        // A run that reached its name goes again: the files of one call belong together.
+        for (auto& f : files) {
+            if (f->committed()) ::unlink(f->target().c_str());
+            else f->discard();
+        }
+    }
+    result.persisted = static_cast<bool>(persistSlicedTo) && (runList.empty() || persisting);
     return result;
 }
 

@@ -56,7 +56,7 @@ private:
 namespace MetalHelper {
 
 inline constexpr std::int64_t slicesPerTexture = 1875;
-// Slices drawn before they go to the file and the GPU together.
+// Slices that go to the GPU in one trip.
 inline constexpr std::int64_t chunkSlices = 25;
 
 // Run index → the file that receives the run's slices.

@@ -206,10 +206,12 @@ bool Dir::hasImage(const EmojiIdentifier& eid) const { return ns::FileManager::d
 
 ns::ImagePtr Dir::image(const EmojiIdentifier& eid) const {
     const auto file = url(eid);
-    // A missing file is a missing image, which is no error.
-    if (!ns::FileManager::defaultManager().fileExists(file)) return nullptr;
-    auto image = ns::Image::fromFile(file);
-    if (!image) logger().error("Could not load %{public}s although marked as existing.", file.string());
+    // A missing file is a missing image, which is no error. Whether the file is there is
+    // asked only when it cannot be read: a cold build reads thousands of them.
+    auto source = cg::ImageSource::create(file, cg::ImageSource::fileReadLimit, cg::ImageSource::MissingFile::quiet);
+    auto image = source ? ns::Image::make(source->createImage()) : nullptr;
+    if (!image && ns::FileManager::defaultManager().fileExists(file))
+        logger().error("Could not load %{public}s although marked as existing.", file.string());
     return image;
 }
 
