@@ -19,7 +19,7 @@ inline GlFormat glFormat(PixelFormat format) {
     switch (format) {
         case PixelFormat::r8Unorm: return {GL_R8, GL_RED, GL_UNSIGNED_BYTE};
         case PixelFormat::rgba8Unorm: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
-        case PixelFormat::bgra8Unorm: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
+        case PixelFormat::bgra8Unorm: return {GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE};
         case PixelFormat::depth32Float: return {GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT};
         case PixelFormat::invalid: break;
     }

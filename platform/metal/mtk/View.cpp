@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <ctime>
 #include <vector>
 
 namespace mtk {
@@ -40,6 +41,12 @@ int lastXError = 0;
 int noteXError(::Display*, XErrorEvent* event) {
     lastXError = event->error_code;
     return 0;
+}
+
+std::int64_t threadCpuNanoseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
 }  // namespace
@@ -121,17 +128,15 @@ private:
         ::Window root = 0;
         int px = 0, py = 0;
         unsigned width = 0, height = 0, border = 0, depth = 0;
-        // The last frame's image was only sent: once the server answers, it has read the
-        // segment, which may be overwritten then. Its errors (a window gone meanwhile) are
-        // noted here instead of ending the process.
+        // One round trip per frame: the server answers in request order, so once the
+        // geometry is back it has also read the last frame's image out of the segment,
+        // which may be overwritten then. Errors (a window gone meanwhile, also from that
+        // image) are noted here instead of ending the process; a window that its owner
+        // destroyed has no geometry, and the frame is dropped.
         auto previous = XSetErrorHandler(noteXError);
-        if (putPending_) XSync(x, False);
-        putPending_ = false;
-        // A window that its owner destroyed answers with an error: the frame is dropped.
-        lastXError = 0;
         const bool known = XGetGeometry(x, window_, &root, &px, &py, &width, &height, &border, &depth) != 0;
         XSetErrorHandler(previous);
-        if (!known || lastXError != 0) {
+        if (!known) {
             if (!goneLogged_) logger().error("☢️ The X window 0x%lx is gone; frames stay offscreen", window_);
             goneLogged_ = true;
             return true;
@@ -152,10 +157,9 @@ private:
                              GL_UNSIGNED_BYTE, GLsizei(bytes), shm_->image->data);
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
         // Sent without waiting for the server, so that the next frame's render does not
-        // wait for its copy; the next frame or the release waits for it.
+        // wait for its copy; the next frame's geometry or the release waits for it.
         XShmPutImage(x, window_, shm_->gc, shm_->image, 0, 0, 0, 0, width, height, False);
         XFlush(x);
-        putPending_ = true;
         return true;
     }
 
@@ -227,7 +231,6 @@ private:
     int depth_;
     bool shmUsable_ = true;
     bool goneLogged_ = false;
-    bool putPending_ = false;
     std::shared_ptr<Shared> shm_;
     bool swapIntervalSet_ = false;
 };
@@ -250,6 +253,7 @@ struct ViewShared {
     std::shared_ptr<mtl::Texture> lastPresented;
     std::shared_ptr<WindowSurface> surface;
     std::atomic<std::int64_t> presented = 0;
+    std::atomic<std::int64_t> presentingNanoseconds = 0;
 };
 
 class ViewDrawable : public mtl::Drawable {
@@ -280,8 +284,17 @@ public:
             surface = s->surface;
             for (const auto& o : s->overlays) copyOver(o);
         }
-        if (!surface || surface->show(*texture_))
-            if (auto s = shared_.lock()) s->presented.fetch_add(1, std::memory_order_relaxed);
+        bool shown = true;
+        std::int64_t cpu = 0;
+        if (surface) {
+            const std::int64_t before = threadCpuNanoseconds();
+            shown = surface->show(*texture_);
+            cpu = threadCpuNanoseconds() - before;
+        }
+        if (auto s = shared_.lock()) {
+            if (shown) s->presented.fetch_add(1, std::memory_order_relaxed);
+            s->presentingNanoseconds.fetch_add(cpu, std::memory_order_relaxed);
+        }
     }
 
     void presentationCompleted() override { release(); }
@@ -637,6 +650,10 @@ cg::ImagePtr View::presentedImage() const {
 }
 
 std::int64_t View::presentedFrameCount() const { return shared_->presented.load(std::memory_order_relaxed); }
+
+double View::presentingCpuSeconds() const {
+    return double(shared_->presentingNanoseconds.load(std::memory_order_relaxed)) * 1e-9;
+}
 
 int View::drawablesInFlight() const {
     std::lock_guard lock(shared_->mutex);

@@ -117,6 +117,9 @@ public:
     // How many frames the GPU thread has presented: shown in the window when there is
     // one (a frame dropped for a gone window is not counted), else finished offscreen.
     std::int64_t presentedFrameCount() const;
+    // The CPU that the GPU thread has spent showing frames in the window: reading them
+    // back and sending them to the X server (not the server's own work).
+    double presentingCpuSeconds() const;
     // How often the pictures of the subviews were sent to the GPU.
     std::int64_t overlayUploads() const { return overlayUploads_; }
 
