@@ -24,6 +24,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 namespace mtk {
@@ -75,6 +76,8 @@ public:
     }
     WindowSurface(const WindowSurface&) = delete;
     WindowSurface& operator=(const WindowSurface&) = delete;
+
+    mtl::detail::GpuContext& gpu() const { return *gpu_; }
 
     // GPU thread: shows the texture in the window, scaled to its size; false when the
     // frame could not be shown.
@@ -256,7 +259,7 @@ struct ViewShared {
     std::atomic<std::int64_t> presentingNanoseconds = 0;
 };
 
-class ViewDrawable : public mtl::Drawable {
+class ViewDrawable : public mtl::Drawable, public std::enable_shared_from_this<ViewDrawable> {
 public:
     enum class State { available, acquired, scheduled };
 
@@ -278,31 +281,49 @@ public:
     void presentCancelled() override { release(); }
 
     void presentOnGpuThread() override {
+        auto s = shared_.lock();
+        if (!s) return;
         std::shared_ptr<WindowSurface> surface;
-        if (auto s = shared_.lock()) {
+        {
             std::lock_guard lock(s->mutex);
             surface = s->surface;
             for (const auto& o : s->overlays) copyOver(o);
         }
-        bool shown = true;
-        std::int64_t cpu = 0;
-        if (surface) {
-            const std::int64_t before = threadCpuNanoseconds();
-            shown = surface->show(*texture_);
-            cpu = threadCpuNanoseconds() - before;
+        if (!surface) {
+            s->presented.fetch_add(1, std::memory_order_relaxed);
+            return;
         }
-        if (auto s = shared_.lock()) {
-            if (shown) s->presented.fetch_add(1, std::memory_order_relaxed);
-            s->presentingNanoseconds.fetch_add(cpu, std::memory_order_relaxed);
-        }
+        // Read back and sent once the next command buffer has sent its commands, so that
+        // the next frame renders meanwhile (right after this one completes when none
+        // follows); the drawable stays taken until then.
+        awaitingShow_ = true;
+        auto& gpu = surface->gpu();
+        gpu.deferUntilNextCommands([self = shared_from_this(), surface = std::move(surface)] { self->show(*surface); });
     }
 
-    void presentationCompleted() override { release(); }
+    void presentationCompleted() override {
+        if (awaitingShow_) completedBeforeShown_ = true;
+        else release();
+    }
 
     // Guarded by the shared mutex.
     State state = State::available;
 
 private:
+    // GPU thread: the frame into the window; the drawable goes back to the pool once its
+    // command buffer has completed, too.
+    void show(WindowSurface& surface) {
+        const std::int64_t before = threadCpuNanoseconds();
+        const bool shown = surface.show(*texture_);
+        const std::int64_t cpu = threadCpuNanoseconds() - before;
+        if (auto s = shared_.lock()) {
+            if (shown) s->presented.fetch_add(1, std::memory_order_relaxed);
+            s->presentingNanoseconds.fetch_add(cpu, std::memory_order_relaxed);
+        }
+        awaitingShow_ = false;
+        if (std::exchange(completedBeforeShown_, false)) release();
+    }
+
     // The overlay's pixels into the drawable, clipped to it (both are bgra8 textures).
     void copyOver(const Overlay& o) {
         const long dw = long(texture_->width()), dh = long(texture_->height());
@@ -328,6 +349,9 @@ private:
 
     std::weak_ptr<ViewShared> shared_;
     std::shared_ptr<mtl::Texture> texture_;
+    // GPU thread only.
+    bool awaitingShow_ = false;
+    bool completedBeforeShown_ = false;
 };
 
 }  // namespace detail
