@@ -24,6 +24,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <ctime>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -58,8 +59,9 @@ namespace detail {
 // When the window has the drawable's size and a 32-bit true-colour visual on a local X
 // server, frames go through a shared-memory image instead: the drawable's rows are read
 // straight into it (X rows start at the top, as the drawable's do), and the server copies
-// them without a pass on the GPU or 8 MB through the socket. The image is sent without a
-// round trip; the server has shown it by the time the next frame is shown.
+// them without a pass on the GPU or 8 MB through the socket; bgra8 drawables are stored
+// in the X image's byte order, so the read-back is a plain copy. The image is sent
+// without a round trip; the server has shown it by the time the next frame is shown.
 class WindowSurface {
 public:
     WindowSurface(std::shared_ptr<mtl::detail::GpuContext> gpu, EGLSurface surface, unsigned long window,
@@ -314,7 +316,12 @@ private:
     // command buffer has completed, too.
     void show(WindowSurface& surface) {
         const std::int64_t before = threadCpuNanoseconds();
-        const bool shown = surface.show(*texture_);
+        bool shown = false;
+        try {
+            shown = surface.show(*texture_);
+        } catch (const std::exception& e) {
+            logger().error("☢️ A frame could not be shown: %{public}s", e.what());
+        }
         const std::int64_t cpu = threadCpuNanoseconds() - before;
         if (auto s = shared_.lock()) {
             if (shown) s->presented.fetch_add(1, std::memory_order_relaxed);
