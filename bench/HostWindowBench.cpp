@@ -1,6 +1,6 @@
 // The saver's host, as a user runs it, in a 1920 x 1080 X window on a private Xvfb that
 // this program starts, against the same mode headless: per duck mode and for Speckle at
-// 180,000 emoji a second, 10 s of frames after 60 frames (or 2 s) of warming up. The window is
+// 180,000 emoji a second, 10 s of frames after 60 host frames of warming up. The window is
 // made here and handed over as XScreenSaver hands one to a hack (--window-id).
 //
 // A mode runs in pairs of one headless and one window run (five pairs, or
@@ -57,18 +57,11 @@
 namespace {
 
 constexpr int width = 1920, height = 1080;
-// The duck modes move by frame number: counting the warm-up in frames makes both runs of
-// a pair measure the same stretch of the scene, however long each took to start. A slow
-// mode (Speckle) warms up for two seconds from its first frame instead.
+// The duck modes move by frame number: counting the warm-up in host frames (60 a second
+// once the host runs, whatever the mode draws) makes both runs of a pair measure the same
+// stretch of the scene, however long each took to start.
 constexpr long warmUpFrames = 60;
-constexpr double warmUpSecondsAtMost = 2, measuredSeconds = 10;
-
-// Whether the frame observed now ends the warm-up; `first` is when the first one was.
-bool warmedUp(long frame, std::optional<std::chrono::steady_clock::time_point>& first) {
-    const auto now = std::chrono::steady_clock::now();
-    if (!first) first = now;
-    return frame >= warmUpFrames || std::chrono::duration<double>(now - *first).count() >= warmUpSecondsAtMost;
-}
+constexpr double measuredSeconds = 10;
 
 const char* const modes[] = {"DuckZoomer", "DuckDrops", "DuckSinus", "DuckStarfield", "DuckRollingmojis", "Speckle"};
 
@@ -159,7 +152,7 @@ std::optional<Totals> hostRun(const std::string& mode, bool windowed, std::uint6
     qm::ScopedRandomSource seeded(seed);
     ss::Host host(ss::parseHostOptions(arguments, environment));
     using Clock = std::chrono::steady_clock;
-    std::optional<Clock::time_point> firstFrame, measureFrom;
+    std::optional<Clock::time_point> measureFrom;
     const mtk::View* view = nullptr;
     Totals totals, at0;
     double slice = 0, sliceCpu = 0;
@@ -167,7 +160,7 @@ std::optional<Totals> hostRun(const std::string& mode, bool windowed, std::uint6
     host.frameObserver = [&](ss::Host& h, long frame) {
         const auto now = Clock::now();
         if (!measureFrom) {
-            if (!warmedUp(frame, firstFrame)) return;
+            if (frame < warmUpFrames) return;
             if (h.windows().empty() || !h.windows()[0]->contentView()) return;
             view = metalViewIn(*h.windows()[0]->contentView());
             if (!view) return;
@@ -205,7 +198,7 @@ std::optional<Totals> hostRun(const std::string& mode, bool windowed, std::uint6
 // False with the reason in `error` when it could not be measured.
 bool interleavedRun(const std::string& mode, std::uint64_t seed, Totals& offscreen, Totals& shown, std::string& error) {
     constexpr double sliceSeconds = 1;
-    constexpr int settleFrames = 15;
+    constexpr int settleFrames = 15;  // host frames: a quarter of a second
     TestWindow window;
     if (!window.display) {
         error = "cannot open the private X display";
@@ -220,13 +213,12 @@ bool interleavedRun(const std::string& mode, std::uint64_t seed, Totals& offscre
     bool attached = true, measuring = false;
     int settle = 0;
     Clock::time_point sliceFrom;
-    std::optional<Clock::time_point> firstFrame;
     Totals at0;
     offscreen = shown = {};
     host.frameObserver = [&](ss::Host& h, long frame) {
         const auto now = Clock::now();
         if (!view) {
-            if (!warmedUp(frame, firstFrame)) return;
+            if (frame < warmUpFrames) return;
             if (h.windows().empty() || !h.windows()[0]->contentView()) return;
             view = metalViewIn(*h.windows()[0]->contentView());
             return;
