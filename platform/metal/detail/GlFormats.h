@@ -13,8 +13,9 @@ struct GlFormat {
     GLenum type = 0;            // transfer component type
 };
 
-// bgra8Unorm keeps RGBA storage and moves its bytes as BGRA, so processor memory holds
-// B, G, R, A like Metal's.
+// bgra8Unorm moves its bytes as BGRA, so processor memory holds B, G, R, A like Metal's.
+// Its storage format is the unsized GL_RGBA, made with a BGRA hint (Device::makeTexture):
+// Mesa then stores it in that order too, and transfers are plain copies.
 inline GlFormat glFormat(PixelFormat format) {
     switch (format) {
         case PixelFormat::r8Unorm: return {GL_R8, GL_RED, GL_UNSIGNED_BYTE};
