@@ -2,8 +2,9 @@
 // 1920 x 1080 clears and presents its drawable, once without a window and once attached
 // to a window of the same size on a private Xvfb that this program starts. Per presented
 // frame it reports the wall time (the benchmark's time), the CPU of this process
-// (cpu_ms_process, all threads) and of the X server (cpu_ms_xserver), and the frames a
-// second when nothing paces them (fps). The window run minus the headless run is what
+// (cpu_ms_process, all threads) and of the X server (cpu_ms_xserver), the part of the
+// process's CPU spent inside the view's present (cpu_ms_present: the read-back and the
+// request to the server), and the frames a second when nothing paces them (fps). The window run minus the headless run is what
 // presenting adds. Runs on Mesa's software renderer unless LIBGL_ALWAYS_SOFTWARE is set
 // otherwise.
 #include "metal/Metal.h"
@@ -82,7 +83,7 @@ void present(benchmark::State& state) {
     finish();
 
     std::int64_t frames = 0;
-    const double cpu0 = bench::ownCpuSeconds(), server0 = x.cpuSeconds();
+    const double cpu0 = bench::ownCpuSeconds(), server0 = x.cpuSeconds(), present0 = view->presentingCpuSeconds();
     const auto wall0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         view->draw();
@@ -92,6 +93,7 @@ void present(benchmark::State& state) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     state.counters["cpu_ms_process"] = (bench::ownCpuSeconds() - cpu0) * 1e3 / double(frames);
     state.counters["cpu_ms_xserver"] = (x.cpuSeconds() - server0) * 1e3 / double(frames);
+    state.counters["cpu_ms_present"] = (view->presentingCpuSeconds() - present0) * 1e3 / double(frames);
     state.counters["fps"] = double(frames) / wall;
     view->detachFromWindow();
     view.reset();

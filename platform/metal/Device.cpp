@@ -122,7 +122,22 @@ std::shared_ptr<Texture> Device::makeTexture(const TextureDescriptor& d, bool be
         GLuint name = 0;
         const GLenum target = d.textureType == TextureType::type2DArray ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D;
         glCreateTextures(target, 1, &name);
-        if (target == GL_TEXTURE_2D_ARRAY)
+        if (format.internalFormat == GL_RGBA && format.format == GL_BGRA) {
+            // Level by level: only an unsized format with a BGRA hint gets storage in B, G, R, A
+            // order, so that its bytes move to and from processor memory without a swizzle.
+            glBindTexture(target, name);
+            for (std::size_t level = 0; level < d.mipmapLevelCount; ++level) {
+                const auto w = GLsizei(std::max<std::size_t>(d.width >> level, 1));
+                const auto h = GLsizei(std::max<std::size_t>(d.height >> level, 1));
+                if (target == GL_TEXTURE_2D_ARRAY)
+                    glTexImage3D(target, GLint(level), GLint(format.internalFormat), w, h, GLsizei(d.arrayLength), 0,
+                                 format.format, format.type, nullptr);
+                else
+                    glTexImage2D(target, GLint(level), GLint(format.internalFormat), w, h, 0, format.format,
+                                 format.type, nullptr);
+            }
+            glBindTexture(target, 0);
+        } else if (target == GL_TEXTURE_2D_ARRAY)
             glTextureStorage3D(name, GLsizei(d.mipmapLevelCount), format.internalFormat, GLsizei(d.width),
                                GLsizei(d.height), GLsizei(d.arrayLength));
         else

@@ -13,13 +13,14 @@ struct GlFormat {
     GLenum type = 0;            // transfer component type
 };
 
-// bgra8Unorm keeps RGBA storage and moves its bytes as BGRA, so processor memory holds
-// B, G, R, A like Metal's.
+// bgra8Unorm moves its bytes as BGRA, so processor memory holds B, G, R, A like Metal's.
+// Its storage format is the unsized GL_RGBA, made with a BGRA hint (Device::makeTexture):
+// Mesa then stores it in that order too, and transfers are plain copies.
 inline GlFormat glFormat(PixelFormat format) {
     switch (format) {
         case PixelFormat::r8Unorm: return {GL_R8, GL_RED, GL_UNSIGNED_BYTE};
         case PixelFormat::rgba8Unorm: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
-        case PixelFormat::bgra8Unorm: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
+        case PixelFormat::bgra8Unorm: return {GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE};
         case PixelFormat::depth32Float: return {GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT};
         case PixelFormat::invalid: break;
     }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <string_view>
+#include <utility>
 
 namespace mtl::detail {
 
@@ -450,6 +451,28 @@ void GpuContext::stopEgl(bool terminate) {
     if (xDisplay_) {
         XCloseDisplay(xDisplay_);
         xDisplay_ = nullptr;
+    }
+}
+
+void GpuContext::deferUntilNextCommands(std::function<void()> work) {
+    deferred_.push_back(std::move(work));
+    // The thread keeps its context alive while it runs tasks.
+    post([this] { runDeferred(); });
+}
+
+std::vector<std::function<void()>> GpuContext::takeDeferred() { return std::exchange(deferred_, {}); }
+
+void GpuContext::runDeferred() { runDeferred(takeDeferred()); }
+
+void GpuContext::runDeferred(std::vector<std::function<void()>> all) {
+    for (auto& work : all) {
+        try {
+            work();
+        } catch (const std::exception& e) {
+            logger().error("☢️ Deferred GPU work failed: %{public}s", e.what());
+        } catch (...) {
+            logger().error("☢️ Deferred GPU work failed");
+        }
     }
 }
 

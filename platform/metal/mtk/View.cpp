@@ -23,6 +23,9 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <ctime>
+#include <exception>
+#include <utility>
 #include <vector>
 
 namespace mtk {
@@ -42,6 +45,12 @@ int noteXError(::Display*, XErrorEvent* event) {
     return 0;
 }
 
+std::int64_t threadCpuNanoseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 }  // namespace
 
 namespace detail {
@@ -50,8 +59,9 @@ namespace detail {
 // When the window has the drawable's size and a 32-bit true-colour visual on a local X
 // server, frames go through a shared-memory image instead: the drawable's rows are read
 // straight into it (X rows start at the top, as the drawable's do), and the server copies
-// them without a pass on the GPU or 8 MB through the socket. The image is sent without a
-// round trip; the server has shown it by the time the next frame is shown.
+// them without a pass on the GPU or 8 MB through the socket; bgra8 drawables are stored
+// in the X image's byte order, so the read-back is a plain copy. The image is sent
+// without a round trip; the server has shown it by the time the next frame is shown.
 class WindowSurface {
 public:
     WindowSurface(std::shared_ptr<mtl::detail::GpuContext> gpu, EGLSurface surface, unsigned long window,
@@ -68,6 +78,8 @@ public:
     }
     WindowSurface(const WindowSurface&) = delete;
     WindowSurface& operator=(const WindowSurface&) = delete;
+
+    mtl::detail::GpuContext& gpu() const { return *gpu_; }
 
     // GPU thread: shows the texture in the window, scaled to its size; false when the
     // frame could not be shown.
@@ -121,17 +133,15 @@ private:
         ::Window root = 0;
         int px = 0, py = 0;
         unsigned width = 0, height = 0, border = 0, depth = 0;
-        // The last frame's image was only sent: once the server answers, it has read the
-        // segment, which may be overwritten then. Its errors (a window gone meanwhile) are
-        // noted here instead of ending the process.
+        // One round trip per frame: the server answers in request order, so once the
+        // geometry is back it has also read the last frame's image out of the segment,
+        // which may be overwritten then. Errors (a window gone meanwhile, also from that
+        // image) are noted here instead of ending the process; a window that its owner
+        // destroyed has no geometry, and the frame is dropped.
         auto previous = XSetErrorHandler(noteXError);
-        if (putPending_) XSync(x, False);
-        putPending_ = false;
-        // A window that its owner destroyed answers with an error: the frame is dropped.
-        lastXError = 0;
         const bool known = XGetGeometry(x, window_, &root, &px, &py, &width, &height, &border, &depth) != 0;
         XSetErrorHandler(previous);
-        if (!known || lastXError != 0) {
+        if (!known) {
             if (!goneLogged_) logger().error("☢️ The X window 0x%lx is gone; frames stay offscreen", window_);
             goneLogged_ = true;
             return true;
@@ -152,10 +162,9 @@ private:
                              GL_UNSIGNED_BYTE, GLsizei(bytes), shm_->image->data);
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
         // Sent without waiting for the server, so that the next frame's render does not
-        // wait for its copy; the next frame or the release waits for it.
+        // wait for its copy; the next frame's geometry or the release waits for it.
         XShmPutImage(x, window_, shm_->gc, shm_->image, 0, 0, 0, 0, width, height, False);
         XFlush(x);
-        putPending_ = true;
         return true;
     }
 
@@ -227,7 +236,6 @@ private:
     int depth_;
     bool shmUsable_ = true;
     bool goneLogged_ = false;
-    bool putPending_ = false;
     std::shared_ptr<Shared> shm_;
     bool swapIntervalSet_ = false;
 };
@@ -250,9 +258,10 @@ struct ViewShared {
     std::shared_ptr<mtl::Texture> lastPresented;
     std::shared_ptr<WindowSurface> surface;
     std::atomic<std::int64_t> presented = 0;
+    std::atomic<std::int64_t> presentingNanoseconds = 0;
 };
 
-class ViewDrawable : public mtl::Drawable {
+class ViewDrawable : public mtl::Drawable, public std::enable_shared_from_this<ViewDrawable> {
 public:
     enum class State { available, acquired, scheduled };
 
@@ -274,22 +283,54 @@ public:
     void presentCancelled() override { release(); }
 
     void presentOnGpuThread() override {
+        auto s = shared_.lock();
+        if (!s) return;
         std::shared_ptr<WindowSurface> surface;
-        if (auto s = shared_.lock()) {
+        {
             std::lock_guard lock(s->mutex);
             surface = s->surface;
             for (const auto& o : s->overlays) copyOver(o);
         }
-        if (!surface || surface->show(*texture_))
-            if (auto s = shared_.lock()) s->presented.fetch_add(1, std::memory_order_relaxed);
+        if (!surface) {
+            s->presented.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
+        // Read back and sent once the next command buffer has sent its commands, so that
+        // the next frame renders meanwhile (right after this one completes when none
+        // follows); the drawable stays taken until then.
+        awaitingShow_ = true;
+        auto& gpu = surface->gpu();
+        gpu.deferUntilNextCommands([self = shared_from_this(), surface = std::move(surface)] { self->show(*surface); });
     }
 
-    void presentationCompleted() override { release(); }
+    void presentationCompleted() override {
+        if (awaitingShow_) completedBeforeShown_ = true;
+        else release();
+    }
 
     // Guarded by the shared mutex.
     State state = State::available;
 
 private:
+    // GPU thread: the frame into the window; the drawable goes back to the pool once its
+    // command buffer has completed, too.
+    void show(WindowSurface& surface) {
+        const std::int64_t before = threadCpuNanoseconds();
+        bool shown = false;
+        try {
+            shown = surface.show(*texture_);
+        } catch (const std::exception& e) {
+            logger().error("☢️ A frame could not be shown: %{public}s", e.what());
+        }
+        const std::int64_t cpu = threadCpuNanoseconds() - before;
+        if (auto s = shared_.lock()) {
+            if (shown) s->presented.fetch_add(1, std::memory_order_relaxed);
+            s->presentingNanoseconds.fetch_add(cpu, std::memory_order_relaxed);
+        }
+        awaitingShow_ = false;
+        if (std::exchange(completedBeforeShown_, false)) release();
+    }
+
     // The overlay's pixels into the drawable, clipped to it (both are bgra8 textures).
     void copyOver(const Overlay& o) {
         const long dw = long(texture_->width()), dh = long(texture_->height());
@@ -315,6 +356,9 @@ private:
 
     std::weak_ptr<ViewShared> shared_;
     std::shared_ptr<mtl::Texture> texture_;
+    // GPU thread only.
+    bool awaitingShow_ = false;
+    bool completedBeforeShown_ = false;
 };
 
 }  // namespace detail
@@ -637,6 +681,10 @@ cg::ImagePtr View::presentedImage() const {
 }
 
 std::int64_t View::presentedFrameCount() const { return shared_->presented.load(std::memory_order_relaxed); }
+
+double View::presentingCpuSeconds() const {
+    return double(shared_->presentingNanoseconds.load(std::memory_order_relaxed)) * 1e-9;
+}
 
 int View::drawablesInFlight() const {
     std::lock_guard lock(shared_->mutex);

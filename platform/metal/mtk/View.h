@@ -116,7 +116,12 @@ public:
     int drawablesInFlight() const;
     // How many frames the GPU thread has presented: shown in the window when there is
     // one (a frame dropped for a gone window is not counted), else finished offscreen.
+    // A frame goes to the window while the next command buffer renders, or right after
+    // its own completes when none is queued; its drawable stays taken until then.
     std::int64_t presentedFrameCount() const;
+    // The CPU that the GPU thread has spent showing frames in the window: reading them
+    // back and sending them to the X server (not the server's own work).
+    double presentingCpuSeconds() const;
     // How often the pictures of the subviews were sent to the GPU.
     std::int64_t overlayUploads() const { return overlayUploads_; }
 

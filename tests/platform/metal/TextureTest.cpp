@@ -33,6 +33,40 @@ TEST_F(TextureTest, arraySlicesKeepTheirOwnBytes) {
     }
 }
 
+// bgra8 storage is made level by level: every level of a mipmapped texture, 2D or array,
+// has its own size and keeps its own bytes.
+TEST_F(TextureTest, everyMipmapLevelOfABgraTextureKeepsItsBytes) {
+    for (const auto type : {mtl::TextureType::type2D, mtl::TextureType::type2DArray}) {
+        SCOPED_TRACE(type == mtl::TextureType::type2D ? "2D" : "2D array");
+        auto d = mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::bgra8Unorm, 5, 3, true);
+        d.textureType = type;
+        d.arrayLength = type == mtl::TextureType::type2D ? 1 : 2;
+        auto texture = device_->makeTexture(d);
+        ASSERT_NE(texture, nullptr);
+        ASSERT_EQ(texture->mipmapLevelCount(), 3u);
+        const std::size_t sizes[][2] = {{5, 3}, {2, 1}, {1, 1}};
+        auto pattern = [](std::size_t level, std::size_t slice, std::size_t count) {
+            std::vector<std::uint8_t> bytes(count);
+            for (std::size_t i = 0; i < count; ++i) bytes[i] = std::uint8_t(level * 70 + slice * 30 + i);
+            return bytes;
+        };
+        for (std::size_t level = 0; level < 3; ++level)
+            for (std::size_t slice = 0; slice < d.arrayLength; ++slice) {
+                const auto [w, h] = sizes[level];
+                const auto bytes = pattern(level, slice, w * h * 4);
+                texture->replaceRegion(mtl::Region::make2D(0, 0, w, h), level, slice, bytes.data(), w * 4, w * h * 4);
+            }
+        for (std::size_t level = 0; level < 3; ++level)
+            for (std::size_t slice = 0; slice < d.arrayLength; ++slice) {
+                SCOPED_TRACE(level * 10 + slice);
+                const auto [w, h] = sizes[level];
+                std::vector<std::uint8_t> read(w * h * 4);
+                texture->getBytes(read.data(), w * 4, w * h * 4, mtl::Region::make2D(0, 0, w, h), level, slice);
+                EXPECT_EQ(read, pattern(level, slice, w * h * 4));
+            }
+    }
+}
+
 // Slices 1 to 3 of five in one upload, from images padded by a row each; slices 0 and 4
 // keep what they had.
 TEST_F(TextureTest, aRunOfSlicesLandsInOneUpload) {

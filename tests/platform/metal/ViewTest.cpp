@@ -374,6 +374,34 @@ TEST_F(XWindowTest, aWindowOfAnotherSizeShowsTheDrawableScaled) {
     EXPECT_EQ(bottomRight & 0xffffff, 0x0000ffu);
 }
 
+// A frame's picture goes to the window while the next one renders: frames drawn back to
+// back, three in flight, are each shown from their own drawable, and the last one stays.
+TEST_F(XWindowTest, framesDrawnBackToBackAreAllShownAndTheLastOneStays) {
+    auto recorder = std::make_shared<Recorder>();
+    auto view = mtk::View::make({0, 0, 8, 6}, device_);
+    view->setPaused(true);
+    view->setDelegate(recorder);
+    if (!view->attachToX11Window(openWindow(400, 8, 6))) GTEST_SKIP() << "the GPU has no X11 EGL display";
+    const mtl::ClearColor colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1},
+                                       {0, 1, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}};
+    for (const auto& colour : colours) {
+        recorder->onDraw = [&, colour](mtk::View& v) { clearAndPresent(v, colour); };
+        view->draw();
+        EXPECT_LE(view->drawablesInFlight(), 3);
+    }
+    finish();
+    EXPECT_EQ(view->presentedFrameCount(), 7);
+    // The last image was sent without a round trip; detaching waits until the server has it.
+    view->detachFromWindow();
+    finish();
+    EXPECT_EQ(view->drawablesInFlight(), 0);
+    XImage* image = XGetImage(x_, window_, 0, 0, 8, 6, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    const unsigned long shown = XGetPixel(image, 3, 3) & 0xffffff;
+    XDestroyImage(image);
+    EXPECT_EQ(shown, 0xffffffu);
+}
+
 TEST_F(XWindowTest, aWindowThatIsGoneDropsFramesWithALogLine) {
     oslog::Capture capture;
     auto view = mtk::View::make({0, 0, 8, 6}, device_);
