@@ -37,6 +37,10 @@ after=$(settings)
 echo "$after" | grep -q 'repertoryCode = Random;' || fail "OK stored no mode: $after"
 echo "$after" | grep -q 'ssld_Global_emojiBags = ' || fail "OK stored none of the shown mode's lines: $after"
 echo "$after" | grep -q 'multipleDisplayMode = 0;' || fail "OK stored no display mode: $after"
+# Random's codes (sorted) and the change interval, which the first run did not store.
+echo "$before" | grep -q 'selectedCodesForRandomSaver\|effectChangeInterval = ' && fail "the first run stored Random's values: $before"
+echo "$after" | grep -A1 'selectedCodesForRandomSaver = (' | grep -q 'Alphabet,' || fail "OK stored no sorted Random codes: $after"
+echo "$after" | grep -q 'effectChangeInterval = 36000;' || fail "OK stored no change interval: $after"
 
 configure --seconds 2
 grep -q "Configure sheet ended: Cancel" "$work/run.log" || fail "--seconds did not cancel"
