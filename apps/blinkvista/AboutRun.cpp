@@ -37,6 +37,20 @@ cg::ImagePtr composed(const cg::ImagePtr& window, const cg::ImagePtr& page, int 
 
 }  // namespace
 
+void typeDueKeys(std::vector<ss::ScriptedKey>& keys, double elapsedSeconds,
+                 const std::function<std::shared_ptr<ns::Window>()>& target) {
+    for (auto it = keys.begin(); it != keys.end();) {
+        if (!it->atSeconds || elapsedSeconds < *it->atSeconds) {
+            ++it;
+            continue;
+        }
+        auto window = target();
+        window->sendEvent(ns::Event::keyEvent(ns::EventType::keyDown, it->characters));
+        window->sendEvent(ns::Event::keyEvent(ns::EventType::keyUp, it->characters));
+        it = keys.erase(it);
+    }
+}
+
 AboutPicture::AboutPicture(std::shared_ptr<saver::SboutWoller> woller, std::filesystem::path file)
     : woller_(std::move(woller)), file_(std::move(file)) {}
 
@@ -86,15 +100,7 @@ int runAbout(const ss::HostOptions& options) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (picture) picture->poll();
         const bool pictureWritten = !picture || picture->written();
-        for (auto it = keys.begin(); it != keys.end();) {
-            if (it->atSeconds && elapsed() >= *it->atSeconds && pictureWritten) {
-                window->sendEvent(ns::Event::keyEvent(ns::EventType::keyDown, it->characters));
-                window->sendEvent(ns::Event::keyEvent(ns::EventType::keyUp, it->characters));
-                it = keys.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        if (pictureWritten) typeDueKeys(keys, elapsed(), [&] { return window; });
         if (options.seconds && elapsed() >= *options.seconds) break;
         if (elapsed() > 600) break;
     }

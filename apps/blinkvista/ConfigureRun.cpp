@@ -5,7 +5,6 @@
 #include "ZarpySaver/classes/BlinkvistaPrincipalClass.h"
 #include "ZarpySaver/classes/SboutWoller.h"
 
-#include "appkit/Event.h"
 #include "appkit/Gtk.h"
 #include "appkit/Window.h"
 #include "screensaver/PrincipalClass.h"
@@ -77,17 +76,9 @@ int runConfigure(const ss::HostOptions& options) {
         if (options.outDir && !aboutPicture)
             if (auto about = aboutOver(*sheet)) aboutPicture.emplace(about, *options.outDir / "about-window.png");
         if (aboutPicture) aboutPicture->poll();
-        for (auto it = keys.begin(); it != keys.end();) {
-            if (it->atSeconds && elapsed() >= *it->atSeconds && sheetPictureWritten) {
-                // Keys go to the window on top: the About window while it is up.
-                auto target = sheet->attachedSheet() ? sheet->attachedSheet() : sheet;
-                target->sendEvent(ns::Event::keyEvent(ns::EventType::keyDown, it->characters));
-                target->sendEvent(ns::Event::keyEvent(ns::EventType::keyUp, it->characters));
-                it = keys.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        // Keys go to the window on top: the About window while it is up.
+        if (sheetPictureWritten)
+            typeDueKeys(keys, elapsed(), [&] { return sheet->attachedSheet() ? sheet->attachedSheet() : sheet; });
         if (options.seconds && elapsed() >= *options.seconds) host->endSheet(sheet, ns::ModalResponse::cancel);
     }
     std::printf("Configure sheet ended: %s\n", *ended == ns::ModalResponse::OK ? "OK" : "Cancel");

@@ -19,11 +19,6 @@ constexpr const char* randomCodesKey = "Global_randomSaverCodes";
 constexpr const char* changeIntervalKey = "Global_effectChangeInterval";
 constexpr const char* displayModeKey = "Global_multipleDisplayMode";
 
-template <typename T> std::shared_ptr<T> noMasks(std::shared_ptr<T> view) {
-    view->setTranslatesAutoresizingMaskIntoConstraints(false);
-    return view;
-}
-
 // The index of the first element whose value matches; 0 when none does.
 template <typename Elements, typename Value> long indexOfValue(const Elements& elements, const Value& value) {
     for (std::size_t i = 0; i < elements.size(); ++i)
@@ -49,7 +44,7 @@ SettingsDataVoller::SettingsDataVoller(emojis::EmojiManagers emojiManagers, cons
                                        std::optional<SaverSettingsLinesData> previousLinesData)
     : emojiManagers_(std::move(emojiManagers)),
       lines_(std::move(lines)),
-      contentView_(noMasks(ns::View::make({}))) {
+      contentView_(qm::disableAutoresizingMasks(ns::View::make({}))) {
     if (previousLinesData) {
         saverSettingsLinesData_ = std::move(*previousLinesData);
     } else {
@@ -70,7 +65,7 @@ std::string SettingsDataVoller::rowTitle(const SettingsLine& line) {
 }
 
 void SettingsDataVoller::loadView() {
-    auto view = noMasks(ns::View::make({}));
+    auto view = qm::disableAutoresizingMasks(ns::View::make({}));
     setView(view);
     lineViews_.clear();
     for (const auto& line : lines_) lineViews_.push_back(makeControl(line));
@@ -122,7 +117,6 @@ std::shared_ptr<ns::View> SettingsDataVoller::makeControl(const SettingsLine& li
     case T::multiSelect: {
         auto list = qmmac::MultiSelectView::make({});
         list->setEntries(line.multiSelect_entries);
-        list->setTranslatesAutoresizingMaskIntoConstraints(false);
         qm::qmbConstrainSize(list, line.width.value_or(350), line.height.value_or(200));
         control = list;
         break;
@@ -216,7 +210,6 @@ std::shared_ptr<ns::View> SettingsDataVoller::makeControl(const SettingsLine& li
         auto text = ns::TextView::make({0, 0, 333, 10});
         text->setRichText(false);
         scroll->setDocumentView(text);
-        scroll->setTranslatesAutoresizingMaskIntoConstraints(false);
         qm::qmbConstrainSize(scroll, line.width.value_or(350), line.height.value_or(200));
         control = scroll;
         break;
