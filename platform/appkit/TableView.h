@@ -129,9 +129,6 @@ public:
     _GtkWidget* gtkWidget() const override;
 
 private:
-    struct Place {
-        std::shared_ptr<View> view;
-    };
     std::shared_ptr<View> askForView(long column, long row);
     void setPlace(long column, long row, std::shared_ptr<View> view);
     void dropView(const std::shared_ptr<View>& view);

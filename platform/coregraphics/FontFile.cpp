@@ -33,12 +33,13 @@ namespace {
 
 class FileRangeReader final : public ByteRangeReader {
 public:
-    FileRangeReader(const std::filesystem::path& path, std::uint64_t size) : path_(path), size_(size) {}
-    std::uint64_t size() const override { return size_; }
+    // Every read goes through the one descriptor opened for the whole parse.
+    explicit FileRangeReader(ns::ReadableFile file) : file_(std::move(file)) {}
+    std::uint64_t size() const override { return file_.size(); }
     std::optional<std::vector<std::uint8_t>> read(std::uint64_t offset, std::uint64_t length) const override {
         if (!contains(offset, length)) return std::nullopt;
         try {
-            auto bytes = ns::ReadableFile::open(path_, fontReadLimit).read(offset, length);
+            auto bytes = file_.read(offset, length);
             if (bytes.size() != length) return std::nullopt;
             return bytes;
         } catch (const ns::FileError&) {
@@ -47,8 +48,7 @@ public:
     }
 
 private:
-    std::filesystem::path path_;
-    std::uint64_t size_;
+    ns::ReadableFile file_;
 };
 
 class MemoryRangeReader final : public ByteRangeReader {
@@ -168,15 +168,14 @@ std::optional<FontFile> FontFile::read(const detail::ByteRangeReader& reader, st
 }
 
 std::optional<FontFile> FontFile::open(const std::filesystem::path& path, std::string& problem) {
-    std::uint64_t size = 0;
+    std::optional<detail::FileRangeReader> reader;
     try {
-        size = ns::ReadableFile::open(path, detail::fontReadLimit).size();
+        reader.emplace(ns::ReadableFile::open(path, detail::fontReadLimit));
     } catch (const ns::FileError& e) {
         problem = e.code().message();
         return std::nullopt;
     }
-    detail::FileRangeReader reader(path, size);
-    auto file = read(reader, problem);
+    auto file = read(*reader, problem);
     if (file) file->path_ = path;
     return file;
 }
@@ -194,8 +193,8 @@ std::optional<std::vector<std::uint8_t>> FontFile::copyTable(std::size_t faceInd
     if (!record) return std::nullopt;
     if (bytes_) return detail::MemoryRangeReader(*bytes_).read(record->offset, record->length);
     try {
-        const auto size = ns::ReadableFile::open(path_, detail::fontReadLimit).size();
-        return detail::FileRangeReader(path_, size).read(record->offset, record->length);
+        return detail::FileRangeReader(ns::ReadableFile::open(path_, detail::fontReadLimit))
+            .read(record->offset, record->length);
     } catch (const ns::FileError&) {
         return std::nullopt;
     }

@@ -156,7 +156,7 @@ std::vector<std::uint8_t> ReadableFile::readAll() {
     return bytes;
 }
 
-std::vector<std::uint8_t> ReadableFile::read(std::uint64_t offset, std::uint64_t length) {
+std::vector<std::uint8_t> ReadableFile::read(std::uint64_t offset, std::uint64_t length) const {
     if (offset > size_ || length > size_ - offset) throw FileError("read", file_, std::make_error_code(std::errc::result_out_of_range));
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
     std::size_t done = 0;

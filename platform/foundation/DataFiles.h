@@ -55,7 +55,7 @@ public:
     // All bytes (a file that grew since the open is cut at maxBytes and refused).
     std::vector<std::uint8_t> readAll();
     // length bytes at offset; fewer only when the file shrank.
-    std::vector<std::uint8_t> read(std::uint64_t offset, std::uint64_t length);
+    std::vector<std::uint8_t> read(std::uint64_t offset, std::uint64_t length) const;
 
 private:
     ReadableFile(std::filesystem::path file, int fd, std::uint64_t size, std::uint64_t maxBytes)

@@ -1,7 +1,8 @@
 #include "foundation/NetworkPath.h"
 
+#include "foundation/DataFiles.h"
+
 #include <algorithm>
-#include <fstream>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -50,10 +51,13 @@ Path Path::current() {
         }
         ::freeifaddrs(list);
     }
-    std::ifstream resolv("/etc/resolv.conf");
-    std::stringstream text;
-    text << resolv.rdbuf();
-    return from(addresses, text.str());
+    std::string text;
+    try {
+        text = ns::readString("/etc/resolv.conf", 1u << 20);
+    } catch (const ns::FileError&) {
+        // No resolver file: no name servers.
+    }
+    return from(addresses, text);
 }
 
 std::string description(Path::Status status) {

@@ -172,7 +172,6 @@ void OperationQueue::addOperation(const std::shared_ptr<Operation>& operation) {
     });
     {
         std::lock_guard lock(mutex_);
-        entry->order = nextOrder_++;
         entries_.push_back(entry);
     }
     pump();

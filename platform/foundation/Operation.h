@@ -119,7 +119,6 @@ private:
     OperationQueue() = default;
     struct Entry {
         std::shared_ptr<Operation> operation;
-        std::uint64_t order = 0;
         bool started = false;
         bool done = false;
         Operation::ObservationToken finishedToken = 0;
@@ -133,7 +132,6 @@ private:
     std::vector<std::shared_ptr<Entry>> entries_;
     long maxConcurrent_ = defaultMaxConcurrentOperationCount;
     long running_ = 0;
-    std::uint64_t nextOrder_ = 0;
 };
 
 }  // namespace ns

@@ -1,11 +1,11 @@
 #include "foundation/Thread.h"
 
 #include "foundation/RunLoop.h"
+#include "foundation/TypeName.h"
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <memory>
@@ -69,10 +69,7 @@ __attribute__((noinline)) std::vector<std::string> Thread::callStackSymbols() {
         if (::dladdr(frames[i], &info) != 0) {
             module = withoutBlanks(baseName(info.dli_fname));
             if (info.dli_sname) {
-                int status = 0;
-                std::unique_ptr<char, decltype(&std::free)> demangled(
-                    abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status), &std::free);
-                symbol = withoutBlanks(status == 0 && demangled ? demangled.get() : info.dli_sname);
+                symbol = withoutBlanks(ns::demangled(info.dli_sname));
                 base = reinterpret_cast<std::uintptr_t>(info.dli_saddr);
             } else {
                 base = reinterpret_cast<std::uintptr_t>(info.dli_fbase);

@@ -1,5 +1,7 @@
 #include "webkit/WebView.h"
 
+#include "coregraphics/PixelConversion.h"
+
 #include "appkit/Gtk.h"
 #include "foundation/OSLog.h"
 #include "webkit/WebKitLoading.h"
@@ -237,8 +239,8 @@ void WebView::takeSnapshot(std::function<void(cg::ImagePtr)> completion) {
             if (texture) {
                 const int w = gdk_texture_get_width(texture), h = gdk_texture_get_height(texture);
                 std::vector<std::uint8_t> bytes(std::size_t(w) * std::size_t(h) * 4);
-                gdk_texture_download(texture, bytes.data(), std::size_t(w) * 4);  // premultiplied BGRA
-                for (std::size_t i = 0; i < bytes.size(); i += 4) std::swap(bytes[i], bytes[i + 2]);
+                gdk_texture_download(texture, bytes.data(), std::size_t(w) * 4);  // cairo's ARGB32
+                cg::pixels::cairoToRgba(bytes.data(), bytes.data(), std::size_t(w) * std::size_t(h));
                 image = cg::Image::make(w, h, std::move(bytes));
                 g_object_unref(texture);
             } else {

@@ -136,8 +136,7 @@ public:
             });
             return std::move(stored.value());
         }
-        std::fputs(("WARNING! Element to remove not present: " + textForm(element) + "\n").c_str(), stdout);
-        std::fflush(stdout);
+        printLine("WARNING! Element to remove not present: " + textForm(element));
         return std::nullopt;
     }
 

@@ -15,6 +15,7 @@
 #include "QuillmarkAll/collections/SnapshotIterator.h"
 #include "QuillmarkAll/collections/WeaklyOwnedObjectsArray.h"
 #include "QuillmarkAll/collections/detail/ViewSupport.h"
+#include "QuillmarkAll/os/console/Console.h"
 #include "QuillmarkAll/os/errors/QmError.h"
 #include "QuillmarkAll/text/TextForm.h"
 
@@ -191,10 +192,7 @@ public:
     std::string description() const { return "ObservableSet(count=" + std::to_string(count()) + ")"; }
 
 protected:
-    static void print(const std::string& line) {
-        std::fputs((line + "\n").c_str(), stdout);
-        std::fflush(stdout);
-    }
+    static void print(const std::string& line) { printLine(line); }
     void trace(const std::string& line) const {
         if (logDelegateCalls) print(line);
     }

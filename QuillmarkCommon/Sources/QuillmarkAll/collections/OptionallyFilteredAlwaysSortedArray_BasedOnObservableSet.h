@@ -14,6 +14,7 @@
 
 #include "QuillmarkAll/collections/KeyedElement.h"
 #include "QuillmarkAll/collections/NamedSortBlock.h"
+#include "QuillmarkAll/os/console/Console.h"
 #include "QuillmarkAll/collections/ObservableSet.h"
 #include "QuillmarkAll/collections/Serray.h"
 #include "QuillmarkAll/collections/detail/ViewSupport.h"
@@ -221,10 +222,7 @@ private:
         notify([&](Observer& o) { if (o.removedMultiple) o.removedMultiple(*this, positions, removed); });
     }
 
-    static void print(const std::string& line) {
-        std::fputs((line + "\n").c_str(), stdout);
-        std::fflush(stdout);
-    }
+    static void print(const std::string& line) { printLine(line); }
 
     std::shared_ptr<Base> base_;
     std::vector<T> array_;

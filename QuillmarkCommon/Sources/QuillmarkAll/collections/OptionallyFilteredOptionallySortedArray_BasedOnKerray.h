@@ -16,6 +16,7 @@
 #include "QuillmarkAll/collections/Kerray.h"
 #include "QuillmarkAll/collections/NamedSortBlock.h"
 #include "QuillmarkAll/collections/detail/ViewSupport.h"
+#include "QuillmarkAll/os/console/Console.h"
 #include "QuillmarkAll/text/Array+Quillmark.h"
 #include "foundation/Fatal.h"
 
@@ -110,7 +111,7 @@ public:
     std::optional<Int> indexOf(const T& element) const {
         if (!array_) return base_->indexOf(element);
         if (!containsElementWithKey(element.key())) return std::nullopt;
-        std::fputs("👎👎👎👎 very expensive!\n", stdout);
+        printLine("👎👎👎👎 very expensive!");
         return firstIndexForKey(*array_, element.key());
     }
 

@@ -1,6 +1,7 @@
 #include "QuillmarkAll/foundation/String+Links.h"
 
 #include "QuillmarkAll/foundation/URL+Quillmark.h"
+#include "QuillmarkAll/os/console/Console.h"
 #include "foundation/Fatal.h"
 #include "text/RegularExpression.h"
 
@@ -21,11 +22,6 @@ std::string groupText(const ns::NSTextCheckingResult& match, std::string_view te
     return bytes ? std::string(text.substr(bytes->first, bytes->second - bytes->first)) : std::string();
 }
 
-void say(const std::string& line) {
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
-
 ns::NSRegularExpression compileForced(std::string_view pattern, ns::RegexOptions options) {
     try {
         return ns::NSRegularExpression(pattern, options);
@@ -41,12 +37,12 @@ std::optional<std::vector<ns::URL>> extractHttpLinksCustomRegEx(std::string_view
         compileForced(R"((http[s]?:[^\s]*))", ns::RegexOptions{ns::RegexOptions::caseInsensitive});
     std::vector<ns::URL> links;
     for (const auto& match : regex.matches(text, {}, wholeText(text))) {
-        say("match " + match.description());
+        printLine("match " + match.description());
         const std::string subString = groupText(match, text, 1);
-        say("subString = " + subString);
+        printLine("subString = " + subString);
         auto url = fromSafariUrlString(subString);
         if (!url) {
-            say("Cannot create NSURL from \"" + subString + "\"");
+            printLine("Cannot create NSURL from \"" + subString + "\"");
             continue;
         }
         links.push_back(std::move(*url));

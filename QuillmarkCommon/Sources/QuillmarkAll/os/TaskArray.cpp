@@ -1,5 +1,6 @@
 #include "QuillmarkAll/os/TaskArray.h"
 
+#include "QuillmarkAll/os/Task+Quillmark.h"
 #include "QuillmarkAll/os/logging/Logger+QuilKit.h"
 #include "foundation/OSLog.h"
 
@@ -15,11 +16,6 @@ const oslog::Logger& lok() {
 }
 
 std::string nameOf(const std::optional<std::string>& code) { return code ? "'" + *code + "'" : "<unnamed>"; }
-
-bool pause(tasks::Duration duration) {
-    const auto now = tasks::ContinuousClock::now();
-    return tasks::sleepUntilQuietly(duration > tasks::Duration::max() - now ? tasks::Duration::max() : now + duration);
-}
 
 }  // namespace
 
@@ -59,7 +55,7 @@ void TaskArray::append(std::optional<tasks::Duration> delayed, tasks::Duration e
     const std::string name = nameOf(code);
     lok().debug("Appending forever loop operation %s.", name);
     append(priority, [delayed, every, code, name, operation = std::move(operation)] {
-        if (delayed) pause(*delayed);
+        if (delayed) q::ration(*delayed);
         OngoingTaskInfo info(code);
         if (tasks::isCancelled()) {
             lok().debug("Cancelled forever loop operation %s at round %ld.", name, info.runde);
@@ -68,7 +64,7 @@ void TaskArray::append(std::optional<tasks::Duration> delayed, tasks::Duration e
         info.advance();
         for (;;) {
             operation(info);
-            pause(every);
+            q::ration(every);
             if (tasks::isCancelled()) {
                 lok().debug("Cancelled forever loop operation %s at round %ld.", name, info.runde);
                 return;

@@ -39,7 +39,7 @@ Regex::Regex(const char* literal) : pattern_(literal), matcher_(compileLiteral(p
 Regex::Regex(char literal) : pattern_(1, literal), matcher_(compileLiteral(pattern_)) {}
 
 bool Regex::match(std::string_view text, ns::MatchingOptions options) const {
-    return matcher_->numberOfMatches(text, options, wholeText(text)) >= 1;
+    return matcher_->firstMatch(text, options, wholeText(text)).has_value();
 }
 
 std::vector<std::string> Regex::matchingsOf(std::string_view text, ns::MatchingOptions options) const {

@@ -25,7 +25,7 @@ public:
     ns::RegexOptions options() const { return options_; }
     const std::shared_ptr<const ns::NSRegularExpression>& matcher() const { return matcher_; }
 
-    // Counts every match of the whole text.
+    // Whether the whole text holds a match.
     bool match(std::string_view text, ns::MatchingOptions options = {}) const;
     std::vector<std::string> matchingsOf(std::string_view text, ns::MatchingOptions options = {}) const;
     // Per match, groups 0 (the whole match) to the last; an absent entry for a group
