@@ -283,20 +283,17 @@ void SettingsDataVoller::show(const SettingsLine& line, ns::View& control) {
     case T::multiSelect: {
         auto& list = static_cast<qmmac::MultiSelectView&>(control);
         const auto codes = valueOr(d.stringArray_values, key, std::vector<std::string>{});
-        for (std::size_t i = 0; i < line.multiSelect_entries.size(); ++i) {
-            const bool selected =
-                std::find(codes.begin(), codes.end(), line.multiSelect_entries[i].code()) != codes.end();
-            if (selected) list.selectEntry(long(i));
-            else list.deselectEntry(long(i));
-        }
+        // Every tick in one change of the list, so that its table reloads once.
+        list.modifyEntries([&](auto& entries) {
+            for (auto& entry : entries)
+                entry.setSelected(std::find(codes.begin(), codes.end(), entry.code()) != codes.end());
+        });
         break;
     }
     case T::checkboxBool: static_cast<ZarpyCheckbox&>(control).setValue(valueOr(d.bool_values, key, false)); break;
     case T::checkboxBoolPair: {
-        auto it = d.boolArray_values.find(key);
-        const bool two = it != d.boolArray_values.end() && it->second.size() == 2;
-        static_cast<ZarpyCheckboxPair&>(control).setValue(two ? std::pair(bool(it->second[0]), bool(it->second[1]))
-                                                              : std::pair(false, false));
+        // Anything but two flags clears both boxes.
+        static_cast<ZarpyCheckboxPair&>(control).setValueArray(valueOr(d.boolArray_values, key, std::vector<bool>{}));
         break;
     }
     case T::slider_ArrayIntBackedPair: {
@@ -412,13 +409,13 @@ std::vector<std::string> selectedCodes(const qmmac::MultiSelectView& list) {
 }
 }  // namespace
 
-void SettingsDataVoller::multiSelectViewDidSelectIndex(qmmac::MultiSelectView& msv, long) {
+void SettingsDataVoller::storeSelection(qmmac::MultiSelectView& msv) {
     forLinesOf(msv, [&](const SettingsLine& line) { saverSettingsLinesData_.stringArray_values[line.key()] = selectedCodes(msv); });
 }
 
-void SettingsDataVoller::multiSelectViewDidDeselectIndex(qmmac::MultiSelectView& msv, long) {
-    forLinesOf(msv, [&](const SettingsLine& line) { saverSettingsLinesData_.stringArray_values[line.key()] = selectedCodes(msv); });
-}
+void SettingsDataVoller::multiSelectViewDidSelectIndex(qmmac::MultiSelectView& msv, long) { storeSelection(msv); }
+
+void SettingsDataVoller::multiSelectViewDidDeselectIndex(qmmac::MultiSelectView& msv, long) { storeSelection(msv); }
 
 void SettingsDataVoller::multiSelectViewDidSelectAll(qmmac::MultiSelectView& msv) {
     std::vector<std::string> codes;

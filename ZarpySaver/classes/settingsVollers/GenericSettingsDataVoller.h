@@ -90,6 +90,8 @@ private:
     std::shared_ptr<ns::View> makeControl(const SettingsLine& line);
     void wire(const SettingsLine& line, const std::shared_ptr<ns::View>& control);
     void show(const SettingsLine& line, ns::View& control);
+    // The list's ticked codes, in entry order, under its line's key.
+    void storeSelection(qmmac::MultiSelectView& msv);
     // Calls the body for every line whose control is the sender.
     template <typename Body> void forLinesOf(const ns::View& sender, Body body);
 
