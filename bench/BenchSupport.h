@@ -9,6 +9,9 @@
 #include "foundation/OSLog.h"
 #include "foundation/ScreenSaverDefaults.h"
 #include "metal/Metal.h"
+#include "metal/detail/GpuContext.h"
+
+#include <epoxy/gl.h>
 
 #include <unistd.h>
 
@@ -88,6 +91,49 @@ inline void settleGpu(mtl::Device& device) {
         device.makeTexture(mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::rgba8Unorm, 1, 1, false));
     std::uint8_t pixel[4];
     texture->getBytes(pixel, 4, mtl::Region::make2D(0, 0, 1, 1), 0);
+}
+
+// The driver lets the storage of deleted textures that the last draw used go only when a
+// later draw binds others in their place, which would leave that work to the next
+// measured start. One draw of a program without textures does it now, then settleGpu.
+inline void releaseDrawnTextures(mtl::Device& device) {
+    device.gpu().run([] {
+        const auto shader = [](GLenum kind, const char* source) {
+            const GLuint id = glCreateShader(kind);
+            glShaderSource(id, 1, &source, nullptr);
+            glCompileShader(id);
+            return id;
+        };
+        const GLuint vertex = shader(GL_VERTEX_SHADER, "#version 450\nvoid main() { gl_Position = vec4(0, 0, 0, 1); }");
+        const GLuint fragment =
+            shader(GL_FRAGMENT_SHADER, "#version 450\nout vec4 colour; void main() { colour = vec4(1); }");
+        const GLuint program = glCreateProgram();
+        glAttachShader(program, vertex);
+        glAttachShader(program, fragment);
+        glLinkProgram(program);
+        GLuint target = 0, framebuffer = 0, vertices = 0;
+        glCreateTextures(GL_TEXTURE_2D, 1, &target);
+        glTextureStorage2D(target, 1, GL_RGBA8, 1, 1);
+        glCreateFramebuffers(1, &framebuffer);
+        glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0, target, 0);
+        glCreateVertexArrays(1, &vertices);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+        glBindVertexArray(vertices);
+        glUseProgram(program);
+        glViewport(0, 0, 1, 1);
+        glDrawArrays(GL_POINTS, 0, 1);
+        glFinish();
+        glUseProgram(0);
+        glBindVertexArray(0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDeleteVertexArrays(1, &vertices);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &target);
+        glDeleteProgram(program);
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+    });
+    settleGpu(device);
 }
 
 }  // namespace bench

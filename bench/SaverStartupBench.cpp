@@ -8,10 +8,12 @@
 // saver program fills in a process of its own. Counter process_to_first_frame_s (cold
 // run) is the time from the start of this process to the first frame it presented;
 // coordinator_ms, canvas_ms and first_frame_ms split the fastest start into its steps.
-// The GL context exists before the measured starts. The warm run also reads and uploads
-// the same cache files plainly (raw_read_upload_ms: each file mapped and sent to a
-// 2D-array texture at once) and
-// reports warm_per_raw, the start-up's time over that. Both runs report the resident
+// The GL context exists before the measured starts, and each start begins with the
+// storage of the one before given back. The warm run also reads and uploads the same
+// cache files plainly (raw_read_upload_ms: each file mapped and sent to a 2D-array
+// texture at once, one after the other) and reports warm_per_raw, the start-up's time
+// over that; raw_side_by_side_ms and warm_per_raw_side_by_side do the same with the
+// files uploaded side by side on the two contexts, as the saver loads them. Both runs report the resident
 // memory before the start-up (rss_before_MB), after the first frame
 // (rss_MB), its peak in between (peak_rss_MB) and the cache's texture bytes × 1.1 +
 // 64 MiB (memory_bound_MB).
@@ -57,6 +59,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -85,39 +88,57 @@ bench::PrivateFolders& folders() {
 
 bool firstFrameMeasured = false;
 
-void settleGpu() { bench::settleGpu(*mtl::createSystemDefaultDevice()); }
+void settleGpu() { bench::releaseDrawnTextures(*mtl::createSystemDefaultDevice()); }
 
 // The cache's slice files mapped and uploaded into 2D-array textures of 160 x 160
-// slices, one trip per file; the seconds of wall time, and the texture bytes.
-std::pair<double, double> rawReadAndUpload(const std::shared_ptr<mtl::Device>& device) {
+// slices, one trip per file, one file after the other or (sideBySide) each on a thread
+// of its own and every other one on the context beside the GPU thread, as the saver
+// loads them; the seconds of wall time, and the texture bytes.
+std::pair<double, double> rawReadAndUpload(const std::shared_ptr<mtl::Device>& device, bool sideBySide) {
     constexpr std::size_t side = 160, sliceBytes = side * side * 4;
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folders().root / "cache" / "eu.blinkvista.Blinkvista"))
         if (entry.path().extension() == ".bin") files.push_back(entry.path());
-    const double start = clockSeconds(CLOCK_MONOTONIC);
-    double bytesUploaded = 0;
-    std::vector<std::shared_ptr<mtl::Texture>> textures;
-    for (const auto& file : files) {
-        const std::size_t size = std::filesystem::file_size(file);
+    std::sort(files.begin(), files.end());
+    std::vector<std::shared_ptr<mtl::Texture>> textures(files.size());
+    std::vector<double> bytesUploaded(files.size(), 0);
+    const auto upload = [&](std::size_t k) {
+        const std::size_t size = std::filesystem::file_size(files[k]);
         const std::size_t slices = size / sliceBytes;
-        if (slices == 0) continue;
-        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) continue;
+        if (slices == 0) return;
+        const int fd = ::open(files[k].c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
         void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
         ::close(fd);
-        if (mapped == MAP_FAILED) continue;
+        if (mapped == MAP_FAILED) return;
         const auto* bytes = static_cast<const std::uint8_t*>(mapped);
         mtl::TextureDescriptor d;
         d.textureType = mtl::TextureType::type2DArray;
         d.width = d.height = side;
         d.arrayLength = slices;
-        auto texture = device->makeTexture(d);
-        texture->replaceSlices(mtl::Region::make2D(0, 0, side, side), 0, 0, slices, bytes, side * 4, sliceBytes);
+        const auto region = mtl::Region::make2D(0, 0, side, side);
+        if (sideBySide && k % 2 == 1) {
+            textures[k] = device->makeTextureBeside(d);
+            textures[k]->replaceSlicesBeside(region, 0, 0, slices, bytes, side * 4, sliceBytes);
+        } else {
+            textures[k] = device->makeTexture(d);
+            textures[k]->replaceSlices(region, 0, 0, slices, bytes, side * 4, sliceBytes);
+        }
         ::munmap(mapped, size);
-        bytesUploaded += double(slices * sliceBytes);
-        textures.push_back(std::move(texture));
+        bytesUploaded[k] = double(slices * sliceBytes);
+    };
+    const double start = clockSeconds(CLOCK_MONOTONIC);
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        if (sideBySide && k > 0) threads.emplace_back(upload, k);
+        else if (!sideBySide) upload(k);
     }
-    return {clockSeconds(CLOCK_MONOTONIC) - start, bytesUploaded};
+    if (sideBySide && !files.empty()) upload(0);
+    for (auto& t : threads) t.join();
+    const double took = clockSeconds(CLOCK_MONOTONIC) - start;
+    double total = 0;
+    for (const double b : bytesUploaded) total += b;
+    return {took, total};
 }
 
 // An earlier run of the saver itself, in a process of its own with the same folders,
@@ -220,11 +241,16 @@ void startUpToFirstFrame(benchmark::State& state) {
     state.counters["peak_rss_MB"] = peak / 1e6;
     state.counters["rss_before_MB"] = before / 1e6;
     // The textures of the brand the start-up loads: the cache files' slices.
-    const auto [raw, textureBytes] = rawReadAndUpload(mtl::createSystemDefaultDevice());
+    settleGpu();
+    const auto [raw, textureBytes] = rawReadAndUpload(mtl::createSystemDefaultDevice(), false);
     state.counters["memory_bound_MB"] = bench::memoryBoundBytes(textureBytes) / 1e6;
     if (warm) {
         state.counters["raw_read_upload_ms"] = raw * 1e3;
         state.counters["warm_per_raw"] = startUp / raw;
+        settleGpu();
+        const double sideBySide = rawReadAndUpload(mtl::createSystemDefaultDevice(), true).first;
+        state.counters["raw_side_by_side_ms"] = sideBySide * 1e3;
+        state.counters["warm_per_raw_side_by_side"] = startUp / sideBySide;
     }
 }
 

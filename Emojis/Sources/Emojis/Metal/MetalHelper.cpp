@@ -541,38 +541,79 @@ std::optional<std::vector<MtlTexture>> create2DTextureArray_data(const std::shar
     const auto region = mtl::Region::make2D(0, 0, size.width, size.height);
     const std::size_t sliceBytes = size.sliceBytes();
 
-    std::vector<MtlTexture> textures;
+    // Every run's bytes are checked before any texture is made.
     const auto runList = runs(emojisCount);
+    std::vector<SliceRunBytes> data;
     for (std::size_t k = 0; k < runList.size(); ++k) {
-        const auto [first, end] = runList[k];
-        const std::size_t slices = std::size_t(end - first);
-        auto data = textureDataProvider(std::int64_t(k));
-        if (!data) {
+        const std::size_t slices = std::size_t(runList[k].second - runList[k].first);
+        auto bytes = textureDataProvider(std::int64_t(k));
+        if (!bytes) {
             logger().error("☢️ No slice data for texture %ld", std::int64_t(k));
             return std::nullopt;
         }
-        if (data->bytes().size() != slices * sliceBytes) {
+        if (bytes->bytes().size() != slices * sliceBytes) {
             logger().error("☢️ Slice data for texture %ld holds %ld bytes instead of %ld", std::int64_t(k),
-                           std::int64_t(data->bytes().size()), std::int64_t(slices * sliceBytes));
+                           std::int64_t(bytes->bytes().size()), std::int64_t(slices * sliceBytes));
             return std::nullopt;
         }
-        descriptor.arrayLength = slices;
-        auto texture = device->makeTexture(descriptor);
-        if (!texture) {
-            logger().error("☢️ The device made no texture of %ld slices", std::int64_t(slices));
-            return std::nullopt;
-        }
-        // In chunks, each a trip to the GPU thread, whose file pages leave memory once
-        // uploaded: the process never holds a whole run twice.
-        const std::uint8_t* bytes = data->bytes().data();
-        for (std::size_t s = 0; s < slices; s += std::size_t(chunkSlices)) {
-            if (stop && stop->load(std::memory_order_relaxed)) return std::nullopt;
-            const std::size_t n = std::min(slices - s, std::size_t(chunkSlices));
-            texture->replaceSlices(region, 0, s, n, bytes + s * sliceBytes, size.width * 4, sliceBytes);
-            data->releasePages(s * sliceBytes, n * sliceBytes);
-        }
-        textures.push_back(std::move(texture));
+        data.push_back(std::move(*bytes));
     }
+
+    // The runs fill side by side, every other one on the context beside the GPU thread;
+    // a failed run stops the others.
+    std::vector<MtlTexture> textures(runList.size());
+    std::atomic<bool> failed = false;
+    const auto fillRun = [&](std::size_t k) {
+        const bool beside = k % 2 == 1;
+        auto d = descriptor;
+        d.arrayLength = std::size_t(runList[k].second - runList[k].first);
+        auto texture = beside ? device->makeTextureBeside(d) : device->makeTexture(d);
+        if (!texture) {
+            logger().error("☢️ The device made no texture of %ld slices", std::int64_t(d.arrayLength));
+            failed = true;
+            return;
+        }
+        // In chunks, whose file pages leave memory once uploaded: the process never holds
+        // a whole run twice.
+        const auto& run = data[k];
+        const std::uint8_t* bytes = run.bytes().data();
+        for (std::size_t s = 0; s < d.arrayLength; s += std::size_t(chunkSlices)) {
+            if (failed.load(std::memory_order_relaxed) || (stop && stop->load(std::memory_order_relaxed))) {
+                failed = true;
+                return;
+            }
+            const std::size_t n = std::min(d.arrayLength - s, std::size_t(chunkSlices));
+            if (beside) texture->replaceSlicesBeside(region, 0, s, n, bytes + s * sliceBytes, size.width * 4, sliceBytes);
+            else texture->replaceSlices(region, 0, s, n, bytes + s * sliceBytes, size.width * 4, sliceBytes);
+            run.releasePages(s * sliceBytes, n * sliceBytes);
+        }
+        textures[k] = std::move(texture);
+    };
+    std::exception_ptr failure;
+    std::mutex failureMutex;
+    const auto fillOrNote = [&](std::size_t k) {
+        try {
+            fillRun(k);
+        } catch (...) {
+            failed = true;
+            std::lock_guard lock(failureMutex);
+            if (!failure) failure = std::current_exception();
+        }
+    };
+    std::vector<std::thread> fillers;
+    std::vector<std::size_t> here{0};
+    for (std::size_t k = 1; k < runList.size(); ++k) {
+        try {
+            fillers.emplace_back(fillOrNote, k);
+        } catch (const std::system_error&) {
+            here.push_back(k);
+        }
+    }
+    for (const auto k : here)
+        if (k < runList.size()) fillOrNote(k);
+    for (auto& t : fillers) t.join();
+    if (failure) std::rethrow_exception(failure);
+    if (failed) return std::nullopt;
     return textures;
 }
 

@@ -80,10 +80,12 @@ MtlTexturesTuple create2DTextureArray_cgImages(const std::shared_ptr<mtl::Device
                                                std::int64_t cgImagesCount, const ImageProvider& cgImagesProvider,
                                                bool providerIsConcurrent = false);
 
-// Uploads the runs' bytes. None (with a log line) when a run's bytes are missing or do
-// not hold exactly the run's slices, or the device makes no texture; nothing is read
-// beyond the bytes given. A stop flag, when given and set, ends the upload between two
-// chunks with none and no line.
+// Uploads the runs' bytes. The provider is asked for every run first, on the caller's
+// thread; the runs then upload side by side, every other one on the context beside the
+// GPU thread. None (with a log line) when a run's bytes are missing or do not hold
+// exactly the run's slices (before any texture is made), or the device makes no
+// texture; nothing is read beyond the bytes given. A stop flag, when given and set, ends
+// the upload between two chunks with none and no line.
 std::optional<std::vector<MtlTexture>> create2DTextureArray_data(const std::shared_ptr<mtl::Device>& device,
                                                                  cg::Size textureSize, std::int64_t emojisCount,
                                                                  const RunBytesProvider& textureDataProvider,
