@@ -53,6 +53,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -205,12 +206,17 @@ void startUpToFirstFrame(benchmark::State& state) {
             state.SkipWithError("Speckle was not installed");
             return;
         }
+        // Shown when the GPU thread has presented it; the picture is read back untimed.
+        const auto shownBefore = canvas->mtkView->presentedFrameCount();
         canvas->mtkView->draw();
+        while (canvas->mtkView->presentedFrameCount() == shownBefore &&
+               clockSeconds(CLOCK_MONOTONIC) - start < 10)
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        const double took = clockSeconds(CLOCK_MONOTONIC) - start;
         if (!canvas->mtkView->presentedImage()) {
             state.SkipWithError("no frame was presented");
             return;
         }
-        const double took = clockSeconds(CLOCK_MONOTONIC) - start;
         state.SetIterationTime(took);
         if (took < startUp) {
             fastestCoordinator = coordinatorDone - start;
