@@ -141,15 +141,25 @@ void CommandBuffer::execute() {
         gpuStartTime_ = monotonicSeconds();
     }
     callHandlers(scheduledHandlers_, *this, "scheduled");
+    // Work held back for the next commands (a window's present of the frame before)
+    // runs once these are sent, while the GPU draws them.
+    auto deferred = gpu.takeDeferred();
+    const auto runDeferred = [&] {
+        if (deferred.empty()) return;
+        glFlush();
+        detail::GpuContext::runDeferred(std::exchange(deferred, {}));
+    };
     bool failed = false;
     try {
         detail::CommandExecutor executor(gpu, bytes_);
         for (auto& c : commands_) executor.run(c);
+        runDeferred();
         executor.waitForGpu();
     } catch (const std::exception& e) {
         failed = true;
         logger().error("☢️ Command buffer failed: %{public}s", e.what());
     }
+    runDeferred();
     {
         std::lock_guard lock(mutex_);
         gpuEndTime_ = monotonicSeconds();

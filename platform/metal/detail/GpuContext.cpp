@@ -454,6 +454,28 @@ void GpuContext::stopEgl(bool terminate) {
     }
 }
 
+void GpuContext::deferUntilNextCommands(std::function<void()> work) {
+    deferred_.push_back(std::move(work));
+    // The thread keeps its context alive while it runs tasks.
+    post([this] { runDeferred(); });
+}
+
+std::vector<std::function<void()>> GpuContext::takeDeferred() { return std::exchange(deferred_, {}); }
+
+void GpuContext::runDeferred() { runDeferred(takeDeferred()); }
+
+void GpuContext::runDeferred(std::vector<std::function<void()>> all) {
+    for (auto& work : all) {
+        try {
+            work();
+        } catch (const std::exception& e) {
+            logger().error("☢️ Deferred GPU work failed: %{public}s", e.what());
+        } catch (...) {
+            logger().error("☢️ Deferred GPU work failed");
+        }
+    }
+}
+
 void GpuContext::makeCurrentWithoutSurface() {
     eglMakeCurrent(display_, pbuffer_, pbuffer_, context_);
 }

@@ -105,6 +105,18 @@ public:
     // GPU thread: makes the context current without a surface again (after a present).
     void makeCurrentWithoutSurface();
 
+    // GPU thread: work held back until the next command buffer has sent its commands, so
+    // that it runs while the GPU draws them; a task posted now runs it when no command
+    // buffer comes first. Runs in the order given, at most once.
+    void deferUntilNextCommands(std::function<void()> work);
+    // GPU thread: the work held back so far, taken (a command buffer takes it when it
+    // starts and runs it once its commands are sent).
+    std::vector<std::function<void()>> takeDeferred();
+    // GPU thread: runs the work held back so far now, or the work given (a failing one is
+    // logged, the others still run).
+    void runDeferred();
+    static void runDeferred(std::vector<std::function<void()>> work);
+
     // GPU thread: a buffer for per-command-buffer bytes, grown as needed.
     GLuint streamBuffer(std::size_t minimumSize);
 
@@ -124,6 +136,7 @@ private:
     std::deque<std::function<void()>> tasks_;
     bool stopping_ = false;
 
+    std::vector<std::function<void()>> deferred_;  // GPU thread only
 
     std::mutex releaseMutex_;
     std::vector<std::pair<GlKind, GLuint>> releases_;

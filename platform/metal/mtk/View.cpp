@@ -79,6 +79,8 @@ public:
     WindowSurface(const WindowSurface&) = delete;
     WindowSurface& operator=(const WindowSurface&) = delete;
 
+    mtl::detail::GpuContext& gpu() const { return *gpu_; }
+
     // GPU thread: shows the texture in the window, scaled to its size; false when the
     // frame could not be shown.
     bool show(const mtl::Texture& texture) {
@@ -259,7 +261,7 @@ struct ViewShared {
     std::atomic<std::int64_t> presentingNanoseconds = 0;
 };
 
-class ViewDrawable : public mtl::Drawable {
+class ViewDrawable : public mtl::Drawable, public std::enable_shared_from_this<ViewDrawable> {
 public:
     enum class State { available, acquired, scheduled };
 
@@ -293,18 +295,25 @@ public:
             s->presented.fetch_add(1, std::memory_order_relaxed);
             return;
         }
-        // Read back and sent here, in order: overlapping it with the next frame's render
-        // cost more CPU than it saved.
-        show(*surface);
+        // Read back and sent once the next command buffer has sent its commands, so that
+        // the next frame renders meanwhile (right after this one completes when none
+        // follows); the drawable stays taken until then.
+        awaitingShow_ = true;
+        auto& gpu = surface->gpu();
+        gpu.deferUntilNextCommands([self = shared_from_this(), surface = std::move(surface)] { self->show(*surface); });
     }
 
-    void presentationCompleted() override { release(); }
+    void presentationCompleted() override {
+        if (awaitingShow_) completedBeforeShown_ = true;
+        else release();
+    }
 
     // Guarded by the shared mutex.
     State state = State::available;
 
 private:
-    // GPU thread: the frame into the window.
+    // GPU thread: the frame into the window; the drawable goes back to the pool once its
+    // command buffer has completed, too.
     void show(WindowSurface& surface) {
         const std::int64_t before = threadCpuNanoseconds();
         bool shown = false;
@@ -318,6 +327,8 @@ private:
             if (shown) s->presented.fetch_add(1, std::memory_order_relaxed);
             s->presentingNanoseconds.fetch_add(cpu, std::memory_order_relaxed);
         }
+        awaitingShow_ = false;
+        if (std::exchange(completedBeforeShown_, false)) release();
     }
 
     // The overlay's pixels into the drawable, clipped to it (both are bgra8 textures).
@@ -345,6 +356,9 @@ private:
 
     std::weak_ptr<ViewShared> shared_;
     std::shared_ptr<mtl::Texture> texture_;
+    // GPU thread only.
+    bool awaitingShow_ = false;
+    bool completedBeforeShown_ = false;
 };
 
 }  // namespace detail

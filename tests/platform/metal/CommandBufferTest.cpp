@@ -11,6 +11,33 @@ namespace {
 
 class CommandBufferTest : public GpuTest {};
 
+// Work held back on the GPU thread (a window's present) runs inside the next command
+// buffer, after its scheduled handler and before it completes; with no buffer queued
+// it runs by itself, once.
+TEST_F(CommandBufferTest, deferredWorkRunsInsideTheNextBufferOrByItself) {
+    auto& gpu = device_->gpu();
+    std::vector<std::string> events;  // GPU thread only until the waits below
+    auto next = queue_->makeCommandBuffer();
+    next->addScheduledHandler([&](mtl::CommandBuffer&) { events.push_back("scheduled"); });
+    next->addCompletedHandler([&](mtl::CommandBuffer&) { events.push_back("completed"); });
+    gpu.run([&] {
+        // The buffer is queued before the task that would run the work alone.
+        next->commit();
+        gpu.deferUntilNextCommands([&] { events.push_back("deferred"); });
+    });
+    next->waitUntilCompleted();
+    EXPECT_EQ(events, (std::vector<std::string>{"scheduled", "deferred", "completed"}));
+
+    int alone = 0;
+    gpu.run([&] { gpu.deferUntilNextCommands([&] { ++alone; }); });
+    gpu.run([] {});
+    EXPECT_EQ(alone, 1);
+    auto later = queue_->makeCommandBuffer();
+    later->commit();
+    later->waitUntilCompleted();
+    EXPECT_EQ(alone, 1);
+}
+
 TEST_F(CommandBufferTest, handlersRunInCommitOrderOffTheMainThread) {
     std::mutex mutex;
     std::vector<std::string> events;
