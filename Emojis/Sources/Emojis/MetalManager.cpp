@@ -181,6 +181,32 @@ std::optional<std::string> lastUsedBrand(const std::filesystem::path& folder) {
     return brand;
 }
 
+std::filesystem::path eidFileIn(const std::filesystem::path& folder, const std::string& brandName) {
+    return folder / ("s" + brandName + "_textures.txt");
+}
+
+std::filesystem::path sliceFileIn(const std::filesystem::path& folder, const std::string& brandName, std::int64_t run) {
+    return folder / ("s" + brandName + "_texture" + std::to_string(run) + ".bin");
+}
+
+std::uint64_t cachedSliceBytes() {
+    return std::uint64_t(MtlEmojiBrandTextureBundle::EmojiSize.width) *
+           std::uint64_t(MtlEmojiBrandTextureBundle::EmojiSize.height) * 4;
+}
+
+// Why a brand's cached eid lists and slice files cannot belong together, or none.
+std::optional<std::string> cachedListsProblem(const std::vector<EmojiIdentifier>& eids,
+                                              const std::vector<EmojiIdentifier>& missing,
+                                              const std::filesystem::path& folder, const std::string& brandName) {
+    const std::unordered_set<EmojiIdentifier> eidSet(eids.begin(), eids.end());
+    if (eidSet.size() != eids.size()) return "an eid is listed twice";
+    for (const auto& eid : missing)
+        if (!eidSet.contains(eid)) return "a missing eid is not in the list";
+    const auto runCount = std::int64_t(MetalHelper::runs(std::int64_t(eids.size())).size());
+    if (qm::fileExists(sliceFileIn(folder, brandName, runCount))) return "more slice files than eids";
+    return std::nullopt;
+}
+
 // The next process reads ahead the brand used last.
 void markAsLastUsed(const std::filesystem::path& eidFile) { ::utimensat(AT_FDCWD, eidFile.c_str(), nullptr, 0); }
 
@@ -230,27 +256,19 @@ void MetalManager::WarmLoad::read() {
             CacheFolderLock lock(cacheDir_);
             // A marker of a gone process means the cache is emptied: the request does that.
             if (stop_ || crashMarkerOfAGoneProcess()) return;
-            const auto eidFile = cacheDir_ / ("s" + brandName_ + "_textures.txt");
+            const auto eidFile = eidFileIn(cacheDir_, brandName_);
             if (!qm::fileExists(eidFile)) return;
             setCrashMarker();
             marked = true;
             result.eidText = ns::readString(eidFile, eidListReadLimit);
             std::tie(result.eids, result.missing) = parseEidLines(result.eidText);
-            const std::unordered_set<EmojiIdentifier> eidSet(result.eids.begin(), result.eids.end());
-            if (eidSet.size() != result.eids.size()) throw std::runtime_error("an eid is listed twice");
-            for (const auto& eid : result.missing)
-                if (!eidSet.contains(eid)) throw std::runtime_error("a missing eid is not in the list");
+            if (auto problem = cachedListsProblem(result.eids, result.missing, cacheDir_, brandName_))
+                throw std::runtime_error(*problem);
             const auto runList = MetalHelper::runs(std::int64_t(result.eids.size()));
-            const auto sliceFile = [&](std::size_t k) {
-                return cacheDir_ / ("s" + brandName_ + "_texture" + std::to_string(k) + ".bin");
-            };
-            if (qm::fileExists(sliceFile(runList.size()))) throw std::runtime_error("more slice files than eids");
-            const auto sliceBytes = std::uint64_t(MtlEmojiBrandTextureBundle::EmojiSize.width) *
-                                    std::uint64_t(MtlEmojiBrandTextureBundle::EmojiSize.height) * 4;
             for (std::size_t k = 0; k < runList.size(); ++k) {
                 std::string error;
-                auto run = SliceRunBytes::mapFile(sliceFile(k), &error,
-                                                  std::uint64_t(runList[k].second - runList[k].first) * sliceBytes);
+                auto run = SliceRunBytes::mapFile(sliceFileIn(cacheDir_, brandName_, std::int64_t(k)), &error,
+                                                  std::uint64_t(runList[k].second - runList[k].first) * cachedSliceBytes());
                 if (!run) throw std::runtime_error(error);
                 runs.push_back(std::move(*run));
             }
@@ -429,11 +447,11 @@ bool MetalManager::diskCacheSwitch(const ns::UserDefaults& saverDefaults) {
 }
 
 std::filesystem::path MetalManager::_cacheUrlProvider_txt(const std::string& cacheKey) const {
-    return cacheDirUrl_ / ("s" + cacheKey + "_textures.txt");
+    return eidFileIn(cacheDirUrl_, cacheKey);
 }
 
 std::filesystem::path MetalManager::_cacheUrlProvider_bin(const std::string& cacheKey, std::int64_t index) const {
-    return cacheDirUrl_ / ("s" + cacheKey + "_texture" + std::to_string(index) + ".bin");
+    return sliceFileIn(cacheDirUrl_, cacheKey, index);
 }
 
 void MetalManager::_ensureCacheVersion(const std::string& neededVersionString) {
@@ -531,23 +549,17 @@ std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::_loadCachedBundle(cons
         return rebuild(e.what());
     }
     auto [eids, missing] = parseEidLines(text);
-    std::unordered_set<EmojiIdentifier> eidSet(eids.begin(), eids.end());
-    if (eidSet.size() != eids.size()) return rebuild("an eid is listed twice");
+    if (auto problem = cachedListsProblem(eids, missing, cacheDirUrl_, key)) return rebuild(*problem);
     std::unordered_set<EmojiIdentifier> missingSet(missing.begin(), missing.end());
-    for (const auto& eid : missingSet)
-        if (!eidSet.contains(eid)) return rebuild("a missing eid is not in the list");
 
     const auto runList = MetalHelper::runs(std::int64_t(eids.size()));
-    const auto runCount = std::int64_t(runList.size());
-    if (qm::fileExists(_cacheUrlProvider_bin(key, runCount))) return rebuild("more slice files than eids");
-    const auto sliceBytes = std::uint64_t(MtlEmojiBrandTextureBundle::EmojiSize.width) *
-                            std::uint64_t(MtlEmojiBrandTextureBundle::EmojiSize.height) * 4;
     auto textures = MetalHelper::create2DTextureArray_data(
         config_.device, MtlEmojiBrandTextureBundle::EmojiSize, std::int64_t(eids.size()),
         [&](std::int64_t k) -> std::optional<SliceRunBytes> {
             std::string error;
             const auto [first, end] = runList[std::size_t(k)];
-            auto bytes = SliceRunBytes::mapFile(_cacheUrlProvider_bin(key, k), &error, std::uint64_t(end - first) * sliceBytes);
+            auto bytes = SliceRunBytes::mapFile(_cacheUrlProvider_bin(key, k), &error,
+                                                std::uint64_t(end - first) * cachedSliceBytes());
             if (!bytes) logger().error("☢️ Cannot read slice file %ld of %{public}s: %{public}s", k, inQuotes(key), error);
             return bytes;
         });

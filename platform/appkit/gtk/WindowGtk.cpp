@@ -42,8 +42,6 @@ template <typename F> void guarded(const char* what, F&& f) {
     }
 }
 
-unsigned xState(GdkModifierType state);
-
 // The view a drawing area shows.
 struct DrawingTarget {
     std::weak_ptr<View> view;
@@ -92,7 +90,7 @@ void onDrawingPressed(GtkGestureClick* gesture, int clicks, double x, double y, 
         if (!window || !location) return;
         GdkModifierType state = gtk_event_controller_get_current_event_state(GTK_EVENT_CONTROLLER(gesture));
         window->sendEvent(Event::mouseEvent(EventType::leftMouseDown, *location, clicks,
-                                            modifierFlagsForXState(xState(state))));
+                                            gtk::modifierFlagsForGdkState(state)));
     });
 }
 
@@ -254,16 +252,6 @@ std::optional<std::string> keyText(guint keyval) {
     return std::string(buffer, std::size_t(n));
 }
 
-unsigned xState(GdkModifierType state) {
-    unsigned x = 0;
-    if (state & GDK_SHIFT_MASK) x |= 1;
-    if (state & GDK_LOCK_MASK) x |= 2;
-    if (state & GDK_CONTROL_MASK) x |= 4;
-    if (state & GDK_ALT_MASK) x |= 8;
-    if (state & GDK_SUPER_MASK) x |= 64;
-    return x;
-}
-
 // The flag a modifier key holds.
 unsigned modifierFlagForKeyval(guint keyval) {
     switch (keyval) {
@@ -298,7 +286,7 @@ gboolean onKey(GtkEventControllerKey* controller, guint keyval, guint keycode, G
         current && gdk_key_event_is_modifier(current)) {
         gboolean swallowed = FALSE;
         guarded("A flags change", [&] {
-            unsigned flags = modifierFlagsForXState(xState(state));
+            unsigned flags = gtk::modifierFlagsForGdkState(state);
             const unsigned bit = modifierFlagForKeyval(keyval);
             flags = down ? (flags | bit) : (flags & ~bit);
             const Event e = Event::keyEvent(EventType::flagsChanged, std::string(), std::string(), flags,
@@ -329,7 +317,7 @@ gboolean onKey(GtkEventControllerKey* controller, guint keyval, guint keycode, G
         const unsigned short code = virtualKeyCodeForXKeycode(keycode);
         const auto passed = EventMonitors::runLocalMonitors(
             Event::keyEvent(down ? EventType::keyDown : EventType::keyUp, keyText(keyval), keyText(plain),
-                            modifierFlagsForXState(xState(state)), code, false,
+                            gtk::modifierFlagsForGdkState(state), code, false,
                             event ? double(gdk_event_get_time(event)) / 1000.0 : 0.0));
         if (!passed) {
             handled = TRUE;
