@@ -25,6 +25,7 @@
 #include "QuillmarkAll/foundation/UserDefaults+Quillmark.h"
 #include "QuillmarkAll/grids/Version.h"
 #include "QuillmarkAll/os/errors/QmError.h"
+#include "QuillmarkAll/text/String+Parsing.h"
 
 #include "foundation/Bundle.h"
 #include "foundation/Fatal.h"
@@ -36,7 +37,6 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <charconv>
 #include <future>
 #include <map>
 #include <mutex>
@@ -65,21 +65,6 @@ std::string startText(const char* verb) {
     if (!version) qm::fatal("The bundle's short version string is no version number");
     return std::string("Blink Vista ") + verb + " (" + SaversBrain::bundleIdentifier + ", Version " +
            version->description() + ", Build " + std::to_string(build) + ").";
-}
-
-// An optional sign and decimal digits, nothing else.
-std::optional<long> decimalInteger(const std::string& text) {
-    std::string_view digits(text);
-    bool negative = false;
-    if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) {
-        negative = digits[0] == '-';
-        digits.remove_prefix(1);
-    }
-    if (digits.empty()) return std::nullopt;
-    long value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
-    return negative ? -value : value;
 }
 
 }  // namespace
@@ -231,7 +216,7 @@ std::shared_ptr<mtl::Device> SaversBrain::chooseDevice() const {
         for (std::size_t i = 0; i < devices.size(); ++i)
             logger().log("GPU #%ld: %s%s", std::int64_t(i), devices[i]->isLowPower() ? "[LOWPOWER] " : "",
                          "\"" + devices[i]->name() + "\"");
-        if (auto index = decimalInteger(*wanted); index && *index >= 0 && std::size_t(*index) < devices.size())
+        if (auto index = qm::makeInt(*wanted); index && *index >= 0 && std::size_t(*index) < devices.size())
             chosen = devices[std::size_t(*index)];
     }
     if (!chosen) chosen = mtl::createSystemDefaultDevice();

@@ -1,32 +1,11 @@
 #include "QuillmarkAll/foundation/FoundationValues+Quillmark.h"
 
-#include <charconv>
+#include "QuillmarkAll/grids/CheckedMath.h"
+#include "QuillmarkAll/text/String+Parsing.h"
+
 #include <limits>
 
 namespace qm {
-namespace {
-
-// An optional sign, then at least one decimal digit, and nothing else.
-std::optional<Int> decimalInteger(std::string_view text) {
-    std::string_view digits = text;
-    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
-    if (digits.empty()) return std::nullopt;
-    for (char c : digits)
-        if (c < '0' || c > '9') return std::nullopt;
-    Int value = 0;
-    const char* begin = text.data() + (text.front() == '+' ? 1 : 0);
-    const auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-Int checkedSum(Int a, Int b) {
-    Int out = 0;
-    if (__builtin_add_overflow(a, b, &out)) fatal("Arithmetic overflow");
-    return out;
-}
-
-}  // namespace
 
 std::string code(Tristate t) {
     switch (t) {
@@ -78,7 +57,7 @@ std::string qmDescription(const ns::IndexPath& indexPath) {
 }
 
 ns::IndexPath qmAdvanceItemBy(const ns::IndexPath& indexPath, Int itemOffset, Int sectionOffset) {
-    return ns::IndexPath(checkedSum(indexPath.section(), sectionOffset), checkedSum(indexPath.item(), itemOffset));
+    return ns::IndexPath(checkedAdd(indexPath.section(), sectionOffset), checkedAdd(indexPath.item(), itemOffset));
 }
 
 std::optional<ns::IndexPath> indexPathFromUrl(const ns::URL& url) {
@@ -87,8 +66,8 @@ std::optional<ns::IndexPath> indexPathFromUrl(const ns::URL& url) {
     if (!scheme || *scheme != "NSIndexPath" || !host || host->empty()) return std::nullopt;
     const auto dash = host->find('-');
     if (dash == std::string::npos || host->find('-', dash + 1) != std::string::npos) return std::nullopt;
-    const auto section = decimalInteger(std::string_view(*host).substr(0, dash));
-    const auto item = decimalInteger(std::string_view(*host).substr(dash + 1));
+    const auto section = makeInt(std::string_view(*host).substr(0, dash));
+    const auto item = makeInt(std::string_view(*host).substr(dash + 1));
     if (!section || !item) return std::nullopt;
     return ns::IndexPath(*section, *item);
 }
