@@ -116,6 +116,17 @@ std::map<std::string, DesktopEntry> desktopEntries(const std::vector<std::filesy
     return byProgram;
 }
 
+// The identifier, name and file of the desktop entry that starts the process's program.
+void nameByDesktopEntry(RunningApplication& app, const std::map<std::string, DesktopEntry>& entries) {
+    const std::string program = app.executableURL ? app.executableURL->lastPathComponent() : app.localizedName.value_or("");
+    auto entry = entries.find(program);
+    if (entry == entries.end() && app.localizedName) entry = entries.find(*app.localizedName);
+    if (entry == entries.end()) return;
+    app.bundleIdentifier = entry->second.id;
+    if (entry->second.name) app.localizedName = entry->second.name;
+    app.bundleURL = URL::fileURL(entry->second.file, false);
+}
+
 bool ownedByUser(const std::filesystem::path& folder) {
     struct stat st {};
     return ::stat(folder.c_str(), &st) == 0 && st.st_uid == ::getuid();
@@ -249,23 +260,19 @@ std::vector<std::shared_ptr<RunningApplication>> Workspace::runningApplications(
     std::vector<std::shared_ptr<RunningApplication>> apps;
     for (const auto& [pid, folder] : found) {
         auto app = readProcess(folder, pid, boot);
-        std::string program = app->executableURL ? app->executableURL->lastPathComponent() : app->localizedName.value_or("");
-        auto entry = entries.find(program);
-        if (entry == entries.end() && app->localizedName) entry = entries.find(*app->localizedName);
-        if (entry != entries.end()) {
-            app->bundleIdentifier = entry->second.id;
-            if (entry->second.name) app->localizedName = entry->second.name;
-            app->bundleURL = URL::fileURL(entry->second.file, false);
-        }
+        nameByDesktopEntry(*app, entries);
         apps.push_back(std::move(app));
     }
     return apps;
 }
 
 std::shared_ptr<RunningApplication> Workspace::runningApplication(pid_t pid) const {
-    for (auto& app : runningApplications())
-        if (app->processIdentifier == pid) return app;
-    return nullptr;
+    const auto folder = processes_ / std::to_string(pid);
+    std::error_code ec;
+    if (pid <= 0 || !std::filesystem::is_directory(folder, ec) || !ownedByUser(folder)) return nullptr;
+    auto app = readProcess(folder, pid, readBootTime(processes_));
+    nameByDesktopEntry(*app, desktopEntries(applicationFolders_));
+    return app;
 }
 
 std::shared_ptr<RunningApplication> Workspace::frontmostApplication() const {
