@@ -1,8 +1,10 @@
 #include "ZarpySaver/classes/CanvasView.h"
 
 #include "ZarpySaver/classes/CanvasPlainView.h"
+#include "ZarpySaver/classes/SaverBundle.h"
 #include "ZarpySaver/sharedClasses/Constants.h"
 
+#include "QuillmarkAll/foundation/Bundle+Quillmark.h"
 #include "QuillmarkAll/foundation/QuillmarkLocalization.h"
 #include "QuillmarkAll/grids/NumberTexts.h"
 #include "QuillmarkAll/text/Optional+Quillmark.h"
@@ -30,16 +32,9 @@ std::size_t codePointCount(std::string_view text) {
 
 // cfBundleShortVersionStringAndBundleVersionString of the saver's bundle.
 std::string saverVersionText() {
-    ns::Bundle::main();  // the saver's bundle is the main one
-    auto bundle = ns::Bundle::withIdentifier("eu.blinkvista.Blinkvista");
-    if (!bundle) qm::fatal("No bundle with the identifier eu.blinkvista.Blinkvista");
-    auto text = [&](const char* key) -> std::string {
-        const auto* value = bundle->objectForInfoDictionaryKey(key);
-        if (value == nullptr) return "";
-        if (value->is_string()) return value->get<std::string>();
-        return value->dump();
-    };
-    return text("CFBundleShortVersionString") + " (Build " + text("CFBundleVersion") + ")";
+    auto bundle = saverBundleIfOpen();
+    if (!bundle) qm::fatal(std::string("No bundle with the identifier ") + SaverBundleIdentifier);
+    return qm::cfBundleShortVersionStringAndBundleVersionString(*bundle);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ZarpySaver/classes/SboutWoller.h"
 
+#include "ZarpySaver/classes/SaverBundle.h"
+
 #include "QuillmarkAll/AppKitUIKit/QuillmarkAutolayout.h"
 #include "QuillmarkAll/AppKitUIKit/View+Quillmark.h"
 #include "QuillmarkAll/foundation/Bundle+Quillmark.h"
@@ -26,11 +28,8 @@ const oslog::Logger& logger() {
     return l;
 }
 
-constexpr const char* productBundleIdentifier = "eu.blinkvista.Blinkvista";
-
 std::shared_ptr<ns::Bundle> pageBundle(bool& isProduct) {
-    ns::Bundle::main();
-    auto bundle = ns::Bundle::withIdentifier(productBundleIdentifier);
+    auto bundle = saverBundleIfOpen();
     isProduct = bundle != nullptr;
     return bundle ? bundle : ns::Bundle::main();
 }

@@ -1,5 +1,6 @@
 #include "ZarpySaver/classes/ScreenSaverUpdateManager.h"
 
+#include "ZarpySaver/classes/SaverBundle.h"
 #include "ZarpySaver/classes/SaverSettings.h"
 
 #include "QuillmarkAll/foundation/Bundle+Quillmark.h"
@@ -41,8 +42,7 @@ struct UpdateVersionStruct {
 };
 
 qm::Version installedVersion() {
-    ns::Bundle::main();
-    auto bundle = ns::Bundle::withIdentifier("eu.blinkvista.Blinkvista");
+    auto bundle = saverBundleIfOpen();
     if (!bundle) bundle = ns::Bundle::main();
     const std::string text = qm::cfBundleShortVersionString(*bundle);
     auto version = qm::Version::from(text);

@@ -1,5 +1,6 @@
 #include "ZarpySaver/saverOnlyClasses/SaversBrain.h"
 
+#include "ZarpySaver/classes/SaverBundle.h"
 #include "ZarpySaver/classes/savers/blank/BlankView_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/savers/speckle/Speckle_ScreenSaverDescription.h"
 #include "ZarpySaver/saverOnlyClasses/SaverRegistrations.h"
@@ -51,8 +52,7 @@ const oslog::Logger& logger() {
 }
 
 std::shared_ptr<ns::Bundle> saverBundle() {
-    ns::Bundle::main();  // the saver's bundle is the main one and must be opened first
-    auto bundle = ns::Bundle::withIdentifier(SaversBrain::bundleIdentifier);
+    auto bundle = saverBundleIfOpen();
     if (!bundle) qm::fatal(std::string("No bundle with identifier \"") + SaversBrain::bundleIdentifier + "\"");
     return bundle;
 }
