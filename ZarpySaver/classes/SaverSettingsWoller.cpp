@@ -7,6 +7,7 @@
 #include "QuillmarkAll/AppKitUIKit/QuillmarkAutolayout.h"
 #include "QuillmarkAll/AppKitUIKit/View+Quillmark.h"
 #include "QuillmarkAll/foundation/QuillmarkLocalization.h"
+#include "QuillmarkMacOS/AppKit/NSButton+Quillmark.h"
 
 #include "appkit/Window.h"
 #include "appkit/Workspace.h"
@@ -22,12 +23,7 @@ void SaverSettingsWoller::close(const std::shared_ptr<ns::Control>&) { ns::Windo
 namespace {
 
 std::shared_ptr<ns::Button> sheetButton(const char* key, const char* keyEquivalent) {
-    auto button = ns::Button::make(qm::localize(key));
-    button->setTranslatesAutoresizingMaskIntoConstraints(false);
-    button->bezelStyle = 1;  // rounded
-    button->setButtonType(ns::ButtonType::momentaryPushIn);
-    button->setKeyEquivalent(keyEquivalent);
-    return button;
+    return qmmac::roundedPushButton(qm::localize(key), keyEquivalent);
 }
 
 // From the table of mode names that Random's list reads too, so both name a mode alike.

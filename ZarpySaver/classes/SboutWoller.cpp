@@ -7,6 +7,7 @@
 #include "QuillmarkAll/foundation/Bundle+Quillmark.h"
 #include "QuillmarkAll/foundation/QuillmarkLocalization.h"
 #include "QuillmarkMacOS/AppKit/NSApplication+Quillmark.h"
+#include "QuillmarkMacOS/AppKit/NSButton+Quillmark.h"
 
 #include "appkit/Application.h"
 #include "appkit/Box.h"
@@ -56,11 +57,7 @@ function switchToLightMode() {
 
 SboutVoller::SboutVoller(ns::URL indexHtmlUrl, ns::URL baseUrl)
     : indexHtmlUrl_(std::move(indexHtmlUrl)), baseUrl_(std::move(baseUrl)) {
-    closeButton_ = ns::Button::make(qm::localize("Close"));
-    qm::disableAutoresizingMasks(closeButton_);
-    closeButton_->bezelStyle = 1;  // rounded
-    closeButton_->setButtonType(ns::ButtonType::momentaryPushIn);
-    closeButton_->setKeyEquivalent("\r");
+    closeButton_ = qmmac::roundedPushButton(qm::localize("Close"), "\r");
 }
 
 std::string SboutVoller::pageTitle() {

@@ -3,6 +3,7 @@
 #include "QuillmarkAll/AppKitUIKit/View+Quillmark.h"
 #include "QuillmarkAll/foundation/Date+Quillmark.h"
 #include "QuillmarkAll/foundation/QuillmarkLocalization.h"
+#include "QuillmarkMacOS/AppKit/NSButton+Quillmark.h"
 #include "appkit/View.h"
 #include "appkit/Window.h"
 
@@ -24,18 +25,10 @@ std::shared_ptr<ns::TextField> makeLabel() {
     return label;
 }
 
-std::shared_ptr<ns::Button> makeButton() {
-    auto button = qm::disableAutoresizingMasks(ns::Button::make(qm::localize("Ok")));
-    button->bezelStyle = 1;  // rounded
-    button->setButtonType(ns::ButtonType::momentaryPushIn);
-    button->setKeyEquivalent("\r");
-    return button;
-}
-
 }  // namespace
 
 DummyWoller::DummyWoller(std::shared_ptr<ns::Window> window)
-    : WindowController(std::move(window)), labelView_(makeLabel()), okButton_(makeButton()) {}
+    : WindowController(std::move(window)), labelView_(makeLabel()), okButton_(roundedPushButton(qm::localize("Ok"), "\r")) {}
 
 DummyWoller::~DummyWoller() {
     if (ti_) ti_->invalidate();
