@@ -9,6 +9,8 @@
 #include "QuillmarkAll/os/console/ConsoleReports.h"
 #include "QuillmarkAll/os/console/QuilTable.h"
 #include "QuillmarkAll/os/errors/ErrorTypes.h"
+#include "QuillmarkAll/text/String+ArraySequence+Quillmark.h"
+#include "QuillmarkAll/text/String+Padding.h"
 
 #include <algorithm>
 
@@ -16,18 +18,6 @@ namespace emojis {
 namespace {
 
 void say(const std::string& line) { qm::Conso::crint(line); }
-
-std::string repeated(const std::string& piece, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
-}
-
-std::string joined(const std::vector<std::string>& texts, const char* separator = ", ") {
-    std::string out;
-    for (std::size_t i = 0; i < texts.size(); ++i) out += (i ? separator : "") + texts[i];
-    return out;
-}
 
 std::vector<std::string> codesOf(const std::vector<EmojiType>& types) {
     std::vector<std::string> out;
@@ -44,7 +34,7 @@ std::vector<Emoji> inEmojiOrder(const EmojiSet& set) {
 std::string stringsJoined(const std::vector<Emoji>& emojis) {
     std::vector<std::string> texts;
     for (const auto& e : emojis) texts.push_back(e.string());
-    return joined(texts);
+    return qm::joinedCS(texts);
 }
 
 }  // namespace
@@ -72,16 +62,16 @@ void Truth::printInfo() const {
     const auto codes = codesOf(tm->types());
     say("🔵 🔵 🔵 🔵 🔵 🔵 Emoji Truth:");
     say("🔵 🔵 " + std::to_string(tm->types().size()) + " Types:");
-    say("🔵 🔵 [" + joined(codes) + "]");
+    say("🔵 🔵 [" + qm::joinedCS(codes) + "]");
     for (const auto& type : tm->types()) say("🔵 🔵  " + type.code().value() + " (" + type.source().info() + ")");
     say("🔵 🔵");
     std::vector<std::string> bagCodes;
     for (const auto& bag : bm->all()) bagCodes.push_back(bag.code().value());
-    say("🔵 🔵 " + std::to_string(bagCodes.size()) + " Bags: [" + joined(bagCodes) + "]");
+    say("🔵 🔵 " + std::to_string(bagCodes.size()) + " Bags: [" + qm::joinedCS(bagCodes) + "]");
     say("🔵 🔵");
     std::vector<std::string> dramaCodes;
     for (const auto& drama : dm->all()) dramaCodes.push_back(drama.code().value());
-    say("🔵 🔵 " + std::to_string(dramaCodes.size()) + " Dramas: [" + joined(dramaCodes) + "]");
+    say("🔵 🔵 " + std::to_string(dramaCodes.size()) + " Dramas: [" + qm::joinedCS(dramaCodes) + "]");
     std::string bar = "🔵";
     for (int i = 1; i < 24; ++i) bar += " 🔵";
     say(bar);
@@ -115,11 +105,11 @@ bool Truth::testImageAvailability(const std::optional<std::vector<EmojiType::Cod
 bool Truth::_testImageAvailabilityFor(const std::vector<EmojiType>& types,
                                       const std::vector<TruthUtilizer>& utilizers) const {
     const auto tested = codesOf(types);
-    qm::PrintWrap pw("Testing for hasImage for types [" + joined(tested) + "]", true, std::nullopt);
+    qm::PrintWrap pw("Testing for hasImage for types [" + qm::joinedCS(tested) + "]", true, std::nullopt);
     pw.printSubHeader(
         "* Missing images for emojis in a bag are not really a problem. Only if all are missing and none is left. "
         "Then it would make no sense to show this bag in the screen saver settings.\n* Available Types = " +
-        joined(codesOf(tm->types())) + "\n* Testing Types = " + joined(tested));
+        qm::joinedCS(codesOf(tm->types())) + "\n* Testing Types = " + qm::joinedCS(tested));
 
     std::vector<EmojiSet> missing;
     for (const auto& type : types) {
@@ -134,7 +124,7 @@ bool Truth::_testImageAvailabilityFor(const std::vector<EmojiType>& types,
     }
 
     say("");
-    say(repeated("👇 ", 35));
+    say(qm::multiplyBy("👇 ", 35));
     say("");
     pw.printSubHeader("🔸 🔸 🔸 🔸 🔸 🔸 Summary of unknownly missing ones: 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸");
 
@@ -166,7 +156,7 @@ std::string Truth::missText(const Emoji& miss) const {
 EmojiSet Truth::_testType(qm::PrintWrap& pw, const EmojiType& et, const std::vector<TruthUtilizer>& utilizers) const {
     const std::string code = et.code().value();
     say("");
-    say(repeated("🔸 ", 48));
+    say(qm::multiplyBy("🔸 ", 48));
     say("🔸 🔸 🔸 🔸 🔸 🔸 🔸 🔸  Type " + code + " with " + std::to_string(et.source().count()) + " images:");
 
     EmojiSet missing;
@@ -183,7 +173,7 @@ EmojiSet Truth::_testType(qm::PrintWrap& pw, const EmojiType& et, const std::vec
         std::vector<std::string> texts;
         for (const auto& m : misses) texts.push_back(missText(m));
         std::sort(texts.begin(), texts.end());
-        say((misses.size() == all.size() ? "(ALL): " : "") + joined(texts));
+        say((misses.size() == all.size() ? "(ALL): " : "") + qm::joinedCS(texts));
 
         if (verbose2) {
             std::sort(misses.begin(), misses.end());
