@@ -69,6 +69,13 @@ std::shared_ptr<TextField> wrappingLabel(const std::string& text, const ct::Font
     return label;
 }
 
+// A button that ends the alert with the answer.
+std::shared_ptr<Button> answerButton(std::weak_ptr<Alert> alert, const std::string& title, long response) {
+    return Button::make(title, Control::Action{"buttonPressed:", [alert, response](const std::shared_ptr<Control>&) {
+                                                   if (auto shown = alert.lock()) shown->finish(response);
+                                               }});
+}
+
 }  // namespace
 
 std::shared_ptr<Alert> Alert::make() { return std::make_shared<Alert>(); }
@@ -87,10 +94,7 @@ Alert::~Alert() {
 
 std::shared_ptr<Button> Alert::addButton(const std::string& title) {
     const long response = ModalResponse::firstButtonReturn + long(buttons_.size());
-    std::weak_ptr<Alert> weak = weak_from_this();
-    auto button = Button::make(title, Control::Action{"buttonPressed:", [weak, response](const std::shared_ptr<Control>&) {
-                                                          if (auto alert = weak.lock()) alert->finish(response);
-                                                      }});
+    auto button = answerButton(weak_from_this(), title, response);
     if (buttons_.empty()) button->setKeyEquivalent("\r");
     else if (title == "Cancel") button->setKeyEquivalent("\x1b");
     buttons_.push_back(button);
@@ -146,11 +150,7 @@ void Alert::layout() {
     std::vector<std::shared_ptr<Button>> row = buttons_;
     if (row.empty()) {
         if (!defaultButton_) {
-            std::weak_ptr<Alert> weak = weak_from_this();
-            defaultButton_ = Button::make("OK", Control::Action{"buttonPressed:", [weak](const std::shared_ptr<Control>&) {
-                                                                    if (auto alert = weak.lock())
-                                                                        alert->finish(ModalResponse::firstButtonReturn);
-                                                                }});
+            defaultButton_ = answerButton(weak_from_this(), "OK", ModalResponse::firstButtonReturn);
             defaultButton_->setKeyEquivalent("\r");
         }
         row.push_back(defaultButton_);
