@@ -103,7 +103,6 @@ void TableView::reloadData() {
     for (auto& r : rows_)
         for (auto& v : r) dropView(v);
     rows_.assign(std::size_t(count), std::vector<std::shared_ptr<View>>(columns_.size()));
-    rowCount_ = count;
     IndexSet kept;
     for (auto r : selected_)
         if (r < count) kept.insert(r);
@@ -115,7 +114,7 @@ void TableView::reloadData() {
 
 void TableView::reloadData(const IndexSet& rowIndexes, const IndexSet& columnIndexes) {
     for (const long row : rowIndexes) {
-        if (row < 0 || row >= rowCount_) continue;
+        if (row < 0 || row >= numberOfRows()) continue;
         for (long column : columnIndexes) {
             if (column < 0 || column >= long(columns_.size())) continue;
             setPlace(column, row, askForView(column, row));
@@ -135,7 +134,7 @@ std::shared_ptr<View> TableView::makeView(const std::string& identifier, const s
 }
 
 std::shared_ptr<View> TableView::view(long column, long row) const {
-    if (row < 0 || row >= rowCount_ || column < 0 || column >= long(columns_.size())) return nullptr;
+    if (row < 0 || row >= numberOfRows() || column < 0 || column >= long(columns_.size())) return nullptr;
     return rows_[std::size_t(row)][std::size_t(column)];
 }
 
@@ -153,7 +152,7 @@ long TableView::row(const View& view) const {
 long TableView::rowAtPoint(cg::Point point) const {
     if (point.y < 0 || point.x < 0 || point.x >= frame().size.width) return -1;
     const long r = long(std::floor(point.y / rowHeight_));
-    return r < rowCount_ ? r : -1;
+    return r < numberOfRows() ? r : -1;
 }
 
 cg::Rect TableView::rectOfRow(long row) const {
@@ -163,7 +162,7 @@ cg::Rect TableView::rectOfRow(long row) const {
 void TableView::selectRowIndexes(const IndexSet& rows, bool byExtendingSelection) {
     if (!byExtendingSelection) selected_ = {};
     for (long r : rows)
-        if (r >= 0 && r < rowCount_) selected_.insert(r);
+        if (r >= 0 && r < numberOfRows()) selected_.insert(r);
     redraw();
 }
 
@@ -196,8 +195,8 @@ void TableView::tile() {
             c->width = std::max(c->width, c->minWidth);
         widths.push_back(c->width);
     }
-    setFrameSize({width, cg::Float(rowCount_) * rowHeight_});
-    for (long row = 0; row < rowCount_; ++row) {
+    setFrameSize({width, cg::Float(numberOfRows()) * rowHeight_});
+    for (long row = 0; row < numberOfRows(); ++row) {
         cg::Float x = 0;
         for (std::size_t column = 0; column < columns_.size(); ++column) {
             if (const auto& v = rows_[std::size_t(row)][column])

@@ -100,7 +100,7 @@ public:
         delegate = object;
     }
 
-    long numberOfRows() const { return rowCount_; }
+    long numberOfRows() const { return long(rows_.size()); }
     // Asks for every row's views again.
     void reloadData();
     // Asks again for the views at the given rows and columns; other places keep theirs.
@@ -137,7 +137,6 @@ private:
 
     std::vector<std::shared_ptr<TableColumn>> columns_;
     cg::Float rowHeight_ = 17;
-    long rowCount_ = 0;
     // rows_[row][column]
     std::vector<std::vector<std::shared_ptr<View>>> rows_;
     std::vector<std::shared_ptr<View>> reusable_;
