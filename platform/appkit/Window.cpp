@@ -89,13 +89,10 @@ void Window::close() {
         orderOut();
         return;
     }
-    if (contentViewController_ && contentViewController_->isAppeared()) {
-        contentViewController_->tell(ViewController::Stage::willDisappear);
-        closeOnScreen();
-        contentViewController_->tell(ViewController::Stage::didDisappear);
-    } else {
-        closeOnScreen();
-    }
+    // A controller that has not appeared ignores both.
+    if (contentViewController_) contentViewController_->tell(ViewController::Stage::willDisappear);
+    closeOnScreen();
+    if (contentViewController_) contentViewController_->tell(ViewController::Stage::didDisappear);
     Application::shared().windowWentAway(*this);
     setContentView(nullptr);
     contentViewController_.reset();
@@ -109,7 +106,7 @@ void Window::performClose() {
 void Window::setContentViewController(std::shared_ptr<ViewController> controller) {
     if (controller == contentViewController_) return;
     const bool showing = isVisible();
-    if (auto old = contentViewController_; old && old->isAppeared()) {
+    if (auto old = contentViewController_) {
         old->tell(ViewController::Stage::willDisappear);
         old->tell(ViewController::Stage::didDisappear);
     }
