@@ -64,6 +64,14 @@ std::optional<std::pair<std::size_t, std::size_t>> utf8Range(std::string_view te
     return std::pair{*begin, *finish};
 }
 
+NSRange wholeRange(std::string_view text) { return {0, utf16Length(text)}; }
+
+std::optional<std::string> substring(std::string_view text, NSRange range) {
+    const auto bytes = utf8Range(text, range);
+    if (!bytes) return std::nullopt;
+    return std::string(text.substr(bytes->first, bytes->second - bytes->first));
+}
+
 RegularExpressionError::RegularExpressionError(std::string pattern, std::string reason)
     : std::runtime_error("The value “" + pattern + "” is invalid. (" + reason + ")"), pattern_(std::move(pattern)) {}
 

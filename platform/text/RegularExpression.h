@@ -41,6 +41,11 @@ std::int64_t utf16Length(std::string_view text);
 // The byte offsets [begin, end) of a UTF-16 range of the text; none for a range that is
 // NSNotFound, lies outside the text or splits a surrogate pair.
 std::optional<std::pair<std::size_t, std::size_t>> utf8Range(std::string_view text, NSRange range);
+// The whole text as a UTF-16 range.
+NSRange wholeRange(std::string_view text);
+// The part of the text in the UTF-16 range; none where utf8Range gives none (a group
+// that took no part in a match, too).
+std::optional<std::string> substring(std::string_view text, NSRange range);
 
 // The platform's bit sets, by their raw values.
 struct RegexOptions {

@@ -24,6 +24,10 @@ TEST(RegularExpressionTest, rangesAreUtf16Units) {
     EXPECT_EQ(utf8Range(text, {1, 1}), std::nullopt);
     EXPECT_EQ(utf8Range(text, {5, 2}), std::nullopt);
     EXPECT_EQ(utf8Range(text, {6, 0}), (std::pair<std::size_t, std::size_t>{9, 9}));
+    EXPECT_EQ(wholeRange(text), (NSRange{0, 6}));
+    EXPECT_EQ(substring(text, m->range(2)), "\u00E9");
+    EXPECT_EQ(substring(text, m->range(3)), std::nullopt);
+    EXPECT_EQ(substring(text, {1, 1}), std::nullopt);
 }
 
 TEST(RegularExpressionTest, searchesHonourOptionsAndRanges) {

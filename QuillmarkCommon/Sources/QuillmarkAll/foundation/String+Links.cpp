@@ -15,13 +15,6 @@ namespace {
 // Where the platform would report an unexpected error of these constant patterns.
 constexpr std::string_view kSourceLocation = "QuillmarkAll/RegularExpression+Quillmark";
 
-ns::NSRange wholeText(std::string_view text) { return {0, ns::utf16Length(text)}; }
-
-std::string groupText(const ns::NSTextCheckingResult& match, std::string_view text, std::int64_t i) {
-    const auto bytes = ns::utf8Range(text, match.range(i));
-    return bytes ? std::string(text.substr(bytes->first, bytes->second - bytes->first)) : std::string();
-}
-
 ns::NSRegularExpression compileForced(std::string_view pattern, ns::RegexOptions options) {
     try {
         return ns::NSRegularExpression(pattern, options);
@@ -36,9 +29,9 @@ std::optional<std::vector<ns::URL>> extractHttpLinksCustomRegEx(std::string_view
     const auto regex =
         compileForced(R"((http[s]?:[^\s]*))", ns::RegexOptions{ns::RegexOptions::caseInsensitive});
     std::vector<ns::URL> links;
-    for (const auto& match : regex.matches(text, {}, wholeText(text))) {
+    for (const auto& match : regex.matches(text, {}, ns::wholeRange(text))) {
         printLine("match " + match.description());
-        const std::string subString = groupText(match, text, 1);
+        const std::string subString = ns::substring(text, match.range(1)).value_or("");
         printLine("subString = " + subString);
         auto url = fromSafariUrlString(subString);
         if (!url) {
@@ -59,7 +52,7 @@ std::optional<std::vector<ns::URL>> extractHttpLinks(std::string_view text) {
         fatal(fmt::format("{}: no link detector ({})", kSourceLocation, e.what()));
     }
     std::vector<ns::URL> links;
-    for (const auto& result : detector->matches(text, {}, wholeText(text)))
+    for (const auto& result : detector->matches(text, {}, ns::wholeRange(text)))
         if (result.url()) links.push_back(*result.url());
     if (links.empty()) return std::nullopt;
     return links;

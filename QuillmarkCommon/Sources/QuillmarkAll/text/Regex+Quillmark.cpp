@@ -106,8 +106,6 @@ std::optional<std::pair<std::string, NsRange>> matchSingle(std::string_view text
 
 namespace {
 
-ns::NSRange wholeText(std::string_view text) { return {0, ns::utf16Length(text)}; }
-
 std::optional<StringRange> textRange(std::string_view text, ns::NSRange range) {
     const auto bytes = ns::utf8Range(text, range);
     if (!bytes) return std::nullopt;
@@ -120,8 +118,7 @@ std::string_view slice(std::string_view text, StringRange range) {
 
 // The text of group i; a group that took no part gives an empty text.
 std::string groupText(const ns::NSTextCheckingResult& match, std::string_view text, Int i) {
-    const auto range = textRange(text, match.range(i));
-    return range ? std::string(slice(text, *range)) : std::string();
+    return ns::substring(text, match.range(i)).value_or("");
 }
 
 std::vector<StringRange> groupRanges(const ns::NSTextCheckingResult& match, std::string_view text) {
@@ -139,7 +136,7 @@ bool within(std::size_t n, offsets::Closed bounds) { return Int(n) >= bounds.low
 }  // namespace
 
 std::optional<std::string> qmMatchSingle(std::string_view text, std::string_view pattern) {
-    const auto match = compileForced(pattern).firstMatch(text, {}, wholeText(text));
+    const auto match = compileForced(pattern).firstMatch(text, {}, ns::wholeRange(text));
     if (!match || match->numberOfRanges() < 2) return std::nullopt;
     const auto range = textRange(text, match->range(1));
     if (!range) return std::nullopt;
@@ -151,17 +148,17 @@ ns::NSRegularExpression factory(std::string_view fullString, ns::RegexOptions op
 }
 
 bool matches(const ns::NSRegularExpression& regex, std::string_view text) {
-    return regex.firstMatch(text, {}, wholeText(text)).has_value();
+    return regex.firstMatch(text, {}, ns::wholeRange(text)).has_value();
 }
 
 bool matches_fully(const ns::NSRegularExpression& regex, std::string_view text) {
-    const ns::NSRange whole = wholeText(text);
+    const ns::NSRange whole = ns::wholeRange(text);
     const auto match = regex.firstMatch(text, {}, whole);
     return match && match->range() == whole;
 }
 
 std::optional<StringRange> matchResult(const ns::NSRegularExpression& regex, std::string_view text) {
-    const auto match = regex.firstMatch(text, {}, wholeText(text));
+    const auto match = regex.firstMatch(text, {}, ns::wholeRange(text));
     if (!match) return std::nullopt;
     return textRange(text, match->range());
 }
@@ -180,7 +177,7 @@ std::optional<std::string> matchResult_string(const ns::NSRegularExpression& reg
 
 std::optional<std::vector<StringRange>> firstMatch_ranges(const ns::NSRegularExpression& regex, std::string_view text,
                                                           offsets::Closed mustHaveCount) {
-    const auto match = regex.firstMatch(text, {}, wholeText(text));
+    const auto match = regex.firstMatch(text, {}, ns::wholeRange(text));
     if (!match) return std::nullopt;
     auto ranges = groupRanges(*match, text);
     if (!within(ranges.size(), mustHaveCount)) return std::nullopt;
@@ -221,7 +218,7 @@ std::optional<std::vector<std::string>> firstMatch_strings(const ns::NSRegularEx
 std::optional<std::vector<StringRange>> firstMatch_ranges_includingFullRange(const ns::NSRegularExpression& regex,
                                                                              std::string_view text,
                                                                              offsets::Closed mustHaveCount) {
-    const auto match = regex.firstMatch(text, {}, wholeText(text));
+    const auto match = regex.firstMatch(text, {}, ns::wholeRange(text));
     if (!match) return std::nullopt;
     const auto whole = textRange(text, match->range());
     if (!whole) return std::nullopt;
@@ -232,7 +229,7 @@ std::optional<std::vector<StringRange>> firstMatch_ranges_includingFullRange(con
 }
 
 std::optional<std::vector<std::string>> matches(const ns::NSRegularExpression& regex, std::string_view text, Int count) {
-    const auto match = regex.firstMatch(text, {}, wholeText(text));
+    const auto match = regex.firstMatch(text, {}, ns::wholeRange(text));
     if (!match || match->numberOfRanges() - 1 != count) return std::nullopt;
     std::vector<std::string> groups;
     groups.reserve(std::size_t(std::max<Int>(count, 0)));
@@ -242,7 +239,7 @@ std::optional<std::vector<std::string>> matches(const ns::NSRegularExpression& r
 
 std::optional<std::pair<std::vector<std::string>, std::string>> matchesWithRest(const ns::NSRegularExpression& regex,
                                                                                 std::string_view text, Int count) {
-    const auto match = regex.firstMatch(text, {}, wholeText(text));
+    const auto match = regex.firstMatch(text, {}, ns::wholeRange(text));
     if (!match || match->numberOfRanges() - 1 != count) return std::nullopt;
     std::vector<std::string> groups;
     for (Int i = 1; i <= count; ++i) groups.push_back(groupText(*match, text, i));
@@ -252,7 +249,7 @@ std::optional<std::pair<std::vector<std::string>, std::string>> matchesWithRest(
 }
 
 void enumerateMatchesInStringQm(const ns::NSRegularExpression& regex, std::string_view text, const MatchBlock& usingBlock) {
-    regex.enumerateMatches(text, {}, wholeText(text), [&](const ns::NSTextCheckingResult* r, ns::MatchingFlags, bool&) {
+    regex.enumerateMatches(text, {}, ns::wholeRange(text), [&](const ns::NSTextCheckingResult* r, ns::MatchingFlags, bool&) {
         if (r) usingBlock(*r);
     });
 }
@@ -264,7 +261,7 @@ void enumerateMatchesInNsStringQm(const ns::NSRegularExpression& regex, std::str
 
 std::optional<ns::NSTextCheckingResult> firstMatchInNsString(const ns::NSRegularExpression& regex, std::string_view text,
                                                              std::optional<ns::NSRange> range) {
-    return regex.firstMatch(text, {}, range.value_or(wholeText(text)));
+    return regex.firstMatch(text, {}, range.value_or(ns::wholeRange(text)));
 }
 
 std::optional<std::string> firstMatchingStringInNsString(const ns::NSRegularExpression& regex, std::string_view text,

@@ -5,17 +5,9 @@
 namespace qm {
 namespace {
 
-ns::NSRange wholeText(std::string_view text) { return {0, ns::utf16Length(text)}; }
-
-std::optional<std::string> textOf(std::string_view text, ns::NSRange range) {
-    const auto bytes = ns::utf8Range(text, range);
-    if (!bytes) return std::nullopt;
-    return std::string(text.substr(bytes->first, bytes->second - bytes->first));
-}
-
 std::vector<std::optional<std::string>> groupsOf(const ns::NSTextCheckingResult& match, std::string_view text) {
     std::vector<std::optional<std::string>> out;
-    for (std::int64_t i = 0; i < match.numberOfRanges(); ++i) out.push_back(textOf(text, match.range(i)));
+    for (std::int64_t i = 0; i < match.numberOfRanges(); ++i) out.push_back(ns::substring(text, match.range(i)));
     return out;
 }
 
@@ -39,14 +31,14 @@ Regex::Regex(const char* literal) : pattern_(literal), matcher_(compileLiteral(p
 Regex::Regex(char literal) : pattern_(1, literal), matcher_(compileLiteral(pattern_)) {}
 
 bool Regex::match(std::string_view text, ns::MatchingOptions options) const {
-    return matcher_->firstMatch(text, options, wholeText(text)).has_value();
+    return matcher_->firstMatch(text, options, ns::wholeRange(text)).has_value();
 }
 
 std::vector<std::string> Regex::matchingsOf(std::string_view text, ns::MatchingOptions options) const {
     std::vector<std::string> out;
-    matcher_->enumerateMatches(text, options, wholeText(text), [&](const ns::NSTextCheckingResult* r, ns::MatchingFlags, bool&) {
+    matcher_->enumerateMatches(text, options, ns::wholeRange(text), [&](const ns::NSTextCheckingResult* r, ns::MatchingFlags, bool&) {
         if (!r) return;
-        if (auto whole = textOf(text, r->range())) out.push_back(std::move(*whole));
+        if (auto whole = ns::substring(text, r->range())) out.push_back(std::move(*whole));
     });
     return out;
 }
@@ -54,7 +46,7 @@ std::vector<std::string> Regex::matchingsOf(std::string_view text, ns::MatchingO
 std::vector<std::vector<std::optional<std::string>>> Regex::matchingGroupsOf(std::string_view text,
                                                                              ns::MatchingOptions options) const {
     std::vector<std::vector<std::optional<std::string>>> out;
-    matcher_->enumerateMatches(text, options, wholeText(text), [&](const ns::NSTextCheckingResult* r, ns::MatchingFlags, bool&) {
+    matcher_->enumerateMatches(text, options, ns::wholeRange(text), [&](const ns::NSTextCheckingResult* r, ns::MatchingFlags, bool&) {
         if (r) out.push_back(groupsOf(*r, text));
     });
     return out;
@@ -62,7 +54,7 @@ std::vector<std::vector<std::optional<std::string>>> Regex::matchingGroupsOf(std
 
 std::vector<std::optional<std::string>> Regex::groupsOfFirstMatch(std::string_view text,
                                                                   ns::MatchingOptions options) const {
-    const auto first = matcher_->firstMatch(text, options, wholeText(text));
+    const auto first = matcher_->firstMatch(text, options, ns::wholeRange(text));
     if (!first) return {};
     return groupsOf(*first, text);
 }
