@@ -13,8 +13,8 @@
 // cache files plainly (raw_read_upload_ms: each file mapped and sent to a 2D-array
 // texture at once, one after the other) and reports warm_per_raw, the start-up's time
 // over that; raw_side_by_side_ms and warm_per_raw_side_by_side do the same with the
-// files uploaded side by side on the two contexts, as the saver loads them. Both runs report the resident
-// memory before the start-up (rss_before_MB), after the first frame
+// files uploaded side by side on the two contexts, as the saver loads them. Both runs
+// report the resident memory before the start-up (rss_before_MB), after the first frame
 // (rss_MB), its peak in between (peak_rss_MB) and the cache's texture bytes × 1.1 +
 // 64 MiB (memory_bound_MB).
 //
@@ -130,11 +130,12 @@ std::pair<double, double> rawReadAndUpload(const std::shared_ptr<mtl::Device>& d
     };
     const double start = clockSeconds(CLOCK_MONOTONIC);
     std::vector<std::thread> threads;
-    for (std::size_t k = 0; k < files.size(); ++k) {
-        if (sideBySide && k > 0) threads.emplace_back(upload, k);
-        else if (!sideBySide) upload(k);
+    if (sideBySide) {
+        for (std::size_t k = 1; k < files.size(); ++k) threads.emplace_back(upload, k);
+        if (!files.empty()) upload(0);
+    } else {
+        for (std::size_t k = 0; k < files.size(); ++k) upload(k);
     }
-    if (sideBySide && !files.empty()) upload(0);
     for (auto& t : threads) t.join();
     const double took = clockSeconds(CLOCK_MONOTONIC) - start;
     double total = 0;

@@ -1,6 +1,5 @@
 #include "ZarpySaver/saverOnlyClasses/SaversBrain.h"
 
-#include "ZarpySaver/classes/SaverBundle.h"
 #include "ZarpySaver/classes/savers/blank/BlankView_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/savers/speckle/Speckle_ScreenSaverDescription.h"
 #include "ZarpySaver/saverOnlyClasses/SaverRegistrations.h"

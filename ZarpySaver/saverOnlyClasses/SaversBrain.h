@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ZarpySaver/classes/Repertory.h"
+#include "ZarpySaver/classes/SaverBundle.h"
 #include "ZarpySaver/classes/SaverSettings.h"
 
 #include "Emojis/Brand.h"
@@ -51,7 +52,7 @@ public:
     static constexpr std::int64_t assetsVersion = 82;
     static constexpr const char* resetSwitch = "blinkvistaenv_reset";
     static constexpr const char* gpuSwitch = "blinkvistaenv_gpu";
-    static constexpr const char* bundleIdentifier = "eu.blinkvista.Blinkvista";
+    static constexpr const char* bundleIdentifier = SaverBundleIdentifier;
 
     // Where start-up finds the emoji art; the bundle's "EmojiAssets" unless a test
     // names another folder.

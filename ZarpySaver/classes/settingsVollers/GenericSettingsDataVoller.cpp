@@ -90,9 +90,16 @@ std::shared_ptr<ns::View> SettingsDataVoller::makeControl(const SettingsLine& li
     const long intMax = long(line.slider_Int_maxValue.value_or(100));
     const double doubleMin = line.slider_Double_minValue.value_or(0);
     const double doubleMax = line.slider_Double_maxValue.value_or(100);
-    auto intRange = [&] {
+    // The int sliders show the line's suffix over its range; the array sliders its values.
+    const auto intSlider = [&](auto slider) {
         qm::precondition(intMin <= intMax, "the slider of " + line.key() + " ends below its start");
-        return ClosedRange<long>{intMin, intMax};
+        slider->setSuffix(line.suffix);
+        slider->setValueRange(ClosedRange<long>{intMin, intMax});
+        return slider;
+    };
+    const auto arraySlider = [](auto slider, const auto& values) {
+        slider->setElements(values);
+        return slider;
     };
     std::shared_ptr<ns::View> control;
     switch (line.type) {
@@ -129,45 +136,16 @@ std::shared_ptr<ns::View> SettingsDataVoller::makeControl(const SettingsLine& li
         control = pair;
         break;
     }
-    case T::slider_ArrayIntBackedPair: {
-        auto slider = LabeledArraySliderPair<Int>::make();
-        slider->setElements(line.intArrayBacked_values);
-        control = slider;
+    case T::slider_ArrayIntBackedPair:
+        control = arraySlider(LabeledArraySliderPair<Int>::make(), line.intArrayBacked_values);
         break;
-    }
-    case T::slider_ArrayIntBacked: {
-        auto slider = LabeledArraySlider<Int>::make();
-        slider->setElements(line.intArrayBacked_values);
-        control = slider;
+    case T::slider_ArrayIntBacked: control = arraySlider(LabeledArraySlider<Int>::make(), line.intArrayBacked_values); break;
+    case T::slider_ArrayFloatBacked:
+        control = arraySlider(LabeledArraySlider<float>::make(), line.floatArrayBacked_values);
         break;
-    }
-    case T::slider_ArrayFloatBacked: {
-        auto slider = LabeledArraySlider<float>::make();
-        slider->setElements(line.floatArrayBacked_values);
-        control = slider;
-        break;
-    }
-    case T::slider_Int: {
-        auto slider = LabeledIntSlider::make();
-        slider->setSuffix(line.suffix);
-        slider->setValueRange(intRange());
-        control = slider;
-        break;
-    }
-    case T::slider_IntPair: {
-        auto slider = LabeledIntSliderPair::make();
-        slider->setSuffix(line.suffix);
-        slider->setValueRange(intRange());
-        control = slider;
-        break;
-    }
-    case T::slider_IntTriple: {
-        auto slider = LabeledIntSliderTriple::make();
-        slider->setSuffix(line.suffix);
-        slider->setValueRange(intRange());
-        control = slider;
-        break;
-    }
+    case T::slider_Int: control = intSlider(LabeledIntSlider::make()); break;
+    case T::slider_IntPair: control = intSlider(LabeledIntSliderPair::make()); break;
+    case T::slider_IntTriple: control = intSlider(LabeledIntSliderTriple::make()); break;
     case T::slider_Double: {
         auto slider = LabeledDoubleSlider::make();
         slider->setSuffix(line.suffix);

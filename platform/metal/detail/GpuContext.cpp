@@ -20,6 +20,17 @@ const oslog::Logger& logger() {
     return l;
 }
 
+// A failing piece of GPU-thread work is logged; the thread goes on with the next.
+void runLogged(const std::function<void()>& work, const char* what) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        logger().error("☢️ %{public}s failed: %{public}s", what, e.what());
+    } catch (...) {
+        logger().error("☢️ %{public}s failed", what);
+    }
+}
+
 bool hasExtension(const char* list, std::string_view name) {
     if (list == nullptr) return false;
     std::string_view all(list);
@@ -271,13 +282,7 @@ void GpuContext::threadMain(std::shared_ptr<GpuContext> self, std::promise<std::
             tasks_.pop_front();
         }
         drainReleases();
-        try {
-            task();
-        } catch (const std::exception& e) {
-            logger().error("☢️ GPU task failed: %{public}s", e.what());
-        } catch (...) {
-            logger().error("☢️ GPU task failed");
-        }
+        runLogged(task, "GPU task");
     }
     drainReleases();
     stopEgl(false);
@@ -465,15 +470,7 @@ std::vector<std::function<void()>> GpuContext::takeDeferred() { return std::exch
 void GpuContext::runDeferred() { runDeferred(takeDeferred()); }
 
 void GpuContext::runDeferred(std::vector<std::function<void()>> all) {
-    for (auto& work : all) {
-        try {
-            work();
-        } catch (const std::exception& e) {
-            logger().error("☢️ Deferred GPU work failed: %{public}s", e.what());
-        } catch (...) {
-            logger().error("☢️ Deferred GPU work failed");
-        }
-    }
+    for (auto& work : all) runLogged(work, "Deferred GPU work");
 }
 
 void GpuContext::makeCurrentWithoutSurface() {

@@ -601,7 +601,9 @@ std::optional<std::vector<MtlTexture>> create2DTextureArray_data(const std::shar
         }
     };
     std::vector<std::thread> fillers;
-    std::vector<std::size_t> here{0};
+    // Run 0 and any run that gets no thread fill on the caller's.
+    std::vector<std::size_t> here;
+    if (!runList.empty()) here.push_back(0);
     for (std::size_t k = 1; k < runList.size(); ++k) {
         try {
             fillers.emplace_back(fillOrNote, k);
@@ -609,8 +611,7 @@ std::optional<std::vector<MtlTexture>> create2DTextureArray_data(const std::shar
             here.push_back(k);
         }
     }
-    for (const auto k : here)
-        if (k < runList.size()) fillOrNote(k);
+    for (const auto k : here) fillOrNote(k);
     for (auto& t : fillers) t.join();
     if (failure) std::rethrow_exception(failure);
     if (failed) return std::nullopt;
