@@ -3,11 +3,15 @@
 // installs itself here; until it does, canvases ask nothing and show no note.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace saver {
+
+// The longest version text the check accepts from a server and a label shows.
+inline constexpr std::size_t maximumVersionLength = 64;
 
 class CanvasUpdateCheck {
 public:

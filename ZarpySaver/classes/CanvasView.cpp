@@ -13,6 +13,7 @@
 #include "foundation/Clock.h"
 #include "foundation/Fatal.h"
 #include "metal/mtk/View.h"
+#include "text/LogQuoting.h"
 
 #include <mutex>
 
@@ -193,7 +194,9 @@ std::optional<std::string> CanvasView::getUpdateInfoText(double time) {
     if (!check) return std::nullopt;
     auto version = check->availableVersion();
     if (!version) return std::nullopt;
-    return qm::formatLocalize("New version %@ available at %@", std::string("UpdateInfo"), *version,
+    // One short line whatever the check hands over: laying out a long text stalls the frame.
+    return qm::formatLocalize("New version %@ available at %@", std::string("UpdateInfo"),
+                              text::escapedForLog(*version, maximumVersionLength),
                               ZarpySaver_DownloadUrl().absoluteString());
 }
 

@@ -15,6 +15,7 @@
 #include "foundation/JSONCoding.h"
 #include "foundation/OSLog.h"
 #include "foundation/ProcessInfo.h"
+#include "text/LogQuoting.h"
 #include "text/Utf8.h"
 
 #include <arpa/inet.h>
@@ -128,11 +129,6 @@ void ScreenSaverUpdateManager::installForCanvases(const std::shared_ptr<SaverSet
         auto s = weak.lock();
         return s && s->isUpdateCheckEnabled();
     };
-    environment.storedEndpoint = [weak]() -> std::optional<std::string> {
-        auto s = weak.lock();
-        if (!s) return std::nullopt;
-        return qm::qmStringForKey(s->defaults(), endpointKey);
-    };
     si()->setEnvironment(std::move(environment));
     setCanvasUpdateCheck(std::make_shared<CanvasAdapter>(si()));
 }
@@ -174,23 +170,23 @@ bool ScreenSaverUpdateManager::isLoopbackHost(const std::string& host) {
     return false;
 }
 
-ns::URLComponents ScreenSaverUpdateManager::endpointComponents(const std::optional<std::string>& fromEnvironment,
-                                                               const std::optional<std::string>& stored) {
-    const auto fallback = [] { return *ns::URLComponents::from(defaultEndpoint); };
-    const std::optional<std::string>& chosen = fromEnvironment ? fromEnvironment : stored;
-    if (!chosen) return fallback();
-    auto components = ns::URLComponents::from(*chosen);
-    const bool usable = components && components->host && !components->host->empty() && components->url() &&
-                        (components->scheme == "https" ||
-                         (components->scheme == "http" && isLoopbackHost(*components->host)));
-    if (!usable) {
-        logger().error("☢️🦁🦁 The update endpoint %{public}s is no https address (http only for this machine); "
-                       "using %{public}s",
-                       qm::debugQuoted(*chosen), std::string(defaultEndpoint));
-        return fallback();
-    }
+ScreenSaverUpdateManager::Endpoint ScreenSaverUpdateManager::endpointComponents(
+    const std::optional<std::string>& fromEnvironment) {
+    if (!fromEnvironment) return {ns::URLComponents::from(defaultEndpoint), {}};
+    auto components = ns::URLComponents::from(*fromEnvironment);
+    if (!components || !components->url()) return {std::nullopt, "not a URL"};
+    if (!components->host || components->host->empty()) return {std::nullopt, "no host"};
+    const bool secure = components->scheme == "https";
+    if (!secure && !(components->scheme == "http" && isLoopbackHost(*components->host)))
+        return {std::nullopt, "not https (http only for this machine)"};
     components->fragment.reset();
-    return *components;
+    return {std::move(components), {}};
+}
+
+bool ScreenSaverUpdateManager::isRedirectAllowed(const ns::URL& from, const ns::URL& to) {
+    const auto toHost = to.host().value_or("");
+    if (isLoopbackHost(from.host().value_or(""))) return isLoopbackHost(toHost);
+    return to.scheme() == "https" && !toHost.empty();
 }
 
 void ScreenSaverUpdateManager::_unsafe_triggerUpdateQuery() {
@@ -203,7 +199,21 @@ void ScreenSaverUpdateManager::_unsafe_triggerUpdateQuery() {
     const qm::Version installed = installedVersion();
     const std::string installedText = installed.description();
 
-    auto components = endpointComponents(env.environmentEndpoint(), env.storedEndpoint());
+    const auto override = env.environmentEndpoint();
+    auto endpoint = endpointComponents(override);
+    if (!endpoint.components) {
+        const std::string why =
+            "Unusable update endpoint " + text::quotedForLog(override.value_or("")) + ": " + endpoint.refusal;
+        logger().error("🦁🦁 %{public}s; nothing is sent", why);
+        state.setQueryProgress(UpdateQueryProgress::failed(why));
+        return;
+    }
+    auto& components = *endpoint.components;
+    // An endpoint that names the installed version already gets it replaced, not repeated.
+    if (auto items = components.queryItems()) {
+        std::erase_if(*items, [](const ns::URLQueryItem& item) { return item.name == "installedVersion"; });
+        components.setQueryItems(items->empty() ? std::nullopt : std::optional(*items));
+    }
     qm::appendToQueryDictionary(components, "installedVersion", installedText);
     const auto url = components.url();
     if (!url) qm::fatal("The update endpoint forms no URL");
@@ -218,6 +228,12 @@ void ScreenSaverUpdateManager::_unsafe_triggerUpdateQuery() {
             self->state.setQueryProgress(progressForReply(data, response, error, url, installedText));
         });
     task->setMaximumResponseBytes(maximumReplyBytes);
+    task->setRedirectCheck([](const ns::URL& from, const ns::URL& to) {
+        if (isRedirectAllowed(from, to)) return true;
+        logger().error("🦁🦁 Refused the redirect from %{public}s to %{public}s", from.absoluteString(),
+                       text::quotedForLog(to.absoluteString()));
+        return false;
+    });
     task->resume();
 }
 
@@ -235,7 +251,8 @@ ScreenSaverUpdateManager::UpdateQueryProgress ScreenSaverUpdateManager::progress
             }
         } catch (...) {
         }
-        const std::string description = qm::properDescription(error);
+        // Transport errors can carry server text (a redirect's address), so they are escaped too.
+        const std::string description = text::escapedForLog(qm::properDescription(error));
         logger().error("🦁🦁 Error requesting update info from %{public}s: %{public}s", url.absoluteString(), description);
         return UpdateQueryProgress::failed(description);
     }
@@ -255,14 +272,19 @@ ScreenSaverUpdateManager::UpdateQueryProgress ScreenSaverUpdateManager::progress
     try {
         reply = qm::quilDecode<UpdateVersionStruct>(std::span<const std::uint8_t>(*data), qm::QuilStyleDefaults::decodable);
     } catch (const std::exception& e) {
+        // The decoder's description quotes what it last read; both it and the body are the
+        // server's text, so they are escaped, bounded and valid UTF-8.
         const std::string bytes(data->begin(), data->end());
-        const std::string received = text::isValidUtf8(bytes) ? bytes : "nil";
-        const std::string description = qm::properDescription(e);
+        const std::string received = text::isValidUtf8(bytes) ? text::quotedForLog(bytes) : "nil";
+        const std::string description = text::escapedForLog(qm::properDescription(e));
         logger().error("🦁🦁 Error deserializing JSON: %{public}s. Received: %{public}s", description, received);
         return UpdateQueryProgress::failed("Error deserializing JSON: " + description + ": " + received);
     }
-    const auto server = qm::Version::from(reply.version);
-    if (!server) return UpdateQueryProgress::failed("Cannot parse version string in json struct: '" + reply.version + "'");
+    // A short semantic version or nothing: a long text would only cost the label its time.
+    const auto server = reply.version.size() <= maximumVersionLength ? qm::Version::from(reply.version) : std::nullopt;
+    if (!server)
+        return UpdateQueryProgress::failed("Cannot parse version string in json struct: '" +
+                                           text::escapedForLog(reply.version, maximumVersionLength) + "'");
     const auto installed = qm::Version::from(installedVersionText);
     logger().log("🦁🦁 %{public}s update check result: Server %{public}s, installed %{public}s", std::string("Blink Vista"),
                  server->description(), installedVersionText);

@@ -60,9 +60,9 @@ public:
     struct Environment {
         std::function<bool()> isUpdateCheckEnabled = [] { return true; };
         // The endpoint variable of the process environment (its name in any case), if any.
+        // It is a developer switch of the environment only: a stored setting would not
+        // outlive the first run's settings reset.
         std::function<std::optional<std::string>()> environmentEndpoint = defaultEnvironmentEndpoint;
-        // The stored endpoint setting, if any.
-        std::function<std::optional<std::string>()> storedEndpoint = [] { return std::optional<std::string>(); };
         // Test seams: a shorter delay than the canvases ask for, and a shorter timeout.
         std::optional<double> delayOverride;
         double timeoutSeconds = 60;
@@ -86,11 +86,16 @@ public:
     void queryForUpdate(double delay);
     UpdateQueryProgress getQueryProgress() const { return state.queryProgress(); }
 
-    // The endpoint: the environment's value, else the stored one, else the default. A value
-    // that is no https URL (http is accepted for loopback hosts only) is refused with a log
-    // line and the default is used.
-    static ns::URLComponents endpointComponents(const std::optional<std::string>& fromEnvironment,
-                                                const std::optional<std::string>& stored);
+    // The endpoint: the environment's value, else the default. A value that is no https URL
+    // (http is accepted for loopback hosts only) gives the reason it cannot be used, and
+    // the check fails with it: an override never falls back to the real site.
+    struct Endpoint {
+        std::optional<ns::URLComponents> components;
+        std::string refusal;  // when there are no components
+    };
+    static Endpoint endpointComponents(const std::optional<std::string>& fromEnvironment);
+    // Redirects stay on https; from a loopback endpoint they stay on this machine.
+    static bool isRedirectAllowed(const ns::URL& from, const ns::URL& to);
     static bool isLoopbackHost(const std::string& host);
 
     // Turns a finished exchange into the state (public for tests of odd replies).

@@ -16,7 +16,7 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
-enum class WholeEnd { complete, truncated, malformed };
+using detail::BlockStep;
 
 std::uint32_t le32(Bytes b, std::size_t at) {
     return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
@@ -28,81 +28,95 @@ constexpr std::uint32_t magic(const char (&m)[5]) {
            std::uint32_t(std::uint8_t(m[2])) << 16 | std::uint32_t(std::uint8_t(m[3])) << 24;
 }
 
-// The platform's LZ4 block framing; each compressed block may copy from the 64 KiB of
-// output before it, so the output so far serves as the block's dictionary.
-WholeEnd decodeLz4Blocks(Bytes in, std::size_t limit, std::vector<std::uint8_t>& out) {
+// One block of the platform's LZ4 framing; each compressed block may copy from the 64 KiB
+// of output before it, so the output so far serves as the block's dictionary.
+BlockStep decodeLz4Block(Bytes in, std::size_t& at, std::size_t limit, std::vector<std::uint8_t>& out,
+                         std::size_t& wanted) {
     constexpr std::size_t window = 64 * 1024;
-    std::size_t at = 0;
+    const std::size_t available = in.size() - at;
+    auto cut = [&](std::size_t size) {
+        wanted = size;
+        return BlockStep::truncated;
+    };
+    if (available < 4) return cut(4);
+    const std::uint32_t blockMagic = le32(in, at);
+    if (blockMagic == magic("bv4$")) return BlockStep::end;
+    if (blockMagic == magic("bv4-")) {
+        if (available < 8) return cut(8);
+        const std::uint32_t size = le32(in, at + 4);
+        if (size > limit - out.size()) return BlockStep::malformed;
+        if (available - 8 < size) return cut(std::size_t(8) + size);
+        out.insert(out.end(), in.begin() + std::ptrdiff_t(at + 8), in.begin() + std::ptrdiff_t(at + 8 + size));
+        at += 8 + std::size_t(size);
+        return BlockStep::decoded;
+    }
+    if (blockMagic == magic("bv41")) {
+        if (available < 12) return cut(12);
+        const std::uint32_t decoded = le32(in, at + 4), encoded = le32(in, at + 8);
+        if (decoded > limit - out.size() || decoded > INT_MAX || encoded > INT_MAX) return BlockStep::malformed;
+        if (available - 12 < encoded) return cut(std::size_t(12) + encoded);
+        const std::size_t start = out.size();
+        out.resize(start + decoded);
+        const std::size_t dictionary = std::min(start, window);
+        const int written = LZ4_decompress_safe_usingDict(
+            reinterpret_cast<const char*>(in.data() + at + 12), reinterpret_cast<char*>(out.data() + start),
+            int(encoded), int(decoded), reinterpret_cast<const char*>(out.data() + start - dictionary), int(dictionary));
+        if (written < 0 || std::uint32_t(written) != decoded) return BlockStep::malformed;
+        at += 12 + std::size_t(encoded);
+        return BlockStep::decoded;
+    }
+    return BlockStep::malformed;
+}
+
+using BlockDecoder = BlockStep (*)(Bytes, std::size_t&, std::size_t, std::vector<std::uint8_t>&, std::size_t&);
+
+// The whole source through a block decoder.
+std::optional<std::vector<std::uint8_t>> decodeBlocks(BlockDecoder decode, Bytes source, std::size_t limit) {
+    std::vector<std::uint8_t> out;
+    std::size_t at = 0, wanted = 0;
     while (true) {
-        if (in.size() - at < 4) return WholeEnd::truncated;
-        const std::uint32_t blockMagic = le32(in, at);
-        if (blockMagic == magic("bv4$")) return WholeEnd::complete;
-        if (blockMagic == magic("bv4-")) {
-            if (in.size() - at < 8) return WholeEnd::truncated;
-            const std::uint32_t size = le32(in, at + 4);
-            at += 8;
-            if (size > limit - out.size()) return WholeEnd::malformed;
-            if (in.size() - at < size) return WholeEnd::truncated;
-            out.insert(out.end(), in.begin() + std::ptrdiff_t(at), in.begin() + std::ptrdiff_t(at + size));
-            at += size;
-        } else if (blockMagic == magic("bv41")) {
-            if (in.size() - at < 12) return WholeEnd::truncated;
-            const std::uint32_t decoded = le32(in, at + 4), encoded = le32(in, at + 8);
-            at += 12;
-            if (decoded > limit - out.size() || decoded > INT_MAX || encoded > INT_MAX) return WholeEnd::malformed;
-            if (in.size() - at < encoded) return WholeEnd::truncated;
-            const std::size_t start = out.size();
-            out.resize(start + decoded);
-            const std::size_t dictionary = std::min(start, window);
-            const int written = LZ4_decompress_safe_usingDict(
-                reinterpret_cast<const char*>(in.data() + at), reinterpret_cast<char*>(out.data() + start), int(encoded),
-                int(decoded), reinterpret_cast<const char*>(out.data() + start - dictionary), int(dictionary));
-            if (written < 0 || std::uint32_t(written) != decoded) return WholeEnd::malformed;
-            at += encoded;
-        } else {
-            return WholeEnd::malformed;
+        switch (decode(source, at, limit, out, wanted)) {
+            case BlockStep::decoded: break;
+            case BlockStep::end: return out;
+            case BlockStep::truncated:
+            case BlockStep::malformed: return std::nullopt;
         }
     }
 }
 
-WholeEnd decodeLzfse(Bytes in, std::size_t limit, std::vector<std::uint8_t>& out) {
-    bool truncated = false;
-    auto decoded = detail::lzfseDecode(in, limit, &truncated);
-    if (!decoded) return truncated ? WholeEnd::truncated : WholeEnd::malformed;
-    out = std::move(*decoded);
-    return WholeEnd::complete;
-}
-
-using WholeDecoder = WholeEnd (*)(Bytes, std::size_t, std::vector<std::uint8_t>&);
-
-// LZ4 and LZFSE: the input is gathered until it holds a whole stream, then decoded at once.
-class WholeStream final : public CompressionStream {
+// LZ4 and LZFSE as the bytes arrive: each block is decoded once, when its last byte is
+// there, and a block that is not whole yet is not looked at again until the bytes it asked
+// for have come, so the work is linear in the input whatever the step size. The input is
+// kept from the stream's start because LZFSE's bit readers may read back before a block.
+class BlockStream final : public CompressionStream {
 public:
-    explicit WholeStream(WholeDecoder decode) : decode_(decode) {}
+    explicit BlockStream(BlockDecoder decode) : decode_(decode) {}
 
     CompressionStatus process(Bytes& source, std::span<std::uint8_t>& destination) override {
-        if (failed_) return CompressionStatus::error;
-        if (!decoded_) {
+        if (step_ == BlockStep::malformed) return CompressionStatus::error;
+        if (step_ != BlockStep::end) {
             input_.insert(input_.end(), source.begin(), source.end());
             source = source.subspan(source.size());
-            switch (decode_(input_, decompressedSizeLimit, output_)) {
-                case WholeEnd::truncated: output_.clear(); return CompressionStatus::ok;
-                case WholeEnd::malformed: failed_ = true; return CompressionStatus::error;
-                case WholeEnd::complete: decoded_ = true; input_ = {}; break;
+            while (input_.size() - at_ >= wanted_) {
+                step_ = decode_(input_, at_, decompressedSizeLimit, output_, wanted_);
+                if (step_ == BlockStep::malformed) return CompressionStatus::error;
+                if (step_ != BlockStep::decoded) break;
+                wanted_ = 0;
             }
+            if (step_ == BlockStep::end) input_ = {};
         }
         const std::size_t n = std::min(destination.size(), output_.size() - handedOut_);
         if (n > 0) std::memcpy(destination.data(), output_.data() + handedOut_, n);
         handedOut_ += n;
         destination = destination.subspan(n);
-        return handedOut_ == output_.size() ? CompressionStatus::end : CompressionStatus::ok;
+        return step_ == BlockStep::end && handedOut_ == output_.size() ? CompressionStatus::end : CompressionStatus::ok;
     }
 
 private:
-    WholeDecoder decode_;
+    BlockDecoder decode_;
     std::vector<std::uint8_t> input_, output_;
-    std::size_t handedOut_ = 0;
-    bool decoded_ = false, failed_ = false;
+    std::size_t at_ = 0, wanted_ = 0, handedOut_ = 0;
+    BlockStep step_ = BlockStep::truncated;
 };
 
 class ZlibStream final : public CompressionStream {
@@ -186,8 +200,8 @@ std::optional<std::vector<std::uint8_t>> decodeGrowing(CompressionStream& stream
 std::unique_ptr<CompressionStream> CompressionStream::make(CompressionOperation operation, int algorithm) {
     if (operation != CompressionOperation::decode) return nullptr;
     switch (CompressionAlgorithm(algorithm)) {
-        case CompressionAlgorithm::lz4: return std::make_unique<WholeStream>(decodeLz4Blocks);
-        case CompressionAlgorithm::lzfse: return std::make_unique<WholeStream>(decodeLzfse);
+        case CompressionAlgorithm::lz4: return std::make_unique<BlockStream>(decodeLz4Block);
+        case CompressionAlgorithm::lzfse: return std::make_unique<BlockStream>(detail::lzfseDecodeBlock);
         case CompressionAlgorithm::zlib: {
             auto s = std::make_unique<ZlibStream>();
             if (!s->ready()) return nullptr;
@@ -204,7 +218,6 @@ std::unique_ptr<CompressionStream> CompressionStream::make(CompressionOperation 
 
 std::optional<std::vector<std::uint8_t>> decompress(Bytes source, CompressionAlgorithm algorithm, std::size_t limit) {
     limit = std::min(limit, decompressedSizeLimit);
-    std::vector<std::uint8_t> out;
     switch (algorithm) {
         case CompressionAlgorithm::zlib:
         case CompressionAlgorithm::lzma: {
@@ -212,9 +225,7 @@ std::optional<std::vector<std::uint8_t>> decompress(Bytes source, CompressionAlg
             if (!stream) return std::nullopt;
             return decodeGrowing(*stream, source, limit);
         }
-        case CompressionAlgorithm::lz4:
-            if (decodeLz4Blocks(source, limit, out) != WholeEnd::complete) return std::nullopt;
-            return out;
+        case CompressionAlgorithm::lz4: return decodeBlocks(decodeLz4Block, source, limit);
         case CompressionAlgorithm::lzfse: return detail::lzfseDecode(source, limit);
     }
     return std::nullopt;

@@ -7,9 +7,10 @@
 //   (which may refer to the 64 KiB before it), "bv4-" + size + stored bytes, "bv4$" at the
 //   end (liblz4's block decoder; not the LZ4 frame format);
 // - LZFSE: decoded here (detail/LzfseDecoder.h).
-// ZLIB and LZMA decode as the bytes arrive; LZ4 and LZFSE take the whole stream on the
-// first step that sees its end marker and then hand out the decoded bytes. No stream
-// decodes to more than `decompressedSizeLimit` bytes: beyond it the step reports an error.
+// Every stream decodes as the bytes arrive, in time linear in its input for any step size:
+// ZLIB and LZMA through their libraries' streaming decoders, LZ4 and LZFSE block by block
+// as each block becomes whole. No stream decodes to more than `decompressedSizeLimit`
+// bytes: beyond it the step reports an error.
 #pragma once
 
 #include <cstddef>

@@ -39,6 +39,8 @@ URLErrorCode codeFor(CURLcode result) {
     }
 }
 
+constexpr int maximumRedirects = 5;
+
 struct Transfer {
     std::vector<std::uint8_t> body;
     std::size_t limit = 0;
@@ -109,14 +111,12 @@ void URLSessionDataTask::run() {
     for (const auto& [name, value] : request_.allHTTPHeaderFields)
         headers = curl_slist_append(headers, (name + ": " + value).c_str());
 
-    curl_easy_setopt(curl, CURLOPT_URL, request_.url->absoluteString().c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    // A secure request never continues in the clear.
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, scheme == "https" ? "https" : "http,https");
+    // Redirects are followed here, one at a time, so that each target can be checked
+    // before a byte is sent to it.
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (request_.timeoutInterval > 0 && std::isfinite(request_.timeoutInterval))
@@ -127,15 +127,47 @@ void URLSessionDataTask::run() {
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
 
-    const CURLcode result = curl_easy_perform(curl);
+    URL current = *request_.url;
+    CURLcode result = CURLE_OK;
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    char* effective = nullptr;
-    curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective);
-    std::optional<URL> finalUrl = effective ? URL::from(effective) : std::nullopt;
+    std::exception_ptr refused;
+    for (int redirects = 0;; ++redirects) {
+        transfer.body.clear();
+        curl_easy_setopt(curl, CURLOPT_URL, current.absoluteString().c_str());
+        result = curl_easy_perform(curl);
+        if (result != CURLE_OK) break;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        char* location = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+        if (status < 300 || status > 399 || !location) break;
+        if (redirects == maximumRedirects) {
+            refused = std::make_exception_ptr(
+                URLError(URLErrorCode::httpTooManyRedirects, "Number of redirects hit maximum amount"));
+            break;
+        }
+        const auto next = URL::from(location);
+        const auto nextScheme = next ? next->scheme().value_or("") : "";
+        // A secure request never continues in the clear.
+        const bool allowed = next && (nextScheme == "https" || (nextScheme == "http" && current.scheme() == "http")) &&
+                             (!redirectCheck_ || redirectCheck_(current, *next));
+        if (!allowed) {
+            refused = std::make_exception_ptr(URLError(URLErrorCode::unsupportedURL,
+                                                       "Redirect from " + current.absoluteString() + " refused"));
+            break;
+        }
+        if (status == 303 && request_.httpMethod != "HEAD") {
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, nullptr);
+            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        }
+        current = *next;
+    }
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
 
+    if (refused) {
+        finish(std::nullopt, std::nullopt, refused);
+        return;
+    }
     if (transfer.tooLarge) {
         finish(std::nullopt, std::nullopt,
                std::make_exception_ptr(URLError(URLErrorCode::dataLengthExceedsMaximum,
@@ -148,7 +180,7 @@ void URLSessionDataTask::run() {
         finish(std::nullopt, std::nullopt, std::make_exception_ptr(URLError(codeFor(result), text)));
         return;
     }
-    finish(std::move(transfer.body), HTTPURLResponse{int(status), finalUrl.value_or(*request_.url)}, nullptr);
+    finish(std::move(transfer.body), HTTPURLResponse{int(status), current}, nullptr);
 }
 
 }  // namespace ns

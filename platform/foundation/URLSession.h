@@ -1,7 +1,8 @@
 // Stand-in for URLSession's data tasks, on libcurl. A task runs its transfer on a worker
 // thread of the session and calls its completion on the session's own serial queue.
 // TLS is verified (peer and host) against the system's CA store, redirects are followed
-// at most five times and never from https to http, and proxies come from the
+// at most five times, never from https to http and only where the task's redirect check
+// (the platform delegate's willPerformHTTPRedirection) allows, and proxies come from the
 // environment as curl reads them. Not covered: upload, download and web-socket tasks,
 // delegates, background sessions, cookies, HTTP caching (every request goes out).
 #pragma once
@@ -62,6 +63,10 @@ public:
     void resume();
     // A reply body longer than this ends the transfer with dataLengthExceedsMaximum.
     void setMaximumResponseBytes(std::size_t bytes) { maximumResponseBytes_ = bytes; }
+    // Asked before each redirect is followed; false ends the transfer with an
+    // unsupportedURL error and nothing is sent to the new address.
+    using RedirectCheck = std::function<bool(const URL& from, const URL& to)>;
+    void setRedirectCheck(RedirectCheck check) { redirectCheck_ = std::move(check); }
 
 private:
     friend class URLSession;
@@ -77,6 +82,7 @@ private:
     dispatch::Queue workers_;
     dispatch::Queue delegateQueue_;
     std::size_t maximumResponseBytes_ = 0;  // 0: no limit
+    RedirectCheck redirectCheck_;
     std::atomic<bool> resumed_{false};
 };
 

@@ -403,53 +403,68 @@ bool lzvnDecode(Bytes in, std::size_t rawSize, std::vector<std::uint8_t>& out) {
     return false;  // no end-of-stream opcode
 }
 
-std::optional<std::vector<std::uint8_t>> lzfseDecode(Bytes in, std::size_t outputLimit, bool* truncated) {
-    // A stream that ends before its end marker may only lack its rest.
-    auto cut = [&] {
-        if (truncated) *truncated = true;
-        return std::nullopt;
+BlockStep lzfseDecodeBlock(Bytes in, std::size_t& at, std::size_t outputLimit, std::vector<std::uint8_t>& out,
+                           std::size_t& wanted) {
+    // A block that ends before its last byte may only lack its rest: it asks for as much as
+    // it knows it needs, so that a caller adding bytes one at a time reads each header once.
+    const std::size_t available = in.size() - at;
+    auto cut = [&](std::size_t size) {
+        wanted = size;
+        return BlockStep::truncated;
     };
+    if (available < 4) return cut(4);
+    const std::uint32_t blockMagic = le32(in, at);
+    if (blockMagic == endMagic) return BlockStep::end;
+    if (available < 8) return cut(8);
+    const std::uint32_t rawBytes = le32(in, at + 4);
+    if (rawBytes > outputLimit - out.size()) return BlockStep::malformed;
+    if (blockMagic == storedMagic) {
+        if (available - 8 < rawBytes) return cut(std::size_t(8) + rawBytes);
+        out.insert(out.end(), in.begin() + std::ptrdiff_t(at + 8), in.begin() + std::ptrdiff_t(at + 8 + rawBytes));
+        at += 8 + std::size_t(rawBytes);
+        return BlockStep::decoded;
+    }
+    if (blockMagic == lzvnMagic) {
+        if (available < 12) return cut(12);
+        const std::uint32_t payloadBytes = le32(in, at + 8);
+        if (available - 12 < payloadBytes) return cut(std::size_t(12) + payloadBytes);
+        if (!lzvnDecode(in.subspan(at + 12, payloadBytes), rawBytes, out)) return BlockStep::malformed;
+        at += 12 + std::size_t(payloadBytes);
+        return BlockStep::decoded;
+    }
+    if (blockMagic == v1Magic || blockMagic == v2Magic) {
+        FseHeader header;
+        std::size_t headerSize = 0;
+        const bool read = blockMagic == v1Magic ? readV1Header(in, at, header, headerSize)
+                                                : readV2Header(in, at, header, headerSize);
+        if (!read) {
+            const std::size_t needed = blockMagic == v1Magic ? v1HeaderSize
+                                       : available < 32      ? 32
+                                                             : std::max<std::size_t>(32, le32(in, at + 24));
+            if (available < needed) return cut(needed);
+            return BlockStep::malformed;
+        }
+        const std::size_t payloadBytes = std::size_t(header.literalPayloadBytes) + header.lmdPayloadBytes;
+        if (available - headerSize < payloadBytes) return cut(headerSize + payloadBytes);
+        if (!decodeFseBlock(header, in, at + headerSize, out)) return BlockStep::malformed;
+        at += headerSize + payloadBytes;
+        return BlockStep::decoded;
+    }
+    return BlockStep::malformed;
+}
+
+std::optional<std::vector<std::uint8_t>> lzfseDecode(Bytes in, std::size_t outputLimit, bool* truncated) {
     if (truncated) *truncated = false;
     std::vector<std::uint8_t> out;
-    std::size_t at = 0;
+    std::size_t at = 0, wanted = 0;
     while (true) {
-        if (in.size() - at < 4) return cut();
-        const std::uint32_t blockMagic = le32(in, at);
-        if (blockMagic == endMagic) return out;
-        if (in.size() - at < 8) return cut();
-        const std::uint32_t rawBytes = le32(in, at + 4);
-        if (rawBytes > outputLimit - out.size()) return std::nullopt;
-        if (blockMagic == storedMagic) {
-            at += 8;
-            if (in.size() - at < rawBytes) return cut();
-            out.insert(out.end(), in.begin() + std::ptrdiff_t(at), in.begin() + std::ptrdiff_t(at + rawBytes));
-            at += rawBytes;
-        } else if (blockMagic == lzvnMagic) {
-            if (in.size() - at < 12) return cut();
-            const std::uint32_t payloadBytes = le32(in, at + 8);
-            at += 12;
-            if (in.size() - at < payloadBytes) return cut();
-            if (!lzvnDecode(in.subspan(at, payloadBytes), rawBytes, out)) return std::nullopt;
-            at += payloadBytes;
-        } else if (blockMagic == v1Magic || blockMagic == v2Magic) {
-            FseHeader header;
-            std::size_t headerSize = 0;
-            const bool read = blockMagic == v1Magic ? readV1Header(in, at, header, headerSize)
-                                                    : readV2Header(in, at, header, headerSize);
-            if (!read) {
-                const std::size_t wanted = blockMagic == v1Magic ? v1HeaderSize
-                                           : in.size() - at < 32  ? 32
-                                                                  : std::max<std::size_t>(32, le32(in, at + 24));
-                if (in.size() - at < wanted) return cut();
+        switch (lzfseDecodeBlock(in, at, outputLimit, out, wanted)) {
+            case BlockStep::decoded: break;
+            case BlockStep::end: return out;
+            case BlockStep::truncated:
+                if (truncated) *truncated = true;
                 return std::nullopt;
-            }
-            at += headerSize;
-            const std::size_t payloadBytes = std::size_t(header.literalPayloadBytes) + header.lmdPayloadBytes;
-            if (in.size() - at < payloadBytes) return cut();
-            if (!decodeFseBlock(header, in, at, out)) return std::nullopt;
-            at += payloadBytes;
-        } else {
-            return std::nullopt;
+            case BlockStep::malformed: return std::nullopt;
         }
     }
 }

@@ -14,6 +14,22 @@
 
 namespace ns::detail {
 
+// One step of a decoder that takes a stream block by block.
+enum class BlockStep {
+    decoded,    // one block appended to the output, `at` moved past it
+    end,        // the end marker is at `at`
+    truncated,  // the block is not whole yet: `wanted` bytes from `at` are the least it needs
+    malformed,
+};
+
+// Decodes the block that starts at `at`. Blocks may copy from the output of earlier ones,
+// and the bit readers may read back into the input before a block, so `input` is the
+// stream from its start and `output` everything decoded so far. A truncated block gives
+// the same step again until `wanted` bytes are there; decoding a stream whole or block by
+// block as it arrives gives the same bytes and the same refusals.
+BlockStep lzfseDecodeBlock(std::span<const std::uint8_t> input, std::size_t& at, std::size_t outputLimit,
+                           std::vector<std::uint8_t>& output, std::size_t& wanted);
+
 // The decoded bytes, or none for a malformed or truncated stream and for one that would
 // decode to more than `outputLimit` bytes. `truncated`, when given, tells whether the
 // stream was well-formed as far as it went and only ended too early.

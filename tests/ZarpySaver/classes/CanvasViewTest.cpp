@@ -133,6 +133,20 @@ TEST_F(CanvasViewTest, updateNoteShowsOnRegularCanvasesDuringTheFirstTenSeconds)
     EXPECT_FALSE(canvas()->getUpdateInfoText(1).has_value());
 }
 
+// Whatever the check hands over, the note shows one short line of it: laying out 60 KB in
+// the label stalled the picture for seconds.
+TEST_F(CanvasViewTest, updateNoteShowsOneShortLineOfAnyVersion) {
+    check_->version = "1.5.0-" + std::string(60000, 'a') + "\nsecond line";
+    const auto note = canvas()->getUpdateInfoText(1);
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->starts_with("New version 1.5.0-aaaa")) << *note;
+    EXPECT_NE(note->find("a… available at "), std::string::npos) << note->substr(0, 200);
+    EXPECT_LE(note->size(), maximumVersionLength + 80);
+    EXPECT_EQ(note->find('\n'), std::string::npos);
+    check_->version = "2.0.0\n3.0.0";
+    EXPECT_EQ(canvas()->getUpdateInfoText(1)->find('\n'), std::string::npos);
+}
+
 TEST_F(CanvasViewTest, baseScreenshotAnswersAtOnceWithNoImage) {
     auto c = canvas();
     bool called = false;

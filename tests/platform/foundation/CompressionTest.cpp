@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <lz4.h>
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -68,21 +70,31 @@ Bytes lz4Framed(const Bytes& plain) {
 
 std::filesystem::path fixtures() { return bvtest::sourceDir() / "tests/platform/foundation/lzfse"; }
 
-// The step loop a caller runs, with a small destination so that output spans many steps.
-std::optional<Bytes> streamDecode(const Bytes& source, ns::CompressionAlgorithm algorithm) {
+// The step loop a caller runs, with a small destination so that output spans many steps,
+// and the source handed over `step` bytes at a time (all of it at once by default).
+std::optional<Bytes> streamDecode(const Bytes& source, ns::CompressionAlgorithm algorithm,
+                                  std::size_t step = SIZE_MAX) {
     auto stream = ns::CompressionStream::make(ns::CompressionOperation::decode, int(algorithm));
     if (!stream) return std::nullopt;
-    std::span<const std::uint8_t> in(source);
+    std::size_t given = 0;
+    std::span<const std::uint8_t> in;
     Bytes out;
     std::array<std::uint8_t, 1000> buffer;
-    for (int steps = 0; steps < 100000; ++steps) {
+    while (true) {
+        if (in.empty() && given < source.size()) {
+            const std::size_t n = std::min(step, source.size() - given);
+            in = std::span<const std::uint8_t>(source.data() + given, n);
+            given += n;
+        }
         std::span<std::uint8_t> free(buffer);
+        const std::size_t before = in.size();
         const auto status = stream->process(in, free);
         out.insert(out.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(buffer.size() - free.size()));
         if (status == ns::CompressionStatus::end) return out;
         if (status == ns::CompressionStatus::error) return std::nullopt;
+        // All input given and a step that moved nothing: the stream ended too early.
+        if (given == source.size() && in.size() == before && free.size() == buffer.size()) return std::nullopt;
     }
-    return std::nullopt;
 }
 
 TEST(CompressionTest, decodesWhatEachLibraryEncodes) {
@@ -98,6 +110,53 @@ TEST(CompressionTest, decodesWhatEachLibraryEncodes) {
         EXPECT_LT(c.encoded.size(), plain.size() / 2);
         EXPECT_EQ(ns::decompress(c.encoded, c.algorithm), plain);
         EXPECT_EQ(streamDecode(c.encoded, c.algorithm), plain);
+    }
+}
+
+// Each block comes out as soon as it is whole, before the rest of the stream arrives: the
+// stream is decoded as it comes, not gathered and decoded again at every step.
+TEST(CompressionTest, blocksComeOutBeforeTheStreamEnds) {
+    const Bytes plain = sampleText(300'000);
+    struct Case { const char* name; ns::CompressionAlgorithm algorithm; Bytes encoded; };
+    const Case cases[] = {
+        {"zlib", ns::CompressionAlgorithm::zlib, deflateRaw(plain)},
+        {"lzma", ns::CompressionAlgorithm::lzma, xz(plain)},
+        {"lz4", ns::CompressionAlgorithm::lz4, lz4Framed(plain)},
+        {"lzfse", ns::CompressionAlgorithm::lzfse, ns::readData(fixtures() / "large-json.lzfse")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stream = ns::CompressionStream::make(ns::CompressionOperation::decode, int(c.algorithm));
+        std::span<const std::uint8_t> in(c.encoded.data(), c.encoded.size() * 9 / 10);
+        Bytes out(1 << 20);
+        std::span<std::uint8_t> free(out);
+        EXPECT_EQ(stream->process(in, free), ns::CompressionStatus::ok);
+        EXPECT_TRUE(in.empty());
+        EXPECT_GT(out.size() - free.size(), 32'000u);
+    }
+}
+
+// The same bytes and the same refusals whatever the size of the steps, one byte included.
+TEST(CompressionTest, everyStepSizeGivesTheSameResult) {
+    const Bytes plain = sampleText(100'000);
+    const auto large = ns::readData(fixtures() / "large-json.lzfse");
+    struct Case { const char* name; ns::CompressionAlgorithm algorithm; Bytes encoded; };
+    const Case cases[] = {
+        {"zlib", ns::CompressionAlgorithm::zlib, deflateRaw(plain)},
+        {"lzma", ns::CompressionAlgorithm::lzma, xz(plain)},
+        {"lz4", ns::CompressionAlgorithm::lz4, lz4Framed(plain)},
+        {"lzfse", ns::CompressionAlgorithm::lzfse, large},
+        {"lzfse cut", ns::CompressionAlgorithm::lzfse, ns::readData(fixtures() / "truncated-large-json.lzfse")},
+        {"lzfse damaged", ns::CompressionAlgorithm::lzfse, [&] { Bytes b = large; b[large.size() / 2] ^= 0x5A; return b; }()},
+        {"lz4 damaged", ns::CompressionAlgorithm::lz4, [&] { Bytes b = lz4Framed(plain); b[12] = 0xFF; b[13] = 0xFF; return b; }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto whole = ns::decompress(c.encoded, c.algorithm);
+        for (std::size_t step : {std::size_t(1), std::size_t(3), std::size_t(64), std::size_t(4096), SIZE_MAX}) {
+            SCOPED_TRACE(step);
+            EXPECT_TRUE(streamDecode(c.encoded, c.algorithm, step) == whole);
+        }
     }
 }
 
@@ -151,7 +210,10 @@ TEST(LzfseDecoderTest, decodesTheReferenceStreams) {
         const auto decoded = ns::decompress(encoded, ns::CompressionAlgorithm::lzfse);
         ASSERT_TRUE(decoded);
         EXPECT_TRUE(*decoded == plain);
-        EXPECT_TRUE(streamDecode(encoded, ns::CompressionAlgorithm::lzfse) == plain);
+        for (std::size_t step : {std::size_t(1), std::size_t(5), std::size_t(777), SIZE_MAX}) {
+            SCOPED_TRACE(step);
+            EXPECT_TRUE(streamDecode(encoded, ns::CompressionAlgorithm::lzfse, step) == plain);
+        }
     }
 }
 
@@ -193,6 +255,7 @@ TEST(LzfseDecoderTest, refusesMalformedBlocks) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ns::decompress(c.stream, ns::CompressionAlgorithm::lzfse), std::nullopt);
+        EXPECT_EQ(streamDecode(c.stream, ns::CompressionAlgorithm::lzfse, 1), std::nullopt);
     }
     // Flipping any byte of a real FSE block's header or payload is caught or decodes to
     // something; either way it stays inside the buffers (the sanitizer preset checks that).

@@ -17,7 +17,8 @@ struct Outcome {
     bool onDelegateQueue = false;
 };
 
-Outcome fetch(const std::string& url, double timeout = 10, std::size_t limit = 0) {
+Outcome fetch(const std::string& url, double timeout = 10, std::size_t limit = 0,
+              ns::URLSessionDataTask::RedirectCheck check = {}) {
     ns::URLRequest request;
     request.url = ns::URL::from(url);
     request.timeoutInterval = timeout;
@@ -28,6 +29,7 @@ Outcome fetch(const std::string& url, double timeout = 10, std::size_t limit = 0
                                label == ns::URLSession::shared().delegateQueue().label()});
     });
     if (limit) task->setMaximumResponseBytes(limit);
+    if (check) task->setRedirectCheck(std::move(check));
     task->resume();
     return done.get_future().get();
 }
@@ -82,6 +84,29 @@ TEST(URLSessionTest, redirectsAreFollowedAtMostFiveTimes) {
     const auto six = fetch(server.url("/6"));
     ASSERT_TRUE(six.error);
     EXPECT_EQ(codeOf(six.error), ns::URLErrorCode::httpTooManyRedirects);
+}
+
+TEST(URLSessionTest, eachRedirectIsCheckedBeforeAByteGoesToItsTarget) {
+    bvtest::LocalServer target([](const std::string&) { return bvtest::LocalReply{200, "arrived"}; });
+    bvtest::LocalServer origin([&](const std::string&) { return bvtest::LocalReply{302, "", false, target.url("/t")}; });
+    for (const bool allow : {true, false}) {
+        SCOPED_TRACE(allow);
+        std::vector<std::string> asked;
+        const auto outcome = fetch(origin.url("/o"), 10, 0, [&](const ns::URL& from, const ns::URL& to) {
+            asked.push_back(from.absoluteString() + " -> " + to.absoluteString());
+            return allow;
+        });
+        EXPECT_EQ(asked, std::vector<std::string>{origin.url("/o") + " -> " + target.url("/t")});
+        if (allow) {
+            ASSERT_FALSE(outcome.error);
+            EXPECT_EQ(std::string(outcome.data->begin(), outcome.data->end()), "arrived");
+        } else {
+            ASSERT_TRUE(outcome.error);
+            EXPECT_EQ(codeOf(outcome.error), ns::URLErrorCode::unsupportedURL);
+            EXPECT_EQ(textOf(outcome.error), "Redirect from " + origin.url("/o") + " refused");
+        }
+    }
+    EXPECT_EQ(target.requestCount(), 1);
 }
 
 TEST(URLSessionTest, aServerThatNeverAnswersTimesOut) {

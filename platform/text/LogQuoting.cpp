@@ -1,0 +1,46 @@
+#include "text/LogQuoting.h"
+
+#include "text/Utf8.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace text {
+
+namespace {
+
+bool isControl(Scalar s) { return s < 0x20 || (s >= 0x7F && s <= 0x9F) || s == 0x2028 || s == 0x2029; }
+
+}  // namespace
+
+std::string escapedForLog(std::string_view text, std::size_t maximumBytes) {
+    std::string out;
+    out.reserve(std::min(text.size(), maximumBytes) + 8);
+    std::string piece;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const Scalar s = nextScalar(text, at);
+        piece.clear();
+        switch (s) {
+            case '"': piece = "\\\""; break;
+            case '\\': piece = "\\\\"; break;
+            case '\n': piece = "\\n"; break;
+            case '\r': piece = "\\r"; break;
+            case '\t': piece = "\\t"; break;
+            default:
+                if (isControl(s)) piece = fmt::format("\\u{{{:X}}}", std::uint32_t(s));
+                else appendScalar(piece, s);
+        }
+        if (out.size() + piece.size() > maximumBytes) return out + "…";
+        out += piece;
+    }
+    return out;
+}
+
+std::string quotedForLog(std::string_view text, std::size_t maximumBytes) {
+    return "\"" + escapedForLog(text, maximumBytes) + "\"";
+}
+
+}  // namespace text
