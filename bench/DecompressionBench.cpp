@@ -1,6 +1,8 @@
 // Decompression of a few megabytes of JSON text: the utility library's 4096-byte step loop
 // (qm::uncompressed) against the one-shot decoder of the same stand-in for each algorithm,
-// and the LZFSE decoder's throughput against zlib's raw inflate of the same content.
+// the LZFSE decoder's throughput against zlib's raw inflate of the same content, and the
+// stream fed 1, 64 or 4096 bytes a step or all at once: "time/byte" (per input byte) stays
+// about the same for every step size because each stream decodes what arrives only once.
 // The text is the LZFSE fixture's JSON eight times over; its LZFSE stream is the
 // fixture's blocks repeated, since there is no LZFSE encoder here.
 #include "QuillmarkAll/foundation/Data+Compression.h"
@@ -100,8 +102,46 @@ void BM_OneShot(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(plainText().size()));
 }
 
+// The caller's loop with the source handed over `step` bytes at a time (0: all at once)
+// into a 64 KiB destination.
+std::optional<Bytes> streamed(const Bytes& source, ns::CompressionAlgorithm algorithm, std::size_t step) {
+    auto stream = ns::CompressionStream::make(ns::CompressionOperation::decode, int(algorithm));
+    if (!stream) return std::nullopt;
+    if (step == 0) step = source.size();
+    Bytes out;
+    std::vector<std::uint8_t> buffer(64 * 1024);
+    std::size_t given = 0;
+    std::span<const std::uint8_t> in;
+    while (true) {
+        if (in.empty() && given < source.size()) {
+            const std::size_t n = std::min(step, source.size() - given);
+            in = std::span<const std::uint8_t>(source.data() + given, n);
+            given += n;
+        }
+        std::span<std::uint8_t> free(buffer);
+        const std::size_t before = in.size();
+        const auto status = stream->process(in, free);
+        out.insert(out.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(buffer.size() - free.size()));
+        if (status == ns::CompressionStatus::end) return out;
+        if (status == ns::CompressionStatus::error) return std::nullopt;
+        if (given == source.size() && in.size() == before && free.size() == buffer.size()) return std::nullopt;
+    }
+}
+
+void BM_Streamed(benchmark::State& state) {
+    const auto c = qm::Compression(state.range(0));
+    const auto step = std::size_t(state.range(1));
+    const Bytes& in = encoded(c);
+    const auto algorithm = ns::CompressionAlgorithm(qm::algorithmIdentifier(c));
+    check(streamed(in, algorithm, step), state);
+    for (auto _ : state) benchmark::DoNotOptimize(streamed(in, algorithm, step));
+    state.counters["time/byte"] = benchmark::Counter(double(in.size()), benchmark::Counter::kIsIterationInvariantRate |
+                                                                            benchmark::Counter::kInvert);
+}
+
 // Arguments: the qm::Compression cases lz4, zlib, lzma, lzfse.
 BENCHMARK(BM_StepLoop)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneShot)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Streamed)->ArgsProduct({{0, 1, 2, 3}, {1, 64, 4096, 0}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,9 +13,7 @@ namespace {
 
 bool isControl(Scalar s) { return s < 0x20 || (s >= 0x7F && s <= 0x9F) || s == 0x2028 || s == 0x2029; }
 
-}  // namespace
-
-std::string escapedForLog(std::string_view text, std::size_t maximumBytes) {
+std::string escaped(std::string_view text, std::size_t maximumBytes, bool quoting) {
     std::string out;
     out.reserve(std::min(text.size(), maximumBytes) + 8);
     std::string piece;
@@ -24,8 +22,8 @@ std::string escapedForLog(std::string_view text, std::size_t maximumBytes) {
         const Scalar s = nextScalar(text, at);
         piece.clear();
         switch (s) {
-            case '"': piece = "\\\""; break;
-            case '\\': piece = "\\\\"; break;
+            case '"': piece = quoting ? "\\\"" : "\""; break;
+            case '\\': piece = quoting ? "\\\\" : "\\"; break;
             case '\n': piece = "\\n"; break;
             case '\r': piece = "\\r"; break;
             case '\t': piece = "\\t"; break;
@@ -39,8 +37,14 @@ std::string escapedForLog(std::string_view text, std::size_t maximumBytes) {
     return out;
 }
 
+}  // namespace
+
+std::string escapedForLog(std::string_view text, std::size_t maximumBytes) {
+    return escaped(text, maximumBytes, false);
+}
+
 std::string quotedForLog(std::string_view text, std::size_t maximumBytes) {
-    return "\"" + escapedForLog(text, maximumBytes) + "\"";
+    return "\"" + escaped(text, maximumBytes, true) + "\"";
 }
 
 }  // namespace text

@@ -1,7 +1,7 @@
 // Text from outside (a server's reply, a file, a window title) made safe for a log line or
-// a message: ill-formed UTF-8 becomes U+FFFD, the quotation mark, the backslash and every
-// control character (C0, DEL, C1, the line and paragraph separators) are escaped, so one
-// record stays one line and no terminal escape gets through, and the length is bounded.
+// a message: ill-formed UTF-8 becomes U+FFFD, every control character (C0, DEL, C1, the
+// line and paragraph separators) is escaped, so one record stays one line and no terminal
+// escape gets through, and the length is bounded.
 #pragma once
 
 #include <cstddef>
@@ -13,10 +13,11 @@ namespace text {
 // Enough to recognise a reply or a name, short enough that a hostile one cannot flood a log.
 inline constexpr std::size_t logQuoteLimit = 300;
 
-// The text escaped (\n, \r, \t, \", \\, other controls as \u{1B}), at most `maximumBytes`
-// long; a longer one is cut between scalars and ends in "…".
+// The text with its controls escaped (\n, \r, \t, others as \u{1B}), at most
+// `maximumBytes` long; a longer one is cut between scalars and ends in "…".
 std::string escapedForLog(std::string_view text, std::size_t maximumBytes = logQuoteLimit);
-// The same between double quotes.
+// The same between double quotes, with the quotation mark and the backslash escaped too,
+// so the quoted text reads back exactly.
 std::string quotedForLog(std::string_view text, std::size_t maximumBytes = logQuoteLimit);
 
 }  // namespace text

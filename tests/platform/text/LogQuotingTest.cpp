@@ -24,8 +24,9 @@ TEST(LogQuotingTest, escapesWhatCouldBreakOrForgeALine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.quoted);
         EXPECT_EQ(text::quotedForLog(c.text), c.quoted);
-        EXPECT_EQ(text::escapedForLog(c.text), c.quoted.substr(1, c.quoted.size() - 2));
     }
+    // Unquoted, only the controls are escaped.
+    EXPECT_EQ(text::escapedForLog("a \"b\" c\\d\n\x1b"), "a \"b\" c\\d\\n\\u{1B}");
 }
 
 TEST(LogQuotingTest, boundsTheLengthBetweenScalars) {
