@@ -199,11 +199,11 @@ void ScreenSaverUpdateManager::_unsafe_triggerUpdateQuery() {
     const qm::Version installed = installedVersion();
     const std::string installedText = installed.description();
 
-    const auto override = env.environmentEndpoint();
-    auto endpoint = endpointComponents(override);
+    const auto endpointSwitch = env.environmentEndpoint();
+    auto endpoint = endpointComponents(endpointSwitch);
     if (!endpoint.components) {
         const std::string why =
-            "Unusable update endpoint " + text::quotedForLog(override.value_or("")) + ": " + endpoint.refusal;
+            "Unusable update endpoint " + text::quotedForLog(endpointSwitch.value_or("")) + ": " + endpoint.refusal;
         logger().error("🦁🦁 %{public}s; nothing is sent", why);
         state.setQueryProgress(UpdateQueryProgress::failed(why));
         return;
