@@ -1,8 +1,10 @@
 // Decompression of a few megabytes of JSON text: the utility library's 4096-byte step loop
 // (qm::uncompressed) against the one-shot decoder of the same stand-in for each algorithm,
 // the LZFSE decoder's throughput against zlib's raw inflate of the same content, and the
-// stream fed 1, 64 or 4096 bytes a step or all at once: "time/byte" (per input byte) stays
-// about the same for every step size because each stream decodes what arrives only once.
+// stream fed 1, 64 or 4096 bytes a step or all at once, of the text once and eight times:
+// "time/byte" (per input byte) does not grow with the length of the stream for any step
+// size, because each stream decodes what arrives only once. At one byte a step the cost of
+// the call itself is added to every byte, which is more than LZ4 and zlib spend decoding it.
 // The text is the LZFSE fixture's JSON eight times over; its LZFSE stream is the
 // fixture's blocks repeated, since there is no LZFSE encoder here.
 #include "QuillmarkAll/foundation/Data+Compression.h"
@@ -26,21 +28,22 @@ std::filesystem::path fixture(const char* name) {
     return std::filesystem::path(BLINKVISTA_SOURCE_DIR) / "tests/platform/foundation/lzfse" / name;
 }
 
-const Bytes& plainText() {
-    static const Bytes text = [] {
-        const Bytes one = ns::readData(fixture("large-json.plain"));
-        Bytes all;
-        for (int k = 0; k < copies; ++k) all.insert(all.end(), one.begin(), one.end());
-        return all;
-    }();
-    return text;
+Bytes repeated(const Bytes& one, int times) {
+    Bytes all;
+    for (int k = 0; k < times; ++k) all.insert(all.end(), one.begin(), one.end());
+    return all;
 }
 
-Bytes lzfseStream() {
+const Bytes& plainText(int times = copies) {
+    static const Bytes one = ns::readData(fixture("large-json.plain"));
+    static const Bytes all = repeated(one, copies);
+    return times == 1 ? one : all;
+}
+
+Bytes lzfseStream(int times) {
     Bytes one = ns::readData(fixture("large-json.lzfse"));
     one.resize(one.size() - 4);  // without its end marker
-    Bytes all;
-    for (int k = 0; k < copies; ++k) all.insert(all.end(), one.begin(), one.end());
+    Bytes all = repeated(one, times);
     for (char c : std::string_view("bvx$")) all.push_back(std::uint8_t(c));
     return all;
 }
@@ -71,18 +74,26 @@ Bytes lz4Framed(const Bytes& plain) {
     return out;
 }
 
-const Bytes& encoded(qm::Compression c) {
-    static const std::map<qm::Compression, Bytes> streams = {
-        {qm::Compression::lz4, lz4Framed(plainText())},
-        {qm::Compression::zlib, deflateRaw(plainText())},
-        {qm::Compression::lzma, xz(plainText())},
-        {qm::Compression::lzfse, lzfseStream()},
-    };
-    return streams.at(c);
+Bytes encode(qm::Compression c, int times) {
+    switch (c) {
+        case qm::Compression::lz4: return lz4Framed(plainText(times));
+        case qm::Compression::zlib: return deflateRaw(plainText(times));
+        case qm::Compression::lzma: return xz(plainText(times));
+        case qm::Compression::lzfse: return lzfseStream(times);
+    }
+    return {};
 }
 
-void check(const std::optional<Bytes>& out, benchmark::State& state) {
-    if (!out || *out != plainText()) state.SkipWithError("decoded bytes differ from the text");
+// The text's stream, of the text once or `copies` times.
+const Bytes& encoded(qm::Compression c, int times = copies) {
+    static std::map<std::pair<qm::Compression, int>, Bytes> streams;
+    auto& stream = streams[{c, times}];
+    if (stream.empty()) stream = encode(c, times);
+    return stream;
+}
+
+void check(const std::optional<Bytes>& out, benchmark::State& state, int times = copies) {
+    if (!out || *out != plainText(times)) state.SkipWithError("decoded bytes differ from the text");
 }
 
 void BM_StepLoop(benchmark::State& state) {
@@ -131,9 +142,10 @@ std::optional<Bytes> streamed(const Bytes& source, ns::CompressionAlgorithm algo
 void BM_Streamed(benchmark::State& state) {
     const auto c = qm::Compression(state.range(0));
     const auto step = std::size_t(state.range(1));
-    const Bytes& in = encoded(c);
+    const int times = int(state.range(2));
+    const Bytes& in = encoded(c, times);
     const auto algorithm = ns::CompressionAlgorithm(qm::algorithmIdentifier(c));
-    check(streamed(in, algorithm, step), state);
+    check(streamed(in, algorithm, step), state, times);
     for (auto _ : state) benchmark::DoNotOptimize(streamed(in, algorithm, step));
     state.counters["time/byte"] = benchmark::Counter(double(in.size()), benchmark::Counter::kIsIterationInvariantRate |
                                                                             benchmark::Counter::kInvert);
@@ -142,6 +154,7 @@ void BM_Streamed(benchmark::State& state) {
 // Arguments: the qm::Compression cases lz4, zlib, lzma, lzfse.
 BENCHMARK(BM_StepLoop)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneShot)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Streamed)->ArgsProduct({{0, 1, 2, 3}, {1, 64, 4096, 0}})->Unit(benchmark::kMillisecond);
+// Arguments: the case, the step size (0: all at once) and how many copies of the text.
+BENCHMARK(BM_Streamed)->ArgsProduct({{0, 1, 2, 3}, {1, 64, 4096, 0}, {1, copies}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
