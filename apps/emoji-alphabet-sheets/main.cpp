@@ -156,10 +156,13 @@ int main(int argc, char** argv) {
             std::string title = group.code;
             for (auto& c : title)
                 if (c == '\t') c = ' ';
-            // Named after the tone printed, not the one stored in the alphabet; a re-toned
-            // emoji the catalogue lacks keeps its stored name.
+            // Named after the tone printed, not the one stored in the alphabet. Without its
+            // modifier an emoji may lack the variation selector of its catalogue entry, so
+            // the identifier (which the image is found by too) is asked next; a printed
+            // emoji the catalogue lacks altogether keeps its stored name.
             const auto nameOf = [&](const emojis::Emoji& printed) {
                 const auto* info = eim[printed];
+                if (!info) info = eim[printed.eid()];
                 return info ? info->unicodeName() : std::string();
             };
             auto tuples = emojis::EmojiPdfFactory::printedCards(group.emojis, options.skinTone, nameOf);
