@@ -1,5 +1,6 @@
 // emoji-alphabet-sheets: writes the emoji alphabet of a language as printable PDF
-// sheets, one set of cards per letter, each emoji named by its catalogue name.
+// sheets, one set of cards per letter, each emoji named by the catalogue name of the
+// tone it is printed in.
 #include "ZarpySaver/classes/CanvasView.h"
 #include "ZarpySaver/saverOnlyClasses/SaversBrain.h"
 
@@ -155,14 +156,24 @@ int main(int argc, char** argv) {
             std::string title = group.code;
             for (auto& c : title)
                 if (c == '\t') c = ' ';
-            std::vector<qm::NamedThingy<emojis::Emoji>> tuples;
-            for (const auto& emoji : group.emojis) tuples.push_back({eim.forced(emoji).unicodeName(), emoji});
+            // Named after the tone printed, not the one stored in the alphabet. Without its
+            // modifier an emoji may lack the variation selector of its catalogue entry, so
+            // the identifier (which the image is found by too) is asked next; a printed
+            // emoji the catalogue lacks altogether keeps its stored name.
+            const auto nameOf = [&](const emojis::Emoji& printed) {
+                const auto* info = eim[printed];
+                if (!info) info = eim[printed.eid()];
+                return info ? info->unicodeName() : std::string();
+            };
+            auto tuples = emojis::EmojiPdfFactory::printedCards(group.emojis, options.skinTone, nameOf);
+            for (std::size_t i = 0; i < tuples.size(); ++i)
+                if (tuples[i].name.empty()) tuples[i].name = eim.forced(group.emojis[i]).unicodeName();
             descs.emplace_back(std::move(title), std::move(tuples), *type);
         }
 
         emojis::EmojiPdfFactory::documentEntries() = {"Blinkvista", saver::saverWebAddressInCapitals};
-        const auto pdf = options.quads ? emojis::EmojiPdfFactory::generatePdfQuads(descs, options.skinTone, options.fontSize)
-                                       : emojis::EmojiPdfFactory::generatePdfCards(descs, options.skinTone, options.fontSize);
+        const auto pdf = options.quads ? emojis::EmojiPdfFactory::generatePdfQuadsAsGiven(descs, options.fontSize)
+                                       : emojis::EmojiPdfFactory::generatePdfCardsAsGiven(descs, options.fontSize);
         if (!pdf) {
             std::cerr << "emoji-alphabet-sheets: no card could be drawn with the type " << type->code().value() << "\n";
             return 1;

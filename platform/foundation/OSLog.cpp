@@ -93,6 +93,28 @@ std::string cappedText(std::string text) {
     return text + fmt::format("… ({} bytes more)", dropped);
 }
 
+// One of the comma-separated words between the braces of a specifier.
+bool hasDecoration(std::string_view decorations, std::string_view word) {
+    while (!decorations.empty()) {
+        const std::size_t comma = decorations.find(',');
+        std::string_view part = decorations.substr(0, comma);
+        while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+        while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+        if (part == word) return true;
+        if (comma == std::string_view::npos) break;
+        decorations.remove_prefix(comma + 1);
+    }
+    return false;
+}
+
+bool isNonZero(const Arg& arg) {
+    if (auto* i = std::get_if<std::int64_t>(&arg.value)) return *i != 0;
+    if (auto* u = std::get_if<std::uint64_t>(&arg.value)) return *u != 0;
+    if (auto* d = std::get_if<double>(&arg.value)) return *d != 0;
+    if (auto* p = std::get_if<const void*>(&arg.value)) return *p != nullptr;
+    return !std::get<std::string>(arg.value).empty();
+}
+
 }  // namespace
 
 std::string render(const char* format, const std::vector<Arg>& args) {
@@ -153,8 +175,11 @@ std::string render(const char* format, const std::vector<Arg>& args) {
         // trace line whose every argument reads "<private>" helps nobody.
         bool isPrivate = privacy.find("private") != std::string::npos || privacy.find("sensitive") != std::string::npos;
         if (isPrivate) { out += "<private>"; continue; }
-        if (isText) {
-            std::string text = cappedText(asText(arg));
+        // The "bool" value type ("%{bool}d", also "{public, bool}") writes the number as
+        // true or false, as the platform does.
+        const bool isBool = std::strchr("diuxXo", conv) && hasDecoration(privacy, "bool");
+        if (isText || isBool) {
+            std::string text = isBool ? std::string(isNonZero(arg) ? "true" : "false") : cappedText(asText(arg));
             if (!precision.empty()) text = text.substr(0, std::stoul(precision));
             std::size_t w = width.empty() ? 0 : std::stoul(width);
             if (text.size() < w) {

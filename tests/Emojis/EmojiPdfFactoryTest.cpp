@@ -37,7 +37,7 @@ EmojiType redType(const std::vector<Emoji>& emojis) {
 
 Desc descOf(const std::vector<Emoji>& emojis, const EmojiType& type, const std::string& title = "Emojis with A") {
     std::vector<qm::NamedThingy<Emoji>> tuples;
-    for (std::size_t i = 0; i < emojis.size(); ++i) tuples.push_back({"name" + std::to_string(i), emojis[i]});
+    for (std::size_t i = 0; i < emojis.size(); ++i) tuples.emplace_back(emojis[i], "name" + std::to_string(i));
     return Desc(title, tuples, type);
 }
 
@@ -179,6 +179,52 @@ TEST_F(EmojiPdfFactoryTest, aNameThatLaysOutToNoLineIsReportedAndNotDrawn) {
     const auto cell = EmojiPdfFactory::cellRect(0, EmojiPdfFactory::cardRows);
     EXPECT_GT(doc.render(0).colouredPixels(EmojiPdfFactory::cardImageRect(cell)), 50 * 50);
     EXPECT_EQ(doc.render(0).darkPixels(cell), 0);
+}
+
+// A card is named after the emoji it shows: the tone is chosen once, for the picture and
+// the name alike, and printing as given keeps it. The type has images of the printed
+// emoji only, so a sheet that toned again would miss them.
+TEST_F(EmojiPdfFactoryTest, cardsAreNamedAfterTheToneTheyArePrintedIn) {
+    const Emoji medium(emojis::UInt32s{0x1F44B, 0x1F3FD});  // as an alphabet stores it
+    const Emoji apple(emojis::UInt32s{0x1F34E});
+    const auto nameOf = [](const Emoji& e) { return "card " + e.hex(); };
+    struct Case {
+        const char* name;
+        std::optional<emojis::SkinTone> tone;
+        std::optional<emojis::UInt32s> printed;  // none: a random tone
+    };
+    const Case cases[] = {
+        {"neutral", emojis::SkinTone::neutral, emojis::UInt32s{0x1F44B}},
+        {"type12", emojis::SkinTone::type12, emojis::UInt32s{0x1F44B, 0x1F3FB}},
+        {"type6", emojis::SkinTone::type6, emojis::UInt32s{0x1F44B, 0x1F3FF}},
+        {"random", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int run = 0; run < (c.printed ? 1 : 12); ++run) {
+            const auto cards = EmojiPdfFactory::printedCards({medium, apple}, c.tone, nameOf);
+            ASSERT_EQ(cards.size(), 2u);
+            if (c.printed) EXPECT_EQ(cards[0].thingy.uint32s(), *c.printed);
+            else EXPECT_TRUE(cards[0].thingy.containsSkinToneScalar());
+            EXPECT_EQ(cards[1].thingy, apple);
+            for (const auto& card : cards) EXPECT_EQ(card.name, nameOf(card.thingy));
+
+            const std::vector<Emoji> printed = {cards[0].thingy, cards[1].thingy};
+            const Desc desc("Emojis with W", cards, redType(printed));
+            testing::internal::CaptureStdout();
+            const auto sheet = EmojiPdfFactory::generatePdfCardsAsGiven({desc}, 10);
+            const auto quads = EmojiPdfFactory::generatePdfQuadsAsGiven({desc}, 10);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+            ASSERT_TRUE(sheet);
+            ASSERT_TRUE(quads);
+            const bvtest::PdfDocument doc(*sheet);
+            EXPECT_NE(doc.text(0).find(nameOf(cards[0].thingy)), std::string::npos);
+            for (int i = 0; i < 2; ++i) {
+                const auto cell = EmojiPdfFactory::cellRect(i, EmojiPdfFactory::cardRows);
+                EXPECT_GT(doc.render(0).colouredPixels(EmojiPdfFactory::cardImageRect(cell)), 50 * 50) << "card " << i;
+            }
+        }
+    }
 }
 
 }  // namespace

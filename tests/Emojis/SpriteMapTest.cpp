@@ -245,19 +245,30 @@ TEST(SpriteMapMruCacheTest, withTheInitialMaximumKeepsOne) {
     EXPECT_EQ(cache.cachedUrls(), (std::vector{f.url("A")}));
 }
 
-TEST(SpriteMapMruCacheTest, aFailedLoadEvictsNothingAndIsNotRetried) {
+// A failure is not cached: each later request reads the file again, and once it has been
+// mended the sprite map loads and takes its place like any other.
+TEST(SpriteMapMruCacheTest, aFailedLoadEvictsNothingAndIsTriedAgainLater) {
     CacheFixture f;
     SpriteMapMruCache cache;
     cache.setMaximumNumberOfCachedSpriteMaps(3);
     for (const char* name : {"A", "B", "C"}) ASSERT_TRUE(cache.spriteMap(f.url(name)));
-    bvtest::writeFile(f.dir / "MoBad_4.0.png", "broken");
+    const fs::path bad = f.dir / "MoBad_4.0.png";
+    bvtest::writeFile(bad, "broken");
     oslog::Capture capture;
-    EXPECT_FALSE(cache.spriteMap(f.dir / "MoBad_4.0.png"));
-    EXPECT_EQ(cache.cachedUrls().size(), 3u);
-    capture.clear();
-    EXPECT_FALSE(cache.spriteMap(f.dir / "MoBad_4.0.png"));
-    EXPECT_TRUE(capture.records().empty());
+    EXPECT_FALSE(cache.spriteMap(bad));
+    EXPECT_FALSE(capture.records().empty());
     EXPECT_EQ(cache.cachedUrls(), (std::vector{f.url("C"), f.url("B"), f.url("A")}));
+    capture.clear();
+    EXPECT_FALSE(cache.spriteMap(bad));
+    EXPECT_FALSE(capture.records().empty()) << "the second request did not try again";
+    EXPECT_EQ(cache.cachedUrls(), (std::vector{f.url("C"), f.url("B"), f.url("A")}));
+
+    fs::remove(bad);
+    writeSmallPlane(bad, "\U0001F600");
+    const auto mended = cache.spriteMap(bad);
+    ASSERT_TRUE(mended);
+    EXPECT_TRUE(mended->contains(kGrin));
+    EXPECT_EQ(cache.cachedUrls(), (std::vector{bad, f.url("C"), f.url("B")}));
 }
 
 TEST(SpriteMapMruCacheTest, sharedCacheIsOneObject) { EXPECT_EQ(&SpriteMapMruCache::si(), &SpriteMapMruCache::si()); }

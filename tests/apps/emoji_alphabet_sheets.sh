@@ -27,6 +27,16 @@ pdftotext -f 1 -l 1 "$work/alphabet-en.pdf" - | grep -q 'Emojis with A (1/' || f
 ls "$work" | grep -v -e alphabet-en.pdf -e info.txt -e out.txt -e err.txt -e config -e cache | grep -q . &&
   fail "a temporary file was left behind: $(ls "$work")"
 
+# Every card is named after the tone it shows: with a tone given, no name tells another
+# (the alphabet stores its emoji in the medium tone).
+for tone in neutral:Neutral type6:Dark; do
+  exits 0 "cards in ${tone%%:*}" "$sheets" --language en --kind cards --out "$work/tone.pdf" --skin-tone "${tone%%:*}"
+  named=$(pdftotext "$work/tone.pdf" - | tr '\n' ' ' |
+    grep -o -E -- '- (Neutral|Light|MediumLight|Medium|MediumDark|Dark)\b' | sort -u | tr '\n' ' ')
+  [ "$named" = "- ${tone#*:} " ] || fail "cards in ${tone%%:*} are named with the tones: $named"
+done
+rm -f "$work/tone.pdf"
+
 exits 0 "quads" "$sheets" --language de --kind quads --out "$work/quads.pdf" --font-size 8
 quadPages=$(pdfinfo "$work/quads.pdf" | awk '/^Pages:/ { print $2 }')
 [ $((quadPages % 2)) -eq 0 ] || fail "quad sheets have an odd number of pages"

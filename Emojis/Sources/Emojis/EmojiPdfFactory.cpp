@@ -78,9 +78,10 @@ cg::ImagePtr imageOf(const Emoji& emoji, const EmojiType& type) {
     return image;
 }
 
+// Without a tone choice (asGiven) the tuples' emoji are printed as they are.
 std::optional<std::vector<std::uint8_t>> generate(const std::vector<EmojiPdfFactory::EmojiSetPdfDesc>& descs,
-                                                  const std::optional<SkinTone>& skinTone, cg::Float fontSize,
-                                                  bool quads) {
+                                                  const std::optional<SkinTone>& skinTone, bool asGiven,
+                                                  cg::Float fontSize, bool quads) {
     auto buffer = std::make_shared<std::vector<std::uint8_t>>();
     auto context = makeDocument(buffer);
     if (!context) return std::nullopt;
@@ -94,7 +95,8 @@ std::optional<std::vector<std::uint8_t>> generate(const std::vector<EmojiPdfFact
             const auto& chunk = chunks[c];
             std::vector<Emoji> printed;
             printed.reserve(chunk.size());
-            for (const auto& tuple : chunk) printed.push_back(EmojiPdfFactory::printedEmoji(tuple.thingy, skinTone));
+            for (const auto& tuple : chunk)
+                printed.push_back(asGiven ? tuple.thingy : EmojiPdfFactory::printedEmoji(tuple.thingy, skinTone));
 
             const std::vector<EmojiPdfFactory::Side> sides =
                 quads ? std::vector{EmojiPdfFactory::Side::front, EmojiPdfFactory::Side::back}
@@ -172,13 +174,36 @@ Emoji EmojiPdfFactory::printedEmoji(const Emoji& emoji, const std::optional<Skin
 std::optional<std::vector<std::uint8_t>> EmojiPdfFactory::generatePdfCards(const std::vector<EmojiSetPdfDesc>& descs,
                                                                            const std::optional<SkinTone>& skinTone,
                                                                            cg::Float fontSize) {
-    return generate(descs, skinTone, fontSize, false);
+    return generate(descs, skinTone, false, fontSize, false);
 }
 
 std::optional<std::vector<std::uint8_t>> EmojiPdfFactory::generatePdfQuads(const std::vector<EmojiSetPdfDesc>& descs,
                                                                            const std::optional<SkinTone>& skinTone,
                                                                            cg::Float fontSize) {
-    return generate(descs, skinTone, fontSize, true);
+    return generate(descs, skinTone, false, fontSize, true);
+}
+
+std::optional<std::vector<std::uint8_t>> EmojiPdfFactory::generatePdfCardsAsGiven(const std::vector<EmojiSetPdfDesc>& descs,
+                                                                                  cg::Float fontSize) {
+    return generate(descs, std::nullopt, true, fontSize, false);
+}
+
+std::optional<std::vector<std::uint8_t>> EmojiPdfFactory::generatePdfQuadsAsGiven(const std::vector<EmojiSetPdfDesc>& descs,
+                                                                                  cg::Float fontSize) {
+    return generate(descs, std::nullopt, true, fontSize, true);
+}
+
+std::vector<qm::NamedThingy<Emoji>> EmojiPdfFactory::printedCards(const std::vector<Emoji>& emojis,
+                                                                  const std::optional<SkinTone>& skinTone,
+                                                                  const std::function<std::string(const Emoji&)>& nameOf) {
+    std::vector<qm::NamedThingy<Emoji>> cards;
+    cards.reserve(emojis.size());
+    for (const auto& emoji : emojis) {
+        Emoji printed = printedEmoji(emoji, skinTone);
+        std::string name = nameOf(printed);
+        cards.emplace_back(std::move(printed), std::move(name));
+    }
+    return cards;
 }
 
 }  // namespace emojis

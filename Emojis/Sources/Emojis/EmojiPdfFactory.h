@@ -13,6 +13,7 @@
 #include "coregraphics/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,13 @@ public:
     // replaced for any other tone; emoji without modifiers stay as they are.
     static Emoji printedEmoji(const Emoji& emoji, const std::optional<SkinTone>& skinTone);
 
+    // Cards for the emoji as they will be printed: each toned once as printedEmoji does and
+    // named after that emoji, so a name never tells another tone than the picture. Print
+    // them with the AsGiven operations, which keep the tones chosen here.
+    static std::vector<qm::NamedThingy<Emoji>> printedCards(const std::vector<Emoji>& emojis,
+                                                            const std::optional<SkinTone>& skinTone,
+                                                            const std::function<std::string(const Emoji&)>& nameOf);
+
     // The PDF bytes, or none when no card was drawn or the document cannot be made.
     static std::optional<std::vector<std::uint8_t>> generatePdfCards(const std::vector<EmojiSetPdfDesc>& descs,
                                                                      const std::optional<SkinTone>& skinTone,
@@ -67,6 +75,11 @@ public:
     static std::optional<std::vector<std::uint8_t>> generatePdfQuads(const std::vector<EmojiSetPdfDesc>& descs,
                                                                      const std::optional<SkinTone>& skinTone,
                                                                      cg::Float fontSize);
+    // The same with every emoji printed exactly as the tuple holds it.
+    static std::optional<std::vector<std::uint8_t>> generatePdfCardsAsGiven(const std::vector<EmojiSetPdfDesc>& descs,
+                                                                            cg::Float fontSize);
+    static std::optional<std::vector<std::uint8_t>> generatePdfQuadsAsGiven(const std::vector<EmojiSetPdfDesc>& descs,
+                                                                            cg::Float fontSize);
 };
 
 }  // namespace emojis

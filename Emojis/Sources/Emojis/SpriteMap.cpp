@@ -162,13 +162,9 @@ SpriteMapPtr SpriteMapMruCache::spriteMap(const std::filesystem::path& url) {
             return mruCache_.front().sm;
         }
     }
-    if (failedUrls_.contains(url.string())) return nullptr;
     // Load before evicting, so that a file that fails costs no cached sprite map.
     SpriteMapPtr loaded = SpriteMapPersistence::loadSpriteMap(url);
-    if (!loaded) {
-        failedUrls_.insert(url.string());
-        return nullptr;
-    }
+    if (!loaded) return nullptr;
     if (!mruCache_.empty() && std::int64_t(mruCache_.size()) >= maximum_) mruCache_.pop_back();
     mruCache_.insert(mruCache_.begin(), Entry{url, loaded});
     return loaded;

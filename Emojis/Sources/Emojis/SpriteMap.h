@@ -22,7 +22,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -120,9 +119,9 @@ private:
 
 using SpriteMapPtr = std::shared_ptr<const SpriteMap>;
 
-// The loaded sprite maps by first-plane URL, most recently used first. A URL whose load
-// failed is remembered and answered with none at once, so a broken file is read once
-// and never costs a good sprite map its place.
+// The loaded sprite maps by first-plane URL, most recently used first. Only loads that
+// succeed are kept: a URL whose load failed is tried again on its next request (the file
+// may have been mended), and a failure never costs a good sprite map its place.
 class SpriteMapMruCache {
 public:
     static SpriteMapMruCache& si();
@@ -144,7 +143,6 @@ private:
 
     std::int64_t maximum_ = 0;
     std::vector<Entry> mruCache_;
-    std::unordered_set<std::string> failedUrls_;
 };
 
 class SpriteMapPersistence {

@@ -1,6 +1,7 @@
 #include "QuillmarkAll/collections/Fountain.h"
 #include "QuillmarkAll/collections/WeakCollection.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,37 @@ TEST(WeakCollectionTest, dropsReleasedObjectsAtTheNextRead) {
     EXPECT_EQ(collection.storedCount(), 0u);
     EXPECT_EQ(qm::WeakCollection<std::string>().startIndex(), 0);
     EXPECT_DEATH(collection[0], "out of range");
+}
+
+// A bad position stops as an array's would, before anything is stored or lost; a dead
+// entry counts no more once the read before the change has removed it.
+TEST(WeakCollectionDeathTest, positionsOutsideTheEntriesStop) {
+    struct Case {
+        const char* name;
+        std::function<void(qm::WeakCollection<std::string>&, const std::shared_ptr<std::string>&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"removeAt past the end", [](auto& c, auto&) { c.removeAt(3); }, "Index out of range"},
+        {"removeAt at the end", [](auto& c, auto&) { c.removeAt(1); }, "Index out of range"},
+        {"removeAt negative", [](auto& c, auto&) { c.removeAt(-1); }, "Index out of range"},
+        {"insert past the end", [](auto& c, auto& x) { c.insert(x, 2); }, "Array index is out of range"},
+        {"insert negative", [](auto& c, auto& x) { c.insert(x, -1); }, "Array index is out of range"},
+        {"replace past the end", [](auto& c, auto& x) { c.replaceSubrange(1, 3, {x}); }, "subrange extends past the end"},
+        {"replace before the start", [](auto& c, auto& x) { c.replaceSubrange(-1, 0, {x}); }, "subrange start is negative"},
+        {"replace a reversed range", [](auto& c, auto& x) { c.replaceSubrange(1, 0, {x}); }, "Range requires lowerBound <= upperBound"},
+    };
+    auto live = std::make_shared<std::string>("live");
+    auto x = std::make_shared<std::string>("x");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto gone = std::make_shared<std::string>("gone");
+        qm::WeakCollection<std::string> collection{gone, live};
+        gone.reset();
+        EXPECT_DEATH(c.change(collection, x), c.message);
+        ASSERT_EQ(collection.count(), 1);
+        EXPECT_EQ(*collection[0], "live");
+    }
 }
 
 TEST(WeakCollectionTest, replacesRangesOfEntries) {

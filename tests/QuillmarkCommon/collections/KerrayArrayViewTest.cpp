@@ -44,6 +44,7 @@ struct Mirror {
             };
             o.inserted = [this](View&, qm::Int p, const Tile& e) {
                 calls.push_back("inserted " + std::to_string(p) + " " + e.description());
+                ASSERT_LE(p, static_cast<qm::Int>(copy.size()));
                 copy.insert(copy.begin() + p, e);
             };
             o.insertedMultipleContinuous = [this](View&, qm::Int p, const std::vector<Tile>& l) {
@@ -53,7 +54,10 @@ struct Mirror {
             o.insertedMultipleDistributed = [this](View&, const std::vector<qm::Int>& p, const std::vector<Tile>& l) {
                 calls.push_back("insertedMultipleDistributed " + positions(p) + " " + viewtest::keys(l));
                 ASSERT_EQ(p.size(), l.size());
-                for (std::size_t i = 0; i < p.size(); ++i) copy.insert(copy.begin() + p[i], l[i]);
+                for (std::size_t i = 0; i < p.size(); ++i) {
+                    ASSERT_LE(p[i], static_cast<qm::Int>(copy.size())) << "position " << i << " of the batch";
+                    copy.insert(copy.begin() + p[i], l[i]);
+                }
             };
             o.removed = [this](View&, qm::Int p, const Tile& e) {
                 calls.push_back("removed " + std::to_string(p) + " " + e.description());
@@ -292,4 +296,71 @@ TEST(KerrayArrayViewTest, filteredNaturalViewMirrorsBaseMovesInItsPositions) {
     EXPECT_EQ(viewtest::keys(view->elements()), "4,1,3");
     EXPECT_EQ(mirror.calls, (std::vector<std::string>{"moved 0 2 1", "movedMultiple [1,2] 0 1,4"}));
     EXPECT_EQ(viewtest::keys(mirror.copy), "4,1,3");
+}
+
+// Each position of a batch insertion counts in the view as it stands after the batch's
+// earlier elements are in: positions in the base that are not ascending must not leak
+// through as final positions (here 7 would be reported at 4 in a view of two).
+TEST(KerrayArrayViewTest, filteredNaturalViewReportsABatchAsInsertionsOneAfterTheOther) {
+    auto kerray = base({{1, 0, true}, {2, 0, false}, {3, 0, true}});
+    auto view = View::create(kerray, viewtest::flagged);
+    Mirror mirror(*view);
+    kerray->insertMultipleDistributed({{7, 0, true}, {8, 0, true}, {9, 0, true}}, {3, 0, 2}, true);
+    EXPECT_EQ(viewtest::keys(kerray->array()), "8,1,9,2,3,7");
+    EXPECT_EQ(viewtest::keys(view->elements()), "8,1,9,3,7");
+    EXPECT_EQ(mirror.calls, std::vector<std::string>{"insertedMultipleDistributed [2,0,2] 7,8,9"});
+    EXPECT_EQ(viewtest::keys(mirror.copy), "8,1,9,3,7");
+}
+
+// Seeded random batches in any order of positions, on views in each state: replaying
+// every callback on a mirror gives the view's own contents after every change.
+TEST(KerrayArrayViewTest, everyBatchReplaysOnAMirrorInEveryState) {
+    struct Case {
+        const char* name;
+        View::Filter filter;
+        std::optional<qm::NamedSortBlock<Tile>> sort;
+    };
+    const Case cases[] = {{"plain", {}, std::nullopt},
+                          {"filtered", viewtest::flagged, std::nullopt},
+                          {"sorted", {}, viewtest::byValue()},
+                          {"filtered and sorted", viewtest::flagged, viewtest::byValue()}};
+    for (const auto& c : cases) {
+        for (unsigned seed = 1; seed <= 8; ++seed) {
+            SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
+            viewtest::RandomTiles random(seed);
+            std::vector<Tile> start;
+            for (int i = 0; i < 6; ++i) start.push_back(random.fresh());
+            auto kerray = base(start);
+            auto view = View::create(kerray, c.filter, c.sort);
+            Mirror mirror(*view);
+            for (int step = 0; step < 200; ++step) {
+                const qm::Int n = kerray->count();
+                switch (random.below(5)) {
+                    case 0: {
+                        // Each position within the base as it stands after the batch's earlier ones.
+                        const auto block = random.block();
+                        std::vector<qm::Int> at;
+                        for (std::size_t i = 0; i < block.size(); ++i)
+                            at.push_back(random.below(n + static_cast<qm::Int>(i) + 1));
+                        kerray->insertMultipleDistributed(block, at, true);
+                        break;
+                    }
+                    case 1: kerray->insertMultiple(random.block(), random.below(n + 1), true); break;
+                    case 2: kerray->removeAtIndexes(random.distinct(1 + random.below(4), n)); break;
+                    case 3: {
+                        std::vector<Tile> batch;
+                        for (const auto p : random.distinct(1 + random.below(4), n)) batch.push_back(random.changed((*kerray)[p]));
+                        kerray->update(batch);
+                        break;
+                    }
+                    default: {
+                        const auto from = random.distinct(1 + random.below(3), n);
+                        kerray->move(from, random.below(n - static_cast<qm::Int>(from.size()) + 1));
+                        break;
+                    }
+                }
+                ASSERT_EQ(viewtest::full(mirror.copy), viewtest::full(view->elements())) << "step " << step;
+            }
+        }
+    }
 }

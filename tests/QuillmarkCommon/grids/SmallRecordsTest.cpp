@@ -1,6 +1,8 @@
 #include "QuillmarkAll/grids/IterationPosition.h"
 #include "QuillmarkAll/grids/QuilStringCode.h"
 #include "QuillmarkAll/grids/WithModificationDate.h"
+#include "QuillmarkAll/os/Task+Quillmark.h"
+#include "QuillmarkAll/text/String+Padding.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -86,8 +88,16 @@ TEST(SmallRecordsTest, stringCodes) {
     EXPECT_EQ(qm::QuilStringCode("abc").j(), "'abc'");
     EXPECT_EQ(qm::QuilStringCode::fromJson(a.toJson()), a);
     EXPECT_THROW(qm::QuilStringCode::fromJson(5), ns::DecodingError);
-    EXPECT_TRUE(qm::q::t);
-    EXPECT_FALSE(qm::q::f);
+    EXPECT_TRUE(qm::Q::t);
+    EXPECT_FALSE(qm::Q::f);
+}
+
+// The shortcuts and the text quoting q(text) include side by side in one file.
+TEST(SmallRecordsTest, theShortcutsLiveBesideTheQuotingOfTexts) {
+    EXPECT_EQ(qm::q("abc"), "\"abc\"");
+    EXPECT_TRUE(qm::Q::t);
+    EXPECT_FALSE(qm::Q::f);
+    qm::Q::sleep(0);
 }
 
 TEST(SmallRecordsTest, applicationDefinitionFromTheBundle) {

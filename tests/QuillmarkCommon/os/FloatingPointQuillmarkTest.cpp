@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <string>
 #include <type_traits>
 
 namespace {
@@ -34,12 +35,16 @@ TEST(FloatingPointQuillmarkTest, integersAndTheThirtyTwoBitFormKeepTheirArithmet
     EXPECT_EQ(qm::asDegrees(0), 0.0);
 }
 
+// Made value first, as NamedThingy(thingy, named:); even a text value never swaps with its name.
 TEST(NamedThingyTest, holdsANameBesideItsValue) {
-    const qm::NamedThingy<int> a{"seven", 7};
+    const qm::NamedThingy<int> a(7, "seven");
     EXPECT_EQ(a.name, "seven");
     EXPECT_EQ(a.thingy, 7);
-    EXPECT_EQ(a, (qm::NamedThingy<int>{"seven", 7}));
-    EXPECT_NE(a, (qm::NamedThingy<int>{"seven", 8}));
+    EXPECT_EQ(a, (qm::NamedThingy<int>(7, "seven")));
+    EXPECT_NE(a, (qm::NamedThingy<int>(8, "seven")));
+    const qm::NamedThingy<std::string> emoji("😀", "Grinning Face");
+    EXPECT_EQ(emoji.name, "Grinning Face");
+    EXPECT_EQ(emoji.thingy, "😀");
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -103,6 +108,27 @@ TEST(AtomicStateDeathTest, forbiddenTransitionsAndAssertionsStop) {
             state.assertState({Phase::idle, Phase::done});
         },
         "Error: 📮📮📮 State is .running. Asserting \\[.*Phase.idle, .*Phase.done\\].");
+}
+
+// A state owned by a short-lived object goes while its changes are still queued. The
+// state lives in a buffer of its own here, so its memory can be scribbled over at once,
+// as a later allocation would; a queued change that still read it would see no case
+// and stop the process (or, under ASan, touch freed memory).
+TEST(AtomicStateDeathTest, changesQueuedWhenTheStateGoesRunWithoutIt) {
+    EXPECT_EXIT(
+        {
+            using State = qm::AtomicState<Phase>;
+            alignas(State) std::byte storage[sizeof(State)];
+            State* state = std::construct_at(reinterpret_cast<State*>(storage), Phase::idle);
+            for (int i = 0; i < 3000; ++i)
+                state->progressState(std::vector<Phase>{Phase::idle, Phase::running}, i % 2 ? Phase::idle : Phase::running);
+            std::destroy_at(state);
+            std::memset(storage, 0x5A, sizeof storage);
+            // Long enough for the queue to work through every request.
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

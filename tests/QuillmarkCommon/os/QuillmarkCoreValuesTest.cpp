@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -116,6 +118,113 @@ TEST(QuillmarkCoreValuesTest, constants) {
     EXPECT_TRUE(qm::LoremIpsum.ends_with("augue velit cursus nunc."));
     EXPECT_EQ(qm::LoremIpsum_short.size(), 54u);
     EXPECT_EQ(qm::QmNames.size(), 14u);
+}
+
+// The domain names the file (its last path component), the function and the place.
+TEST(QuillmarkCoreValuesTest, anErrorInTheDomainOfItsPlace) {
+    struct Case {
+        const char* file;
+        const char* function;
+        std::uint64_t line, column;
+        const char* domain;
+    };
+    const Case cases[] = {
+        {"a/b/Canvas.txt", "setup()", 12, 5, "Canvas.txt->setup()@12,5"},
+        {"Canvas.txt", "draw(in:)", 1, 0, "Canvas.txt->draw(in:)@1,0"},
+        {"/src/saver/Brain.cpp/", "f", 300, 41, "Brain.cpp->f@300,41"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.domain);
+        const qm::NSError error = qm::qNSErrorInDomainCurrentClass(7, "it broke", c.file, c.function, c.line, c.column);
+        EXPECT_EQ(error.domain(), c.domain);
+        EXPECT_EQ(error.code(), 7);
+        EXPECT_EQ(error.localizedDescription(), "it broke");
+    }
+    // Without a place given, the caller's own.
+    const qm::NSError here = qm::qNSErrorInDomainCurrentClass(-1, "here");
+    EXPECT_TRUE(here.domain().starts_with("QuillmarkCoreValuesTest.cpp->")) << here.domain();
+    EXPECT_NE(here.domain().find("@"), std::string::npos);
+    EXPECT_EQ(here.code(), -1);
+}
+
+enum class Sound : std::int32_t { ping = 3, pong = -40 };
+struct Code {
+    std::string raw;
+    const std::string& rawValue() const { return raw; }
+};
+struct Flag {
+    bool rawValue() const { return true; }
+};
+
+TEST(QuillmarkCoreValuesTest, rawValueTextsDescribeAndReflect) {
+    EXPECT_EQ(qm::qmRawDescribing(Sound::ping), "3");
+    EXPECT_EQ(qm::qmRawReflecting(Sound::pong), "-40");
+    EXPECT_EQ(qm::qmRawDescribing(Code{"abc"}), "abc");
+    EXPECT_EQ(qm::qmRawReflecting(Code{"abc"}), "\"abc\"");
+    EXPECT_EQ(qm::qmRawReflecting(Code{"say \"hi\"\n"}), "\"say \\\"hi\\\"\\n\"");
+    EXPECT_EQ(qm::qmRawDescribing(Flag{}), "true");
+}
+
+struct Canvas {
+    int id = 0;
+};
+struct Note {
+    std::string text;
+};
+const char kNoteKey = 0;
+const char kOtherKey = 0;
+
+// The platform's policies: retain holds the object itself, copy a copy made when it is
+// attached, assign does not keep the value alive.
+TEST(QuillmarkCoreValuesTest, associatedValuesFollowTheirPolicy) {
+    auto canvas = std::make_shared<Canvas>();
+    auto note = std::make_shared<Note>(Note{"first"});
+    qm::rtm_setAssociated(canvas, note, &kNoteKey, qm::AssociationPolicy::retainNonatomic);
+    note->text = "changed";
+    EXPECT_EQ(qm::rtm_getAssociated<Note>(canvas, &kNoteKey)->text, "changed");
+    EXPECT_EQ(qm::rtm_getAssociated<std::shared_ptr<Note>>(canvas, &kNoteKey), note);
+    EXPECT_EQ(qm::rtm_getAssociated<Note>(canvas, &kOtherKey), std::nullopt);
+    EXPECT_EQ(qm::rtm_getAssociated<int>(canvas, &kNoteKey), std::nullopt);  // not of the asked type
+    EXPECT_EQ(qm::rtm_getAssociated<Note>(std::make_shared<Canvas>(), &kNoteKey), std::nullopt);
+
+    qm::rtm_setAssociated(canvas, note, &kNoteKey, qm::AssociationPolicy::copy);
+    note->text = "after the copy";
+    EXPECT_EQ(qm::rtm_getAssociated<Note>(canvas, &kNoteKey)->text, "changed");
+    EXPECT_NE(qm::rtm_getAssociated<std::shared_ptr<Note>>(canvas, &kNoteKey), note);
+
+    std::weak_ptr<Note> weakNote = note;
+    qm::rtm_setAssociated(canvas, std::move(note), &kNoteKey, qm::AssociationPolicy::assign);
+    EXPECT_TRUE(weakNote.expired());
+    EXPECT_EQ(qm::rtm_getAssociated<Note>(canvas, &kNoteKey), std::nullopt);
+
+    qm::rtm_setAssociated(canvas, 42, &kOtherKey, qm::AssociationPolicy::retain);
+    EXPECT_EQ(qm::rtm_getAssociated<int>(canvas, &kOtherKey), 42);
+    qm::rtm_setAssociated(canvas, nullptr, &kOtherKey, qm::AssociationPolicy::retain);
+    EXPECT_EQ(qm::rtm_getAssociated<int>(canvas, &kOtherKey), std::nullopt);
+}
+
+// The side table is keyed by the object's identity: its values go with it, and another
+// object, even one made at the same address, never sees them.
+TEST(QuillmarkCoreValuesTest, associatedValuesEndWithTheirObject) {
+    std::weak_ptr<Note> held;
+    const void* address = nullptr;
+    {
+        auto canvas = std::make_shared<Canvas>();
+        address = canvas.get();
+        auto note = std::make_shared<Note>(Note{"kept"});
+        held = note;
+        qm::rtm_setAssociated(canvas, std::move(note), &kNoteKey, qm::AssociationPolicy::retain);
+        EXPECT_FALSE(held.expired());
+    }
+    // New objects, likely one of them where the old one stood; the first look-up of the
+    // table lets the gone object's values go.
+    std::vector<std::shared_ptr<Canvas>> later;
+    for (int i = 0; i < 64; ++i) later.push_back(std::make_shared<Canvas>());
+    for (const auto& canvas : later) {
+        SCOPED_TRACE(canvas.get() == address ? "at the old address" : "elsewhere");
+        EXPECT_EQ(qm::rtm_getAssociated<Note>(canvas, &kNoteKey), std::nullopt);
+    }
+    EXPECT_TRUE(held.expired());
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST(TaskSleepTest, CancelledTaskFailsAtOnceWhileRationReturnsQuietly) {
         Duration elapsed{};
     };
     Task<Seen> task([] {
-        qm::q::ration(1000.0);  // ends when the task is cancelled
+        qm::Q::ration(1000.0);  // ends when the task is cancelled
         Seen seen;
         const auto start = tasks::ContinuousClock::now();
         try {
@@ -122,8 +122,8 @@ TEST(TaskSleepTest, CancelledTaskFailsAtOnceWhileRationReturnsQuietly) {
         } catch (const tasks::CancellationError&) {
             seen.toleranceFailed = true;
         }
-        qm::q::ration(5.0);
-        qm::q::ration(Duration(5s));
+        qm::Q::ration(5.0);
+        qm::Q::ration(Duration(5s));
         seen.rationReturned = true;
         seen.elapsed = tasks::ContinuousClock::now() - start;
         return seen;
@@ -144,7 +144,7 @@ TEST(TaskSleepTest, SleepsForTheGivenTimeOnTheClock) {
         qm::taskSleep(0.5);
         qm::taskSleep(0);
         qm::sleep_milliTolerance(0.25);
-        qm::q::ration(0.25);
+        qm::Q::ration(0.25);
         return tasks::ContinuousClock::now() - start;
     });
     ASSERT_TRUE(clock.advance(0.4));
@@ -160,7 +160,7 @@ TEST(TaskSleepTest, NanNegativeAndHugeValuesEndAtOnce) {
         for (double v : values) {
             qm::taskSleep(v);
             qm::sleep_milliTolerance(v);
-            qm::q::ration(v);
+            qm::Q::ration(v);
         }
     });
     ASSERT_TRUE(tasks::waitUntilIdle());
@@ -205,7 +205,7 @@ TEST(RepeatingTaskTest, CallsStartAPauseAfterThePreviousCallEnded) {
     Starts starts;
     auto task = qm::repeatingTask(std::nullopt, 1s, std::nullopt, [&](std::int64_t n) {
         starts.add(n, tasks::ContinuousClock::now() - origin);
-        qm::q::ration(0.5);
+        qm::Q::ration(0.5);
     });
     ASSERT_TRUE(clock.advance(4.6));
     oslog::Capture capture;
@@ -240,7 +240,7 @@ TEST(TaskArrayTest, RepeatingOperationSeesRoundsAndLapDurations) {
             std::lock_guard lock(mutex);
             seen.push_back(info);
         }
-        qm::q::ration(1.0);
+        qm::Q::ration(1.0);
     });
     ASSERT_TRUE(clock.advance(6.5));  // calls at 0, 3 and 6
     array.cancelAndWaitForAll();

@@ -53,7 +53,7 @@ TEST(SoundManagerTest, theFirstToFinishRemovesOnlyItself) {
     clock.advance(1.05);
     ASSERT_EQ(manager->retainedAudioPlayers.size(), 1u);
     EXPECT_EQ(manager->retainedAudioPlayers[0], shortPlayer);
-    EXPECT_TRUE(log.contains("Success = 1"));
+    EXPECT_TRUE(log.contains("Success = true"));
     EXPECT_TRUE(shortPlayer->isPlaying());
     clock.advance(0.2);
     EXPECT_TRUE(manager->retainedAudioPlayers.empty());
@@ -74,7 +74,7 @@ TEST(SoundManagerTest, anUnreadableFileFinishesUnsuccessfullyAndIsRemoved) {
         EXPECT_TRUE(ns::recordedSounds().empty());
         clock.advance(0.15);
         EXPECT_TRUE(manager->retainedAudioPlayers.empty());
-        EXPECT_TRUE(log.contains("Success = 0"));
+        EXPECT_TRUE(log.contains("Success = false"));
     }
 }
 

@@ -17,9 +17,25 @@ TEST(OSLogTest, rendersPlatformSpecifiers) {
         {oslog::render("%{public}@ %{private}d %%", {oslog::makeArg(Thing{}), oslog::makeArg(3)}), "thing! <private> %"},
         {oslog::render("%{public}-4s|%{public}.2s", {oslog::makeArg("ab"), oslog::makeArg("xyz")}), "ab  |xy"},
         {oslog::render("%lu %x %{public}s", {oslog::makeArg(5u), oslog::makeArg(255)}), "5 ff <missing>"},
-        {oslog::render("%{bool}d %c", {oslog::makeArg(true), oslog::makeArg('z')}), "1 z"},
+        {oslog::render("%{bool}d %c", {oslog::makeArg(true), oslog::makeArg('z')}), "true z"},
         {oslog::render("%.*ld|%{public}-*s|%.*f", {oslog::makeArg(5), oslog::makeArg(256L), oslog::makeArg(6), oslog::makeArg("ab"),
                                                   oslog::makeArg(2), oslog::makeArg(3.1415)}), "00256|ab    |3.14"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.expected);
+}
+
+// The bool value type writes true and false, as the platform does; privacy still wins,
+// and without the decoration a flag stays a number.
+TEST(OSLogTest, theBoolValueTypeWritesTrueAndFalse) {
+    struct Case { std::string got; const char* expected; };
+    const Case cases[] = {
+        {oslog::render("Success = %{bool}d", {oslog::makeArg(true)}), "Success = true"},
+        {oslog::render("Success = %{bool}d", {oslog::makeArg(false)}), "Success = false"},
+        {oslog::render("%{public, bool}d|%{public,bool}d", {oslog::makeArg(true), oslog::makeArg(false)}), "true|false"},
+        {oslog::render("%{bool}d %{bool}ld", {oslog::makeArg(2), oslog::makeArg(0L)}), "true false"},
+        {oslog::render("%{private, bool}d", {oslog::makeArg(true)}), "<private>"},
+        {oslog::render("%d %{public}d", {oslog::makeArg(true), oslog::makeArg(false)}), "1 0"},
+        {oslog::render("%{bool}s", {oslog::makeArg("kept")}), "kept"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.expected);
 }

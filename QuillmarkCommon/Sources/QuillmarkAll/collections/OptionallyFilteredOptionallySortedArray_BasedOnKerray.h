@@ -324,6 +324,12 @@ private:
                     positions[k] = static_cast<Int>(i);
                     break;
                 }
+        // Observers insert one element after the other, so each position is counted without
+        // the batch's later elements: the final position less those of them that stand before.
+        const std::vector<Int> finalPositions = positions;
+        for (std::size_t k = 0; k < passing.size(); ++k)
+            for (std::size_t j = k + 1; j < passing.size(); ++j)
+                if (finalPositions[j] < finalPositions[k]) --positions[k];
         notify([&](Observer& o) { if (o.insertedMultipleDistributed) o.insertedMultipleDistributed(*this, positions, passing); });
     }
 

@@ -11,6 +11,7 @@
 
 #include "QuillmarkAll/text/Array+Quillmark.h"
 #include "QuillmarkAll/text/TextForm.h"
+#include "foundation/Fatal.h"
 
 namespace qm {
 
@@ -34,8 +35,12 @@ public:
     }
 
     // Applies to the stored entries as they are: directly after a read they are the live ones.
+    // A range outside them stops, as an array's would.
     template <std::ranges::input_range R>
     void replaceSubrange(Int lower, Int upper, const R& elements) {
+        if (lower > upper) fatal("Range requires lowerBound <= upperBound");
+        if (lower < 0) fatal("Array replace: subrange start is negative");
+        if (static_cast<std::size_t>(upper) > weakContainers_.size()) fatal("Array replace: subrange extends past the end");
         std::vector<std::weak_ptr<T>> fresh;
         for (const auto& element : elements) fresh.emplace_back(element);
         const auto at = weakContainers_.erase(weakContainers_.begin() + lower, weakContainers_.begin() + upper);
@@ -48,10 +53,12 @@ public:
     void append(Element element) { weakContainers_.emplace_back(std::move(element)); }
     void insert(Element element, Int at) {
         cleanUp();
+        detail::checkInsertIndex(at, weakContainers_.size());
         replaceSubrange(at, at, {std::move(element)});
     }
     void removeAt(Int at) {
         cleanUp();
+        detail::checkIndex(at, weakContainers_.size());
         replaceSubrange(at, at + 1, std::vector<Element>{});
     }
     void removeAll() { weakContainers_.clear(); }

@@ -14,7 +14,7 @@ QuilStringCode QuilStringCode::fromJson(const nlohmann::json& json) {
     return QuilStringCode(json.get<std::string>());
 }
 
-void q::sleep(double seconds) {
+void Q::sleep(double seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds)) return;
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }

@@ -1,6 +1,6 @@
 // A typed text code (so that codes do not mix with other texts), the one-letter shortcuts
-// of `q`, and AppDefinition: the running application's name, version, build and build
-// date from the main bundle, with a title and a welcome line.
+// of `q` (here `Q`), and AppDefinition: the running application's name, version, build
+// and build date from the main bundle, with a title and a welcome line.
 #pragma once
 
 #include "foundation/Bundle.h"
@@ -32,12 +32,14 @@ struct QuilStringCode {
 
 inline QuilStringCode makeQuilStringCode(std::string text) { return QuilStringCode(std::move(text)); }
 
-namespace q {
+// The one-letter shortcuts q.t, q.f, q.sleep and q.ration; capital Q, because qm::q(text)
+// is the quoting of String+Padding.h and a namespace of that name would not compile beside it.
+namespace Q {
 inline constexpr bool t = true;
 inline constexpr bool f = false;
 // Blocks the calling thread; never for the frame loop.
 void sleep(double seconds);
-}  // namespace q
+}  // namespace Q
 
 struct AppDefinition {
     std::string name;

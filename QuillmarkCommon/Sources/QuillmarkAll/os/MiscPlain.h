@@ -6,7 +6,8 @@
 // atomic load and is on in every build).
 // AtomicState keeps a state enumeration's raw value behind a private concurrent queue:
 // reads are synchronous and may run together; changes are barrier blocks, each alone and
-// in submission order, so a read submitted after a change sees its outcome.
+// in submission order, so a read submitted after a change sees its outcome. A queued change
+// holds the raw value itself, so it may still run after the state is destroyed.
 #pragma once
 
 #include "QuillmarkAll/os/errors/ErrorTypes.h"
@@ -160,36 +161,37 @@ template <AtomicStateEnum S>
 class AtomicState {
 public:
     explicit AtomicState(S initial)
-        : dqLock_("queue_for_dqLock", dispatch::Attributes::concurrent), value_(static_cast<std::int32_t>(initial)) {}
+        : dqLock_("queue_for_dqLock", dispatch::Attributes::concurrent),
+          value_(std::make_shared<std::int32_t>(static_cast<std::int32_t>(initial))) {}
     AtomicState(const AtomicState&) = delete;
     AtomicState& operator=(const AtomicState&) = delete;
 
     S value() const {
-        return dqLock_.sync([this] { return current(); });
+        return dqLock_.sync([this] { return current(*value_); });
     }
 
     // Compares raw values.
     bool is(S state) const {
-        return dqLock_.sync([this, state] { return value_ == static_cast<std::int32_t>(state); });
+        return dqLock_.sync([this, state] { return *value_ == static_cast<std::int32_t>(state); });
     }
 
     // progressState(ifFromIs:to:): later, alone on the queue, `to` when the state is
     // `from`; otherwise nothing.
     void progressStateIfFromIs(S from, S to) {
-        dqLock_.asyncBarrier([this, from, to] {
-            if (current() == from) value_ = static_cast<std::int32_t>(to);
+        dqLock_.asyncBarrier([value = value_, from, to] {
+            if (current(*value) == from) *value = static_cast<std::int32_t>(to);
         });
     }
 
     // Later, alone on the queue: `to` when the state is one of `from`; otherwise the
     // process stops there.
     void progressState(std::vector<S> from, S to) {
-        dqLock_.asyncBarrier([this, from = std::move(from), to] {
-            const S now = current();
+        dqLock_.asyncBarrier([value = value_, from = std::move(from), to] {
+            const S now = current(*value);
             if (std::find(from.begin(), from.end(), now) == from.end())
                 qm::fatal("Error: 📮📮📮 failed to progress state from " + listText(from) + " to " + std::string(stateName(to)) +
                           ". Current state " + std::string(stateName(now)));
-            value_ = static_cast<std::int32_t>(to);
+            *value = static_cast<std::int32_t>(to);
         });
     }
     void progressState(S from, S to) { progressState(std::vector<S>{from}, to); }
@@ -197,7 +199,7 @@ public:
     // The state when it is one of the list; otherwise the process stops.
     S assertState(const std::vector<S>& states) const {
         return dqLock_.sync([&] {
-            const S now = current();
+            const S now = current(*value_);
             if (std::find(states.begin(), states.end(), now) == states.end())
                 qm::fatal("Error: 📮📮📮 State is ." + std::string(stateName(now)) + ". Asserting " + listText(states) + ".");
             return now;
@@ -210,7 +212,7 @@ public:
     }
 
 private:
-    S current() const { return static_cast<S>(value_); }
+    static S current(std::int32_t raw) { return static_cast<S>(raw); }
 
     static std::string listText(const std::vector<S>& states) {
         std::string out = "[";
@@ -222,7 +224,8 @@ private:
     }
 
     dispatch::Queue dqLock_;
-    std::int32_t value_;
+    // Shared with the queued changes, which may run after the state is gone.
+    std::shared_ptr<std::int32_t> value_;
 };
 
 

@@ -3,6 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <mutex>
 
 namespace qm {
 
@@ -50,6 +52,66 @@ std::string asEmojiPointer(const void* pointer) { return MemoryAddress(pointer).
 
 namespace detail {
 
+namespace {
+using Associations = std::map<const void*, AssociatedValue>;
+using AssociationEntries = std::map<std::weak_ptr<const void>, Associations, std::owner_less<>>;
+
+struct AssociationTable {
+    std::mutex mutex;
+    AssociationEntries entries;
+
+    // What a destroyed receiver held goes with it; the caller lets it go outside the lock,
+    // since a value's destructor may use the table itself.
+    AssociationEntries takeDeadReceivers() {
+        AssociationEntries dead;
+        for (auto it = entries.begin(); it != entries.end();) {
+            if (it->first.expired()) dead.insert(entries.extract(it++));
+            else ++it;
+        }
+        return dead;
+    }
+};
+
+AssociationTable& associationTable() {
+    static auto* table = new AssociationTable();  // used until the process ends
+    return *table;
+}
+}  // namespace
+
+void setAssociated(const std::shared_ptr<const void>& receiver, const void* key, std::optional<AssociatedValue> value) {
+    if (!receiver) fatal("rtm_setAssociated on no object");
+    std::optional<AssociatedValue> replaced;
+    AssociationEntries dead;
+    auto& table = associationTable();
+    std::lock_guard lock(table.mutex);
+    dead = table.takeDeadReceivers();
+    auto found = table.entries.find(std::weak_ptr<const void>(receiver));
+    if (!value) {
+        if (found == table.entries.end()) return;
+        if (auto at = found->second.find(key); at != found->second.end()) {
+            replaced = std::move(at->second);
+            found->second.erase(at);
+        }
+        if (found->second.empty()) table.entries.erase(found);
+        return;
+    }
+    if (found == table.entries.end()) found = table.entries.emplace(receiver, Associations{}).first;
+    replaced = std::exchange(found->second[key], std::move(*value));
+}
+
+std::optional<AssociatedValue> getAssociated(const std::shared_ptr<const void>& receiver, const void* key) {
+    if (!receiver) return std::nullopt;
+    AssociationEntries dead;
+    auto& table = associationTable();
+    std::lock_guard lock(table.mutex);
+    dead = table.takeDeadReceivers();
+    const auto found = table.entries.find(std::weak_ptr<const void>(receiver));
+    if (found == table.entries.end()) return std::nullopt;
+    const auto at = found->second.find(key);
+    if (at == found->second.end()) return std::nullopt;
+    return at->second;
+}
+
 void optionalCastFailed(const std::type_info& wanted, const std::type_info& actual) {
     fatal("optionalCast<" + shortTypeName(wanted) + ">(instanceSome) failed. Is of type: " + shortTypeName(actual));
 }
@@ -59,6 +121,20 @@ void throwingStopped(const std::string& fatalErrorMessage, const std::exception_
 }
 
 }  // namespace detail
+
+NSError qNSErrorInDomainCurrentClass(std::int64_t code, const std::string& message, std::string_view file,
+                                     std::string_view function, std::uint64_t line, std::uint64_t column) {
+    while (file.size() > 1 && file.back() == '/') file.remove_suffix(1);
+    const auto slash = file.find_last_of('/');
+    const std::string_view lastComponent = slash == std::string_view::npos ? file : file.substr(slash + 1);
+    return NSError(std::string(lastComponent) + "->" + std::string(function) + "@" + std::to_string(line) + "," +
+                       std::to_string(column),
+                   static_cast<long>(code), message);
+}
+
+NSError qNSErrorInDomainCurrentClass(std::int64_t code, const std::string& message, std::source_location where) {
+    return qNSErrorInDomainCurrentClass(code, message, where.file_name(), where.function_name(), where.line(), where.column());
+}
 
 void quilRetainObject(std::shared_ptr<void> object) {
     static auto* kept = new std::vector<std::shared_ptr<void>>();  // never freed, by design

@@ -1,7 +1,9 @@
 // The small core helpers of the utility library: clamping, generic records, option-set
-// iteration, object addresses, casting and error wrapping, and a few constants.
+// iteration, object addresses and associated values, raw-value texts, casting and error
+// wrapping, and a few constants.
 #pragma once
 
+#include "QuillmarkAll/os/errors/ErrorDescriptions.h"
 #include "QuillmarkAll/os/errors/QmError.h"
 #include "foundation/Fatal.h"
 
@@ -13,9 +15,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -113,6 +117,127 @@ const void* asPointer(const T& object) {
 std::string asEmoji(const void* pointer);
 // The pointer's text directly followed by its emoji.
 std::string asEmojiPointer(const void* pointer);
+
+// The platform's association policies. Retain holds the value object itself, copy holds
+// a copy made when it is attached, assign holds it without keeping it alive (reading it
+// after it went gives nothing). The table is locked, so the atomic and nonatomic forms
+// behave alike.
+enum class AssociationPolicy { assign, retainNonatomic, copyNonatomic, retain, copy };
+
+namespace detail {
+struct AssociatedValue {
+    std::shared_ptr<void> strong;
+    std::weak_ptr<void> weak;
+    const std::type_info* type = nullptr;
+};
+// The side table is keyed by the receiver's identity (its owner), so an object made
+// later at the same address never sees another's values; the entries of a destroyed
+// receiver, and the values they hold, go at the next use of the table.
+void setAssociated(const std::shared_ptr<const void>& receiver, const void* key, std::optional<AssociatedValue> value);
+std::optional<AssociatedValue> getAssociated(const std::shared_ptr<const void>& receiver, const void* key);
+
+template <typename T>
+struct IsSharedPtr : std::false_type {};
+template <typename T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+}  // namespace detail
+
+// Attaches the object to the receiver under the key address; a null value removes what
+// was attached there.
+template <typename R, typename V>
+void rtm_setAssociated(const std::shared_ptr<R>& receiver, std::shared_ptr<V> value, const void* associativeKey,
+                       AssociationPolicy policy) {
+    using Plain = std::remove_cv_t<V>;
+    if (!value) {
+        detail::setAssociated(receiver, associativeKey, std::nullopt);
+        return;
+    }
+    detail::AssociatedValue stored;
+    stored.type = &typeid(Plain);
+    switch (policy) {
+        case AssociationPolicy::assign:
+            stored.weak = std::const_pointer_cast<Plain>(value);
+            break;
+        case AssociationPolicy::retain:
+        case AssociationPolicy::retainNonatomic:
+            stored.strong = std::const_pointer_cast<Plain>(value);
+            break;
+        case AssociationPolicy::copy:
+        case AssociationPolicy::copyNonatomic:
+            if constexpr (std::is_copy_constructible_v<Plain>) stored.strong = std::make_shared<Plain>(*value);
+            else fatal("rtm_setAssociated: a value of type " + shortTypeName(typeid(Plain)) + " cannot be copied");
+            break;
+    }
+    detail::setAssociated(receiver, associativeKey, std::move(stored));
+}
+
+template <typename R>
+void rtm_setAssociated(const std::shared_ptr<R>& receiver, std::nullptr_t, const void* associativeKey, AssociationPolicy) {
+    detail::setAssociated(receiver, associativeKey, std::nullopt);
+}
+
+// A plain value is attached as an object of its own, as the platform boxes one.
+template <typename R, typename V>
+    requires(!detail::IsSharedPtr<std::remove_cvref_t<V>>::value && !std::is_null_pointer_v<std::remove_cvref_t<V>>)
+void rtm_setAssociated(const std::shared_ptr<R>& receiver, V&& value, const void* associativeKey, AssociationPolicy policy) {
+    rtm_setAssociated(receiver, std::make_shared<std::remove_cvref_t<V>>(std::forward<V>(value)), associativeKey, policy);
+}
+
+// The value attached under the key when there is one and it is a T (or, asked as
+// shared_ptr<T>, the attached object itself); otherwise nothing.
+template <typename T, typename R>
+std::optional<T> rtm_getAssociated(const std::shared_ptr<R>& receiver, const void* associativeKey) {
+    const auto found = detail::getAssociated(receiver, associativeKey);
+    if (!found) return std::nullopt;
+    std::shared_ptr<void> object = found->strong ? found->strong : found->weak.lock();
+    if (!object) return std::nullopt;
+    if constexpr (detail::IsSharedPtr<T>::value) {
+        using Element = std::remove_cv_t<typename T::element_type>;
+        if (*found->type != typeid(Element)) return std::nullopt;
+        return std::static_pointer_cast<Element>(object);
+    } else {
+        if (*found->type != typeid(T)) return std::nullopt;
+        return *static_cast<const T*>(object.get());
+    }
+}
+
+// RawRepresentable: an enumeration (its underlying integer) or a type with rawValue().
+template <typename T>
+concept RawRepresentable = std::is_enum_v<T> || requires(const T& t) { t.rawValue(); };
+
+template <RawRepresentable T>
+auto rawValueOf(const T& value) {
+    if constexpr (std::is_enum_v<T>) return static_cast<std::underlying_type_t<T>>(value);
+    else return value.rawValue();
+}
+
+namespace detail {
+template <typename Raw>
+std::string rawText(const Raw& raw, bool reflecting) {
+    using Plain = std::remove_cvref_t<Raw>;
+    if constexpr (std::is_same_v<Plain, bool>) {
+        return raw ? "true" : "false";
+    } else if constexpr (std::is_integral_v<Plain>) {
+        if constexpr (std::is_same_v<Plain, char> || std::is_same_v<Plain, signed char> || std::is_same_v<Plain, unsigned char>)
+            return std::to_string(static_cast<int>(raw));
+        else return std::to_string(raw);
+    } else {
+        static_assert(std::is_convertible_v<const Plain&, std::string_view>, "raw values are integers or texts");
+        return reflecting ? debugQuoted(std::string_view(raw)) : std::string(std::string_view(raw));
+    }
+}
+}  // namespace detail
+
+// The raw value's plain text (String(describing:)): 3, abc.
+template <RawRepresentable T>
+std::string qmRawDescribing(const T& value) {
+    return detail::rawText(rawValueOf(value), false);
+}
+// The raw value's debugging text (String(reflecting:)): 3, "abc".
+template <RawRepresentable T>
+std::string qmRawReflecting(const T& value) {
+    return detail::rawText(rawValueOf(value), true);
+}
 
 struct HideVariable {
     std::int64_t value = 2912;
@@ -221,6 +346,14 @@ auto doCatchRethrow(Transform&& transform, F&& block) -> std::invoke_result_t<F&
     }
     std::rethrow_exception(replacement);
 }
+
+// An error object whose domain names where it was made: the file's last path component,
+// "->", the function, "@", line "," column ("Canvas.txt->setup()@12,5").
+NSError qNSErrorInDomainCurrentClass(std::int64_t code, const std::string& message, std::string_view file,
+                                     std::string_view function, std::uint64_t line, std::uint64_t column);
+// The same for the caller's own place.
+NSError qNSErrorInDomainCurrentClass(std::int64_t code, const std::string& message,
+                                     std::source_location where = std::source_location::current());
 
 // Drops a value on purpose.
 template <typename... T>

@@ -61,9 +61,9 @@ void sleep_dispatched(double seconds) {
     });
 }
 
-void q::ration(tasks::Duration duration) { pause(duration); }
+void Q::ration(tasks::Duration duration) { pause(duration); }
 
-void q::ration(double seconds) {
+void Q::ration(double seconds) {
     const double us = seconds * 1e6;
     if (!(us > -9.2e15 && us < 9.2e15)) return;
     pause(std::chrono::microseconds(static_cast<long long>(us)));

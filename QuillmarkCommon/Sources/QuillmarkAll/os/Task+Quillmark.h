@@ -28,12 +28,14 @@ void sleep_hard_yielding(std::int64_t zentel);
 // Task.sleep_dispatched(_:): returns when a one-shot dispatch timer fires, cancelled or not.
 void sleep_dispatched(double seconds);
 
-namespace q {
+// The one-letter shortcuts q.t, q.f, q.sleep and q.ration; capital Q, because qm::q(text)
+// is the quoting of String+Padding.h and a namespace of that name would not compile beside it.
+namespace Q {
 // Sleeps on the continuous clock; a cancellation ends it early and quietly.
 void ration(tasks::Duration duration);
 // seconds × 10⁶ microseconds.
 void ration(double seconds);
-}  // namespace q
+}  // namespace Q
 
 // Task.init(delayed:every:priority:operation:): calls the operation with 0, 1, 2 … with a
 // pause of `every` after each call, until the task is cancelled.

@@ -55,7 +55,7 @@ void TaskArray::append(std::optional<tasks::Duration> delayed, tasks::Duration e
     const std::string name = nameOf(code);
     lok().debug("Appending forever loop operation %s.", name);
     append(priority, [delayed, every, code, name, operation = std::move(operation)] {
-        if (delayed) q::ration(*delayed);
+        if (delayed) Q::ration(*delayed);
         OngoingTaskInfo info(code);
         if (tasks::isCancelled()) {
             lok().debug("Cancelled forever loop operation %s at round %ld.", name, info.runde);
@@ -64,7 +64,7 @@ void TaskArray::append(std::optional<tasks::Duration> delayed, tasks::Duration e
         info.advance();
         for (;;) {
             operation(info);
-            q::ration(every);
+            Q::ration(every);
             if (tasks::isCancelled()) {
                 lok().debug("Cancelled forever loop operation %s at round %ld.", name, info.runde);
                 return;

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -20,6 +23,35 @@ TEST(BrintsTest, consoleForms) {
     const std::map<int, std::string> numbers{{2, "two"}, {10, "ten"}, {1, "one"}};
     EXPECT_EQ(bvtest::printed([&] { qm::brint(numbers, std::nullopt, std::string("x")); }),
               "x1 -> one\nx2 -> two\nx10 -> ten\n");
+}
+
+// Ordered keys print ascending in any container: a hash map's own order is that of its
+// buckets, and texts order by their composed forms ("é" and "e" with a combining acute
+// are one text, after "f").
+TEST(BrintsTest, dictionariesWithOrderedKeysPrintInAscendingKeyOrder) {
+    const std::unordered_map<int, int> numbers{{3, 30}, {5, 50}, {1, 10}, {10, 100}, {2, 20}};
+    const std::unordered_map<std::string, int> words{{"\u00E9", 1}, {"f", 2}, {"e\u0301x", 3}, {"a", 4}};
+    struct Case {
+        const char* name;
+        std::function<void()> print;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"numbers", [&] { qm::brint(numbers, std::string("N"), std::string("x")); },
+         "N:\nx1 -> 10\nx2 -> 20\nx3 -> 30\nx5 -> 50\nx10 -> 100\n"},
+        {"texts", [&] { qm::brint(words, std::nullopt, std::nullopt); }, "a -> 4\nf -> 2\n\u00E9 -> 1\ne\u0301x -> 3\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(bvtest::printed(c.print), c.expected);
+    }
+
+    const oslog::Logger logger("test", "Brints");
+    oslog::Capture capture;
+    qm::brint(logger, oslog::Level::info, std::nullopt, numbers, std::string("x"));
+    std::vector<std::string> messages;
+    for (const auto& r : capture.records()) messages.push_back(r.message);
+    EXPECT_EQ(messages, (std::vector<std::string>{"x 1 -> 10", "x 2 -> 20", "x 3 -> 30", "x 5 -> 50", "x 10 -> 100"}));
 }
 
 TEST(BrintsTest, loggedForms) {

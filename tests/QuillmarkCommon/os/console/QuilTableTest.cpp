@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -107,6 +108,21 @@ TEST(QuilTableTest, avoidRepetitionsAndMakers) {
     EXPECT_EQ(texts(table.rows()[1]), (std::vector<std::string>{"b", "1"}));
     EXPECT_EQ(texts(table.rows()[2]), (std::vector<std::string>{"", "2"}));
     EXPECT_EQ(table.header, "H");
+}
+
+// Keys sort as the platform compares texts, by the scalars of their composed forms: the
+// decomposed "e" + combining acute + "x" is "éx", after "é", and both follow "f". Raw
+// bytes would put it first. The container's own order does not matter.
+TEST(QuilTableTest, aDictionaryTableSortsItsKeysInComposedOrder) {
+    const std::unordered_map<std::string, std::vector<std::string>> dict{
+        {"\u00E9", {"1"}}, {"f", {"2"}}, {"e\u0301x", {"3"}}};
+    const std::map<std::string, std::vector<std::string>> sameInAMap(dict.begin(), dict.end());
+    for (const auto& table : {qm::makeQuilTable(dict, "K", "V"), qm::makeQuilTable(sameInAMap, "K", "V")}) {
+        ASSERT_EQ(table.rows().size(), 3u);
+        EXPECT_EQ(texts(table.rows()[0]), (std::vector<std::string>{"f", "2"}));
+        EXPECT_EQ(texts(table.rows()[1]), (std::vector<std::string>{"\u00E9", "1"}));
+        EXPECT_EQ(texts(table.rows()[2]), (std::vector<std::string>{"e\u0301x", "3"}));
+    }
 }
 
 TEST(QuilTableTest, rendersTheTwoExamplesExactly) {

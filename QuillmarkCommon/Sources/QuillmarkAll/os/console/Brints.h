@@ -6,11 +6,15 @@
 #include "QuillmarkAll/os/console/Console.h"
 #include "QuillmarkAll/os/console/ValueDescription.h"
 #include "foundation/OSLog.h"
+#include "text/Normalization.h"
 
+#include <algorithm>
+#include <concepts>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace qm {
@@ -36,14 +40,35 @@ void brint(const T& value, const BrintWrapper& wrapper) {
 void brint(const std::vector<std::string>& texts, const std::optional<std::string>& title = std::nullopt,
            const std::optional<std::string>& linePrefix = std::nullopt);
 
-// Any map type; std::map iterates its keys in ascending order already.
+namespace detail {
+// Texts order as the platform's strings do: by the scalars of their composed forms.
+template <typename K>
+bool keyLess(const K& a, const K& b) {
+    if constexpr (std::is_convertible_v<const K&, std::string_view>) return text::CanonicalLess{}(a, b);
+    else return a < b;
+}
+
+// The entries in ascending key order when the keys are ordered, whatever the container
+// (a hash map's own order changes with its buckets); otherwise the container's order.
+template <typename Map>
+std::vector<const typename Map::value_type*> entriesInKeyOrder(const Map& dictionary) {
+    std::vector<const typename Map::value_type*> entries;
+    for (const auto& entry : dictionary) entries.push_back(&entry);
+    using Key = std::remove_cvref_t<decltype(dictionary.begin()->first)>;
+    if constexpr (std::totally_ordered<Key>)
+        std::stable_sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return keyLess(a->first, b->first); });
+    return entries;
+}
+}  // namespace detail
+
+// Any map type.
 template <typename Map>
     requires requires(const Map& m) { m.begin()->first; m.begin()->second; }
 void brint(const Map& dictionary, const std::optional<std::string>& title = std::nullopt,
            const std::optional<std::string>& linePrefix = std::nullopt) {
     if (title) printLine(*title + ":");
-    for (const auto& [k, v] : dictionary)
-        printLine(linePrefix.value_or("") + describeValue(k) + " -> " + describeValue(v));
+    for (const auto* entry : detail::entriesInKeyOrder(dictionary))
+        printLine(linePrefix.value_or("") + describeValue(entry->first) + " -> " + describeValue(entry->second));
 }
 
 // Logged forms: one entry per line at the level.
@@ -62,9 +87,9 @@ template <typename Map>
 void brint(const oslog::Logger& logger, oslog::Level level, const std::optional<std::string>& title,
            const Map& dictionary, const std::optional<std::string>& linePrefix = std::nullopt) {
     if (title) logger.log(level, "%s:", *title);
-    for (const auto& [k, v] : dictionary) {
-        if (linePrefix) logger.log(level, "%s %s -> %s", *linePrefix, describeValue(k), describeValue(v));
-        else logger.log(level, "%s -> %s", describeValue(k), describeValue(v));
+    for (const auto* entry : detail::entriesInKeyOrder(dictionary)) {
+        if (linePrefix) logger.log(level, "%s %s -> %s", *linePrefix, describeValue(entry->first), describeValue(entry->second));
+        else logger.log(level, "%s -> %s", describeValue(entry->first), describeValue(entry->second));
     }
 }
 

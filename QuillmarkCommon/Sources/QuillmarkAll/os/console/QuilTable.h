@@ -5,6 +5,7 @@
 #pragma once
 
 #include "QuillmarkAll/os/console/ConsoleColor.h"
+#include "text/Normalization.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -190,15 +191,16 @@ private:
 // One left column with the title, one row per text.
 QuilTable makeQuilTable(const std::vector<std::string>& texts, const std::string& title);
 
-// Two left columns; per key in ascending order its first value beside it, the further
-// values under it with an empty key cell; keys without values give no row.
+// Two left columns; per key in ascending order (the scalars of the composed forms, as
+// the platform compares texts) its first value beside it, the further values under it
+// with an empty key cell; keys without values give no row.
 template <typename Map>
 QuilTable makeQuilTable(const Map& dictionary, const std::string& keyTitle, const std::string& valueTitle,
                         std::optional<std::string> header = std::nullopt) {
     QuilTable table(std::vector<std::string>{keyTitle, valueTitle}, std::move(header));
     std::vector<std::string> keys;
     for (const auto& [k, v] : dictionary) keys.push_back(k);
-    std::sort(keys.begin(), keys.end());
+    std::stable_sort(keys.begin(), keys.end(), text::CanonicalLess{});
     for (const auto& k : keys) {
         const auto& list = dictionary.at(k);
         bool first = true;
