@@ -76,7 +76,7 @@ TEST(MatrixAnimator_GroupedTest, titleAndBlockRowsFollowTheBoardSize) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         for (int run = 0; run < 20; ++run) {
-            qm::ScopedRandomSource seeded(std::uint64_t(run));
+            qm::ScopedRandomSource seeded{std::uint64_t(run)};
             Rig rig(settingsFor({group("EMOJIS", faces)}), c.w, c.h);
             EXPECT_EQ(rig.animator.titleOrigin().y, c.titleRow);
             auto* block = dynamic_cast<saver::MatrixDrawingCommand_FillRectArray<EmojiIdentifier>*>(
