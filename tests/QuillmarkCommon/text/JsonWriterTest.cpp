@@ -40,7 +40,7 @@ TEST(JsonWriterTest, writesTheIndentedAndCompactLayouts) {
 }
 
 TEST(JsonWriterTest, writesNegativeZeroSoThatItReadsBackWithItsSign) {
-    EXPECT_EQ(compact(ns::Array{ns::NSNumber::float64(-0.0), ns::NSNumber::float64(0.0), -1.5}), "[-0.0,0,-1.5]");
+    EXPECT_EQ(compact(ns::Array{ns::NSNumber::float64(-0.0), ns::NSNumber::float64(0.0), -1.5}), "[-0.0,0,-1.5]\n");
 }
 
 TEST(JsonWriterTest, ordersKeys) {
