@@ -201,6 +201,7 @@ public:
         values_.clear();
         stamp_ = stampOf(file_);
         broken_ = false;
+        if (removed) problem_.reset();  // the disk holds what this process holds: nothing
         return removed;
     }
 
