@@ -95,6 +95,25 @@ void writeSettings(const fs::path& dir) {
     write(dir / "domain-broken-tags.json", std::string_view(R"({"d": {"$data": "!!"}, "r": {"$real": 1}, "t": {"$date": 5}})"));
     write(dir / "domain-truncated.json", std::string_view(R"({"mode": "SPK", "list": [1, 2)"));
     write(dir / "domain-array.json", std::string_view("[1, 2, 3]"));
+    write(dir / "domain-numbers.json", std::string_view(R"({"z": -0e4, "low": -96e72, "wide": 1e19, "m": -0.0})"));
+    write(dir / "domain-after-nul.json", std::string_view("{\"a\": 1}\0{{{", 12));
+}
+
+// JSON texts for the round trips, the edge cases of numbers among them: below INT64_MIN,
+// beyond every width, negative zero, and bytes after the value.
+void writeJson(const fs::path& dir) {
+    const std::pair<const char*, std::string_view> texts[] = {
+        {"object.json", R"({"b":[1,2.5,true,null,"x\/\u00e9"],"a":{"nested":[[]]},"c":18446744073709551615})"},
+        {"negative-zero.json", "[-0e4,-0.0,0,-0E-2]"},
+        {"below-int64.json", "[-96e72,-4.45e28,-9223372036854775809,1e19,1e300]"},
+        {"fragment-zero.json", "-0e4"},
+        {"after-nul.json", std::string_view("{\"a\":1}\0{{{", 11)},
+        {"white-space.json", " \t\n[ \"\u0000\" ]\r\n"},
+        {"duplicate-keys.json", R"({"k":1,"z":0,"k":-0.0})"},
+    };
+    for (const auto& [name, text] : texts) write(dir / name, text);
+    int n = 0;
+    for (const auto& value : sampleValues()) write(dir / ("value-" + std::to_string(n++) + ".json"), value.toJson().dump());
 }
 
 void writePropertyLists(const fs::path& dir) {
@@ -153,6 +172,10 @@ void writeImages(const fs::path& root) {
     write(root / "jpeg" / "comment.jpg",
           orDie(cg::codecs::encodeJpeg(*image, 80, cg::ExifDictionary{"caf\u00e9 \U0001F600"}, error), error));
     write(root / "jpeg" / "exif-segment", cg::codecs::makeExifSegment(cg::ExifDictionary{"plain"}));
+    // Progressive: one cut short at a size it can hold, and one declaring far more than
+    // its bytes can (refused before the decoder takes memory for its coefficients).
+    write(root / "jpeg" / "progressive-short.jpg", fixtures::progressiveJpegDeclaring(64, 48));
+    write(root / "jpeg" / "progressive-bomb.jpg", fixtures::progressiveJpegDeclaring(2000, 2000));
 
     write(root / "gif" / "two-frames.gif", fixtures::kGif4x2TwoFrames, sizeof fixtures::kGif4x2TwoFrames);
     write(root / "gif" / "looping.gif", orDie(cg::codecs::encodeGif(frames, 0, error), error));
@@ -230,6 +253,7 @@ int main(int argc, char** argv) {
     writePropertyLists(root / "property_list");
     writeStrings(root / "strings_table", bundle);
     writeRecords(root / "records_json", bundle);
+    writeJson(root / "json_round_trip");
     writeImages(root);
     writeSpriteMaps(root / "sprite_map");
     writeCatalogue(root / "catalogue");

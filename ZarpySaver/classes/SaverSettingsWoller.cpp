@@ -9,6 +9,7 @@
 #include "QuillmarkAll/foundation/QuillmarkLocalization.h"
 #include "QuillmarkMacOS/AppKit/NSButton+Quillmark.h"
 
+#include "appkit/Alert.h"
 #include "appkit/Window.h"
 #include "appkit/Workspace.h"
 #include "foundation/Fatal.h"
@@ -168,7 +169,18 @@ void SettingsVoller::okAction(const std::shared_ptr<ns::Control>&) {
     qm::precondition(selected >= 0 && std::size_t(selected) < shownScreenSaverDescriptions_.size(),
                      "no mode chosen in the configure sheet");
     saverSettings_->setAndNotify(shownScreenSaverDescriptions_[std::size_t(selected)]->code);
-    endSheet(ns::ModalResponse::OK);
+    notStoredReason_ = saverSettings_->defaults().writeProblem();
+    if (!notStoredReason_) {
+        endSheet(ns::ModalResponse::OK);
+        return;
+    }
+    // The values are in force for this process but will not be there next time: the
+    // user hears of it before the sheet goes, not only the log.
+    auto alert = ns::Alert::make();
+    alert->messageText = "The settings could not be stored";
+    alert->informativeText = "Blink Vista uses them until it ends, but will not find them again: " + *notStoredReason_ + ".";
+    alert->alertStyle = ns::AlertStyle::critical;
+    alert->beginSheetModal(view()->window(), [this](long) { endSheet(ns::ModalResponse::OK); });
 }
 
 void SettingsVoller::cancelAction(const std::shared_ptr<ns::Control>&) { endSheet(ns::ModalResponse::cancel); }

@@ -1,7 +1,8 @@
 // The configure sheet: a pop-up of the modes, the chosen mode's settings panel, and
 // OK, Cancel, About… and Donate…. Edits move from panel to panel when the mode
 // changes; OK stores the settings of every mode whose panel was shown, records the
-// chosen mode and tells the running saver; Cancel drops every edit.
+// chosen mode and tells the running saver (when the store cannot write them, an alert on
+// the sheet says so first); Cancel drops every edit.
 #pragma once
 
 #include "ZarpySaver/classes/Repertory.h"
@@ -64,6 +65,9 @@ public:
     std::shared_ptr<SettingsDataVoller> currentPanel() const;
     // The About window's controller once About… was pressed.
     const std::shared_ptr<SboutWoller>& sboutWoller() const { return sboutWoller_; }
+    // Why the values of the last OK did not reach the disk (they were told in an alert on
+    // the sheet, which then ended with OK); none when they were stored.
+    const std::optional<std::string>& notStoredReason() const { return notStoredReason_; }
 
     std::string className() const override { return "saver::SettingsVoller"; }
 
@@ -81,6 +85,7 @@ private:
     // OK stores each of them, so that edits on an earlier panel are not lost.
     std::vector<std::pair<long, std::vector<SettingsLine>>> shownModeLines_;
     std::shared_ptr<SboutWoller> sboutWoller_;
+    std::optional<std::string> notStoredReason_;
 };
 
 }  // namespace saver

@@ -3,10 +3,13 @@
 //   blinkvista-defaults write DOMAIN KEY [-int|-float|-bool|-string|-date|-data] VALUE
 //   blinkvista-defaults write DOMAIN KEY -array [[-int|-float|-bool|-string] VALUE]...
 //   blinkvista-defaults delete DOMAIN [KEY]
-// DOMAIN may be -g or NSGlobalDomain for the global domain.
+// DOMAIN may be -g or NSGlobalDomain for the global domain. Keys and values must be
+// UTF-8; what is read back has its control characters escaped, as the platform's tool
+// writes them, so a stored value cannot send escapes to the terminal.
 #include "foundation/PropertyValue.h"
 #include "foundation/ProcessInfo.h"
 #include "foundation/UserDefaults.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -45,14 +48,14 @@ std::optional<ns::PropertyValue> parseTyped(const std::string& type, const std::
         std::int64_t v = 0;
         auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
         if (ec == std::errc() && end == text.data() + text.size() && !text.empty()) return ns::PropertyValue(v);
-        error = "\"" + text + "\" is not an integer";
+        error = "\"" + ns::escapedControlCharacters(text) + "\" is not an integer";
         return std::nullopt;
     }
     if (type == "-float") {
         double v = 0;
         auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
         if (ec == std::errc() && end == text.data() + text.size() && !text.empty() && std::isfinite(v)) return ns::PropertyValue(v);
-        error = "\"" + text + "\" is not a number";
+        error = "\"" + ns::escapedControlCharacters(text) + "\" is not a number";
         return std::nullopt;
     }
     if (type == "-bool" || type == "-boolean") {
@@ -60,12 +63,12 @@ std::optional<ns::PropertyValue> parseTyped(const std::string& type, const std::
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
         if (lower == "true" || lower == "yes" || lower == "1") return ns::PropertyValue(true);
         if (lower == "false" || lower == "no" || lower == "0") return ns::PropertyValue(false);
-        error = "\"" + text + "\" is not a boolean (true, false, yes, no, 1 or 0)";
+        error = "\"" + ns::escapedControlCharacters(text) + "\" is not a boolean (true, false, yes, no, 1 or 0)";
         return std::nullopt;
     }
     if (type == "-date") {
         if (auto d = ns::Date::fromIso8601(text)) return ns::PropertyValue(*d);
-        error = "\"" + text + "\" is not an ISO 8601 date such as 2024-05-01T12:00:00Z";
+        error = "\"" + ns::escapedControlCharacters(text) + "\" is not an ISO 8601 date such as 2024-05-01T12:00:00Z";
         return std::nullopt;
     }
     if (type == "-data") {
@@ -79,7 +82,7 @@ std::optional<ns::PropertyValue> parseTyped(const std::string& type, const std::
             }
             if (bytes.size() * 2 == text.size()) return ns::PropertyValue(std::move(bytes));
         }
-        error = "\"" + text + "\" is not hexadecimal bytes";
+        error = "\"" + ns::escapedControlCharacters(text) + "\" is not hexadecimal bytes";
         return std::nullopt;
     }
     error = "unknown value type " + type;
@@ -107,7 +110,8 @@ int read(std::string domain, const std::optional<std::string>& key) {
     }
     auto value = store->object(*key);
     if (!value) return fail("The domain/default pair of (" + domain + ", " + *key + ") does not exist");
-    print(value->kind() == ns::PropertyValue::Kind::string ? *value->string() : value->description());
+    print(value->kind() == ns::PropertyValue::Kind::string ? ns::escapedControlCharacters(*value->string())
+                                                           : value->description());
     return 0;
 }
 
@@ -121,6 +125,11 @@ int write(std::string domain, const std::string& key, const std::vector<std::str
     auto store = openDomain(domain);
     if (!store) return fail("\"" + domain + "\" is not a valid domain name");
     if (rest.empty()) return usage();
+    // Stored, such bytes would become U+FFFD: the value read back would not be the one given.
+    if (!text::isValidUtf8(key)) return fail("The key is not valid UTF-8.\nDefaults have not been changed.");
+    for (const auto& argument : rest)
+        if (!text::isValidUtf8(argument))
+            return fail("The value is not valid UTF-8.\nDefaults have not been changed.");
     std::string error;
     if (rest[0] == "-array") {
         ns::PropertyValue::Array items;

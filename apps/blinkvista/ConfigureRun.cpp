@@ -3,6 +3,7 @@
 #include "AboutRun.h"
 
 #include "ZarpySaver/classes/BlinkvistaPrincipalClass.h"
+#include "ZarpySaver/classes/SaverSettingsWoller.h"
 #include "ZarpySaver/classes/SboutWoller.h"
 
 #include "appkit/Gtk.h"
@@ -81,7 +82,14 @@ int runConfigure(const ss::HostOptions& options) {
             typeDueKeys(keys, elapsed(), [&] { return sheet->attachedSheet() ? sheet->attachedSheet() : sheet; });
         if (options.seconds && elapsed() >= *options.seconds) host->endSheet(sheet, ns::ModalResponse::cancel);
     }
-    std::printf("Configure sheet ended: %s\n", *ended == ns::ModalResponse::OK ? "OK" : "Cancel");
+    const auto voller = std::dynamic_pointer_cast<saver::SettingsVoller>(sheet->contentViewController());
+    const auto notStored = voller && *ended == ns::ModalResponse::OK ? voller->notStoredReason() : std::nullopt;
+    if (notStored) {
+        std::printf("Configure sheet ended: OK, not stored: %s\n", notStored->c_str());
+        status = 1;
+    } else {
+        std::printf("Configure sheet ended: %s\n", *ended == ns::ModalResponse::OK ? "OK" : "Cancel");
+    }
     std::fflush(stdout);
     for (int i = 0; i < 20; ++i) g_main_context_iteration(nullptr, FALSE);
     host->close();

@@ -151,7 +151,7 @@ std::optional<std::vector<std::uint8_t>> encodeApng(const std::vector<AnimationF
     return out;
 }
 
-std::optional<DecodedAnimation> decodeApng(std::span<const std::uint8_t> data, std::string& error) {
+std::optional<DecodedAnimation> decodeApng(std::span<const std::uint8_t> data, std::string& error, int maxDimension) {
     const auto chunks = chunksOf(data);
     if (!chunks || chunks->empty() || chunks->front().type != "IHDR" || chunks->front().body.size() != 13) {
         error = "not a PNG";
@@ -163,6 +163,10 @@ std::optional<DecodedAnimation> decodeApng(std::span<const std::uint8_t> data, s
     if (canvasWidth == 0 || canvasHeight == 0 || canvasWidth > std::uint32_t(Image::maxDimension) ||
         canvasHeight > std::uint32_t(Image::maxDimension) || std::uint64_t(canvasWidth) * canvasHeight > maxPixels) {
         error = "image size out of range";
+        return std::nullopt;
+    }
+    if (canvasWidth > std::uint32_t(maxDimension) || canvasHeight > std::uint32_t(maxDimension)) {
+        error = tooLargeForUse(canvasWidth, canvasHeight, maxDimension);
         return std::nullopt;
     }
 

@@ -18,12 +18,14 @@ inline constexpr std::uint64_t maxPixels = std::uint64_t(8192) * 8192;
 // All frames of an animation together.
 inline constexpr std::uint64_t maxAnimationPixels = std::uint64_t(1) << 27;
 // The most pixels a byte of compressed data can give in each format's best case (deflate
-// packs at most 1032 bytes into one, LZW about 2730 pixels, a baseline JPEG block of one
-// colour takes at least half a byte per 64 pixels; all rounded up well). A declared size
-// beyond file size × this is damage or an attack, and is refused before allocating.
+// packs at most 1032 bytes into one, LZW about 2730 pixels, a JPEG block of one colour
+// takes at least a bit per 64 pixels, baseline or progressive; all rounded up well). A
+// declared size beyond file size × this is damage or an attack, and is refused before
+// allocating: a progressive file cut short before its scans would still take memory for
+// every coefficient it declares.
 inline constexpr std::uint64_t deflateBytesPerByte = 1032;
 inline constexpr std::uint64_t lzwPixelsPerByte = 4096;
-inline constexpr std::uint64_t baselineJpegPixelsPerByte = 1024;
+inline constexpr std::uint64_t jpegPixelsPerByte = 1024;
 inline bool fileCanHold(std::uint64_t fileBytes, std::uint64_t perByte, std::uint64_t needed) {
     return needed / perByte <= fileBytes;
 }
@@ -46,15 +48,28 @@ struct DecodedAnimation {
     std::optional<int> loopCount;
 };
 
-std::optional<DecodedImage> decodePng(std::span<const std::uint8_t> data, std::string& error);
-std::optional<DecodedImage> decodeJpeg(std::span<const std::uint8_t> data, std::string& error);
-std::optional<DecodedImage> decodeGif(std::span<const std::uint8_t> data, std::string& error);
+// Each decoder refuses an image wider or taller than maxDimension (the caller's largest
+// use) from its header, before any pixel memory is taken.
+std::optional<DecodedImage> decodePng(std::span<const std::uint8_t> data, std::string& error,
+                                      int maxDimension = Image::maxDimension);
+std::optional<DecodedImage> decodeJpeg(std::span<const std::uint8_t> data, std::string& error,
+                                       int maxDimension = Image::maxDimension);
+std::optional<DecodedImage> decodeGif(std::span<const std::uint8_t> data, std::string& error,
+                                      int maxDimension = Image::maxDimension);
 
 // The frames of an animated PNG (acTL before the image data), or none when the PNG is
 // not animated or its animation chunks are damaged (`error` says which).
-std::optional<DecodedAnimation> decodeApng(std::span<const std::uint8_t> data, std::string& error);
+std::optional<DecodedAnimation> decodeApng(std::span<const std::uint8_t> data, std::string& error,
+                                           int maxDimension = Image::maxDimension);
 // Every frame of a GIF, composed with the frames' disposal methods.
-std::optional<DecodedAnimation> decodeGifFrames(std::span<const std::uint8_t> data, std::string& error);
+std::optional<DecodedAnimation> decodeGifFrames(std::span<const std::uint8_t> data, std::string& error,
+                                                int maxDimension = Image::maxDimension);
+
+// The refusal of an image beyond the caller's largest use, as the decoders word it.
+inline std::string tooLargeForUse(std::uint64_t width, std::uint64_t height, int maxDimension) {
+    return "image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels larger than " +
+           std::to_string(maxDimension) + " x " + std::to_string(maxDimension) + ", the most it is used at";
+}
 
 // The EXIF dictionary of an APP1 "Exif" segment's payload (beginning with "Exif\0\0"),
 // or none when the segment is not Exif or its TIFF structure is damaged.

@@ -46,7 +46,7 @@ std::string gifError(int code) {
 
 }  // namespace
 
-std::optional<DecodedImage> decodeGif(std::span<const std::uint8_t> data, std::string& error) {
+std::optional<DecodedImage> decodeGif(std::span<const std::uint8_t> data, std::string& error, int maxDimension) {
     GifInput input{data, 0};
     int openError = 0;
     GifHandle gif(DGifOpen(&input, readFromMemory, &openError));
@@ -110,6 +110,10 @@ std::optional<DecodedImage> decodeGif(std::span<const std::uint8_t> data, std::s
         }
         if (!fileCanHold(data.size(), lzwPixelsPerByte, std::uint64_t(desc.Width) * std::uint64_t(desc.Height))) {
             error = "image size larger than the file can hold";
+            return std::nullopt;
+        }
+        if (width > maxDimension || height > maxDimension) {
+            error = tooLargeForUse(std::uint64_t(width), std::uint64_t(height), maxDimension);
             return std::nullopt;
         }
         std::vector<GifPixelType> line(std::size_t(desc.Width));
@@ -276,7 +280,8 @@ std::optional<std::vector<std::uint8_t>> encodeGif(const std::vector<AnimationFr
     return std::move(output.bytes);
 }
 
-std::optional<DecodedAnimation> decodeGifFrames(std::span<const std::uint8_t> data, std::string& error) {
+std::optional<DecodedAnimation> decodeGifFrames(std::span<const std::uint8_t> data, std::string& error,
+                                                int maxDimension) {
     GifInput input{data, 0};
     int openError = 0;
     GifHandle gif(DGifOpen(&input, readFromMemory, &openError));
@@ -288,6 +293,10 @@ std::optional<DecodedAnimation> decodeGifFrames(std::span<const std::uint8_t> da
     if (width <= 0 || height <= 0 || width > Image::maxDimension || height > Image::maxDimension ||
         std::uint64_t(width) * std::uint64_t(height) > maxPixels) {
         error = "image size out of range";
+        return std::nullopt;
+    }
+    if (width > maxDimension || height > maxDimension) {
+        error = tooLargeForUse(std::uint64_t(width), std::uint64_t(height), maxDimension);
         return std::nullopt;
     }
     // Every frame is a full canvas; a hostile file with endless tiny frames must not

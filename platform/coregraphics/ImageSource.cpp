@@ -83,11 +83,11 @@ const ImageSource::Decoded* ImageSource::animation() const {
     std::string error;
     std::optional<codecs::DecodedAnimation> frames;
     if (*kind == kUTTypePNG) {
-        frames = codecs::decodeApng(*data_, error);
+        frames = codecs::decodeApng(*data_, error, maxDimension_);
         if (!frames && error != "not animated" && error != "not a PNG")
             logger().error("☢️ Cannot read the animation in \"%{public}s\": %{public}s", origin_, error);
     } else {
-        frames = codecs::decodeGifFrames(*data_, error);
+        frames = codecs::decodeGifFrames(*data_, error, maxDimension_);
         if (!frames) logger().error("☢️ Cannot read the frames in \"%{public}s\": %{public}s", origin_, error);
     }
     if (!frames) return nullptr;
@@ -114,9 +114,9 @@ const ImageSource::Decoded& ImageSource::decoded() const {
     std::string error;
     std::optional<codecs::DecodedImage> image;
     if (!kind) error = "unknown image format";
-    else if (*kind == kUTTypePNG) image = codecs::decodePng(*data_, error);
-    else if (*kind == kUTTypeJPEG) image = codecs::decodeJpeg(*data_, error);
-    else image = codecs::decodeGif(*data_, error);
+    else if (*kind == kUTTypePNG) image = codecs::decodePng(*data_, error, maxDimension_);
+    else if (*kind == kUTTypeJPEG) image = codecs::decodeJpeg(*data_, error, maxDimension_);
+    else image = codecs::decodeGif(*data_, error, maxDimension_);
 
     if (!image) {
         logger().error("☢️ Cannot decode the image in \"%{public}s\": %{public}s", origin_, error);

@@ -44,6 +44,10 @@ public:
     ImagePtr createImage(std::size_t index = 0) const;
     // The image's properties; none when it cannot be decoded.
     std::optional<ImageProperties> properties(std::size_t index = 0) const;
+    // Images wider or taller than this are refused from their header, before decoding:
+    // a caller that never uses more than a tile need not hold a canvas for a hostile file.
+    // Set before the first image is asked for.
+    void limitDimension(int maxDimension) { maxDimension_ = maxDimension; }
 
 private:
     struct Decoded;
@@ -57,6 +61,7 @@ private:
     mutable std::shared_ptr<const Decoded> decoded_;
     mutable std::shared_ptr<const Decoded> animation_;
     mutable bool animationRead_ = false;
+    int maxDimension_ = Image::maxDimension;
 };
 
 }  // namespace cg

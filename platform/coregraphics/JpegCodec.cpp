@@ -34,6 +34,7 @@ struct JpegReadState {
     int height = 0;
     std::vector<std::uint8_t> pixels;  // 4 bytes per pixel
     std::vector<std::uint8_t> exif;    // the first APP1 "Exif" payload
+    int maxDimension = Image::maxDimension;
 };
 
 void onJpegError(j_common_ptr info) {
@@ -99,10 +100,17 @@ bool readJpeg(JpegReadState& state) {
         const std::uint64_t pixels = std::uint64_t(state.info.image_width) * state.info.image_height;
         const char* refused = nullptr;
         if (pixels > maxPixels) refused = "image size out of range";
-        else if (!state.info.progressive_mode && !fileCanHold(state.data.size(), baselineJpegPixelsPerByte, pixels))
+        else if (!fileCanHold(state.data.size(), jpegPixelsPerByte, pixels))
             refused = "image size larger than the file can hold";
         if (refused) {
             std::strcpy(state.errors.message, refused);
+            jpeg_destroy_decompress(&state.info);
+            return false;
+        }
+        if (state.info.image_width > JDIMENSION(state.maxDimension) ||
+            state.info.image_height > JDIMENSION(state.maxDimension)) {
+            std::snprintf(state.errors.message, sizeof state.errors.message, "%s",
+                          tooLargeForUse(state.info.image_width, state.info.image_height, state.maxDimension).c_str());
             jpeg_destroy_decompress(&state.info);
             return false;
         }
@@ -137,9 +145,10 @@ bool readJpeg(JpegReadState& state) {
 
 }  // namespace
 
-std::optional<DecodedImage> decodeJpeg(std::span<const std::uint8_t> data, std::string& error) {
+std::optional<DecodedImage> decodeJpeg(std::span<const std::uint8_t> data, std::string& error, int maxDimension) {
     JpegReadState state;
     state.data = data;
+    state.maxDimension = maxDimension;
     if (!readJpeg(state)) {
         error = state.errors.message[0] ? state.errors.message : "cannot decode";
         return std::nullopt;

@@ -9,6 +9,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -29,6 +30,7 @@ struct PngReadState {
     std::vector<std::uint8_t> pixels;
     std::vector<png_bytep> rows;
     PNGDictionary texts;
+    int maxDimension = Image::maxDimension;
 };
 
 void copyMessage(char (&into)[200], const char* message) {
@@ -145,6 +147,11 @@ bool readPng(PngReadState& state) {
         if (w * h > maxPixels) png_error(png, "image size out of range");
         if (!fileCanHold(state.data.size(), deflateBytesPerByte, rawBytes))
             png_error(png, "image size larger than the file can hold");
+        if (w > std::uint64_t(state.maxDimension) || h > std::uint64_t(state.maxDimension)) {
+            char message[160];
+            std::snprintf(message, sizeof message, "%s", tooLargeForUse(w, h, state.maxDimension).c_str());
+            png_error(png, message);
+        }
     }
     state.hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS);
     if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
@@ -240,9 +247,10 @@ bool isValidPngKeyword(std::string_view keyword) {
     return true;
 }
 
-std::optional<DecodedImage> decodePng(std::span<const std::uint8_t> data, std::string& error) {
+std::optional<DecodedImage> decodePng(std::span<const std::uint8_t> data, std::string& error, int maxDimension) {
     PngReadState state;
     state.data = data;
+    state.maxDimension = maxDimension;
     cutBeforeOverlongChunk(state);
     if (!readPng(state)) {
         error = state.error;

@@ -46,12 +46,24 @@ std::int64_t NSNumber::int64Value() const {
 
 std::uint64_t NSNumber::uint64Value() const {
     if (auto* d = std::get_if<double>(&value_)) {
-        if (std::isnan(*d) || *d <= 0) return *d <= -1 ? std::uint64_t(std::int64_t(*d)) : 0;
+        if (std::isnan(*d)) return 0;
+        if (*d < 0) return std::uint64_t(int64Value());
         if (*d >= 18446744073709551615.0) return UINT64_MAX;
         return std::uint64_t(*d);
     }
     if (auto* u = std::get_if<std::uint64_t>(&value_)) return *u;
     return std::uint64_t(std::get<std::int64_t>(value_));
+}
+
+// 2^63 and 2^64 are exact doubles; the literals above round to them.
+bool NSNumber::fitsInt64() const {
+    auto* d = std::get_if<double>(&value_);
+    return !d || (*d >= -9223372036854775808.0 && *d < 9223372036854775808.0);
+}
+
+bool NSNumber::fitsUInt64() const {
+    auto* d = std::get_if<double>(&value_);
+    return !d || (*d >= -9223372036854775808.0 && *d < 18446744073709551616.0);
 }
 
 bool NSNumber::isFinite() const {
@@ -68,6 +80,11 @@ std::string NSNumber::stringValue() const {
     char buffer[64];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
     return std::string(buffer, end);
+}
+
+std::string NSNumber::jsonText() const {
+    if (auto* d = std::get_if<double>(&value_); d && *d == 0 && std::signbit(*d)) return "-0.0";
+    return stringValue();
 }
 
 int NSNumber::compare(const NSNumber& other) const {
@@ -242,7 +259,7 @@ void write(std::string& out, const Object& o, unsigned options, int depth) {
     if (auto* n = o.number()) {
         if (!n->isFinite()) throw JSONSerializationError("Invalid number value (" + n->stringValue() + ") in JSON write");
         if (std::string_view(n->objCType()) == "B") out += n->boolValue() ? "true" : "false";
-        else out += n->stringValue();
+        else out += n->jsonText();
     } else if (auto* s = o.string()) {
         writeString(out, *s, escapeSlash);
     } else if (o.isNull()) {
@@ -287,6 +304,11 @@ Object JSONSerialization::jsonObject(std::string_view bytes, unsigned options) {
     const bool ok = nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &builder,
                                               nlohmann::json::input_format_t::json, true, false);
     if (!ok) throw JSONSerializationError(builder.problem.empty() ? "The data couldn't be read" : builder.problem);
+    // The parser takes a NUL byte for the end of the text; JSON holds none, not even in a
+    // string, so one here is what followed the value.
+    if (const auto nul = bytes.find('\0'); nul != std::string_view::npos)
+        throw JSONSerializationError("The data couldn't be read because it isn't in the correct format (garbage at byte " +
+                                     std::to_string(nul) + " after the value)");
     if (!(options & ReadingOptions::fragmentsAllowed) && !builder.root.array() && !builder.root.dictionary())
         throw JSONSerializationError("JSON text did not start with array or object and option to allow fragments not set");
     return std::move(builder.root);

@@ -49,13 +49,22 @@ public:
     bool boolValue() const;
     double doubleValue() const;
     float floatValue() const { return static_cast<float>(doubleValue()); }
-    // Integer conversions truncate like C casts; doubles saturate at the 64-bit limits.
+    // Integer conversions truncate like C casts; doubles saturate at the 64-bit limits
+    // (a negative double converts to unsigned through the signed value).
     std::int64_t int64Value() const;
     std::uint64_t uint64Value() const;
+    // Whether the value converts to a 64-bit integer without saturating: integers always,
+    // doubles when finite and, truncated, inside the signed range (or, for the unsigned
+    // form, from the smallest signed value to the largest unsigned one).
+    bool fitsInt64() const;
+    bool fitsUInt64() const;
     bool isFloatingPoint() const { return std::holds_alternative<double>(value_); }
     bool isFinite() const;
     // The description: integers in decimal, doubles in their shortest form, booleans 1 or 0.
     std::string stringValue() const;
+    // The number as the JSON writers write it: the description, except that a negative
+    // floating zero is "-0.0", since a reader takes "-0" for the integer 0.
+    std::string jsonText() const;
 
     // -1, 0 or 1: integers exactly, otherwise as doubles (NaN compares below everything).
     int compare(const NSNumber& other) const;
@@ -216,7 +225,8 @@ public:
     static constexpr int maximumDepth = 512;
 
     // Booleans become the shared numbers, integers "q" ("Q" past the signed range), other
-    // numbers "d". A top-level value that is no container needs fragmentsAllowed.
+    // numbers "d". A top-level value that is no container needs fragmentsAllowed. Nothing
+    // but white space may follow the value (a NUL byte is no end of the text).
     static Object jsonObject(std::string_view bytes, unsigned options = 0);
     static Object jsonObject(const std::vector<std::uint8_t>& bytes, unsigned options = 0) {
         return jsonObject(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), options);

@@ -57,24 +57,56 @@ std::string tooDeep() { return "nested deeper than " + std::to_string(PropertyVa
 
 constexpr char base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
+// A C1 control (U+0080 … U+009F) begins at s[i]: terminals act on them as on escapes.
+bool isC1ControlAt(std::string_view s, std::size_t i) {
+    return i + 1 < s.size() && static_cast<unsigned char>(s[i]) == 0xC2 && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+           static_cast<unsigned char>(s[i + 1]) <= 0x9F;
+}
+
 bool plainWord(const std::string& s) {
     if (s.empty()) return false;
-    for (unsigned char c : s)
-        if (!(std::isalnum(c) || c == '_' || c == '.' || c == '/' || c == '-' || c >= 0x80)) return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (!(std::isalnum(c) || c == '_' || c == '.' || c == '/' || c == '-' || c >= 0x80) || isC1ControlAt(s, i))
+            return false;
+    }
     return true;
+}
+
+// Appends the escape of a control character at s[i], if there is one; the bytes it took.
+std::size_t appendControlEscape(std::string& out, std::string_view s, std::size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    static constexpr std::pair<char, char> named[] = {{'\a', 'a'}, {'\b', 'b'}, {'\f', 'f'}, {'\n', 'n'},
+                                                      {'\r', 'r'}, {'\t', 't'}, {'\v', 'v'}};
+    for (const auto& [raw, letter] : named)
+        if (char(c) == raw) {
+            out += '\\';
+            out += letter;
+            return 1;
+        }
+    if (c < 0x20 || c == 0x7F) {
+        out += fmt::format("\\{:03o}", c);
+        return 1;
+    }
+    if (isC1ControlAt(s, i)) {
+        out += fmt::format("\\U{:04x}", static_cast<unsigned char>(s[i + 1]));
+        return 2;
+    }
+    return 0;
 }
 
 std::string quoted(const std::string& s) {
     if (plainWord(s)) return s;
     std::string out = "\"";
-    for (char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            default: out += c;
+    for (std::size_t i = 0; i < s.size();) {
+        if (const auto taken = appendControlEscape(out, s, i)) {
+            i += taken;
+            continue;
         }
+        if (s[i] == '"') out += "\\\"";
+        else if (s[i] == '\\') out += "\\\\";
+        else out += s[i];
+        ++i;
     }
     return out + "\"";
 }
@@ -86,6 +118,20 @@ std::string realText(double d) {
 }
 
 }  // namespace
+
+std::string escapedControlCharacters(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (const auto taken = appendControlEscape(out, text, i)) {
+            i += taken;
+        } else {
+            out += text[i];
+            ++i;
+        }
+    }
+    return out;
+}
 
 std::string base64Encode(const Data& data) {
     std::string out;

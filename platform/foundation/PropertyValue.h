@@ -87,4 +87,10 @@ private:
 std::string base64Encode(const Data& data);
 std::optional<Data> base64Decode(std::string_view text);
 
+// The text with its control characters written as the platform's property-list
+// descriptions write them: \a \b \f \n \r \t \v, other C0 controls and DEL in octal
+// (\033), C1 controls as \U0085. Everything else, backslashes too, stays as it is; a
+// description (which also quotes) escapes the same way.
+std::string escapedControlCharacters(std::string_view text);
+
 }  // namespace ns

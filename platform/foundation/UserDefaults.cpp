@@ -20,6 +20,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace ns {
 
@@ -39,6 +40,7 @@ public:
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor(FileDescriptor&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
     // Closes now and reports whether closing worked (it can report a late write error).
@@ -152,17 +154,18 @@ public:
         std::lock_guard lock(mutex_);
         std::error_code ec;
         std::filesystem::create_directories(file_.parent_path(), ec);
-        FileDescriptor lockFd(::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-        if (!lockFd.valid() || ::flock(lockFd.get(), LOCK_EX) != 0)
-            logger().error("☢️ Cannot lock settings file %{public}s: %{public}s", lockFile_.string(), std::strerror(errno));
+        const FileDescriptor lockFd = lockedLockFile();
         const Stamp before = stampOf(file_);
         Loaded fresh = load(before);
-        Dictionary values = std::move(fresh.values);
+        // While changes do not reach the disk, each builds on the ones before it, so that
+        // the process keeps them all and the next write that works stores them all.
+        Dictionary values = problem_ ? values_ : std::move(fresh.values);
         apply(values);
         bool stored = true;
         if (fresh.broken && before.exists && !keepBrokenFile()) {
             logger().error("☢️ Not writing over the broken settings file %{public}s; this process runs on its values in memory",
                            file_.string());
+            problem_ = "the settings file " + file_.string() + " is damaged and cannot be moved aside";
             stored = false;
         }
         if (stored) stored = write(values);
@@ -170,16 +173,21 @@ public:
         stamp_ = stampOf(file_);
         loadedOnce_ = true;
         if (!stored) return false;
+        problem_.reset();
         loggedStamp_ = stamp_;
         broken_ = false;
         return true;
     }
 
+    std::optional<std::string> problem() {
+        std::lock_guard lock(mutex_);
+        return problem_;
+    }
+
     // False when a file is still there.
     bool removeFile() {
         std::lock_guard lock(mutex_);
-        FileDescriptor lockFd(::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-        if (lockFd.valid()) ::flock(lockFd.get(), LOCK_EX);
+        const FileDescriptor lockFd = lockedLockFile();
         const Stamp before = stampOf(file_);
         bool removed = true;
         if (before.exists) {
@@ -193,6 +201,7 @@ public:
         values_.clear();
         stamp_ = stampOf(file_);
         broken_ = false;
+        if (removed) problem_.reset();  // the disk holds what this process holds: nothing
         return removed;
     }
 
@@ -201,6 +210,21 @@ private:
         Dictionary values;
         bool broken = false;
     };
+
+    // The lock file, held exclusively. A link planted in its place is never followed (it
+    // would create or lock its target): the change then goes ahead unlocked, as it does
+    // when the lock cannot be had at all, with a line that says why.
+    FileDescriptor lockedLockFile() {
+        FileDescriptor fd(::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd.valid() && errno == ELOOP) {
+            logger().error("☢️ Settings lock %{public}s is a symbolic link; not following it, the settings are written "
+                           "without the lock", lockFile_.string());
+            return fd;
+        }
+        if (!fd.valid() || ::flock(fd.get(), LOCK_EX) != 0)
+            logger().error("☢️ Cannot lock settings file %{public}s: %{public}s", lockFile_.string(), std::strerror(errno));
+        return fd;
+    }
 
     // Reads the file as it is now; problems are logged once per version of the file.
     Loaded load(const Stamp& stamp) {
@@ -278,6 +302,7 @@ private:
             out.commit();
         } catch (const FileError& e) {
             logger().error("☢️ Cannot write settings file %{public}s: %{public}s", file_.string(), e.code().message());
+            problem_ = "cannot write " + file_.string() + " (" + e.code().message() + ")";
             return false;
         }
         return true;
@@ -291,6 +316,7 @@ private:
     Stamp loggedStamp_;
     bool loadedOnce_ = false;
     bool broken_ = false;
+    std::optional<std::string> problem_;
 };
 
 }  // namespace detail
@@ -498,5 +524,7 @@ bool UserDefaults::synchronize() {
     if (global_) (void)global_->healthy();
     return store_->healthy();
 }
+
+std::optional<std::string> UserDefaults::writeProblem() const { return store_->problem(); }
 
 }  // namespace ns

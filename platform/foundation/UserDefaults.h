@@ -7,7 +7,9 @@
 // line naming the file; the file stays untouched until a value is written, and then the
 // broken file is kept beside it as <domain>.json.corrupt (or .corrupt.2, … when that name
 // is taken). A broken file that cannot be moved aside is never written over: the change
-// then stays in memory. Files above 64 MiB, FIFOs and devices count as broken.
+// then stays in memory, as does one that cannot be written; later changes build on it
+// and the first write that works stores them all. Files above 64 MiB, FIFOs and devices
+// count as broken.
 // The search list: the store's own domain, then (for the standard store and suites) the
 // global domain "NSGlobalDomain", then the registered defaults.
 // Not covered: the argument domain, key-value observation, managed or cloud settings.
@@ -85,6 +87,9 @@ public:
     // Re-reads the files when they changed on disk. Writes happen at once, so this only
     // reports whether the store's file is in order.
     bool synchronize();
+    // Why the latest change of the store's own domain did not reach the disk (in this
+    // process), for telling the user; none once a change did.
+    std::optional<std::string> writeProblem() const;
 
 protected:
     enum class Search { ownDomainOnly, withGlobalDomain };

@@ -23,6 +23,7 @@
 #include <map>
 #include <set>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -308,26 +309,51 @@ TEST_F(MetalManagerTest, theCrashMarkerNamesTheReadingProcess) {
     EXPECT_EQ(probe->marker, std::optional<ns::PropertyValue>(std::int64_t(::getpid())));
 }
 
-// New art under the same brand and height rebuilds the cache.
-TEST_F(MetalManagerTest, theVersionCoversTheArtOfEachBrand) {
+// New art under the same brand and height rebuilds that brand's cache, and only that
+// brand's: each brand's eid file carries the stamp of its own art.
+TEST_F(MetalManagerTest, theArtOfEachBrandStampsItsOwnCache) {
     bvtest::TempDir dir;
-    const auto folder = dir / "Twemoji" / "72";
-    fs::create_directories(folder);
-    for (const auto& eid : catalogue)
-        ASSERT_TRUE(qm::writeAsPng(bvtest::FakeAssetSource::solidImage(bvtest::FakeAssetSource::colourFor(eid), 8),
-                                   folder / (eid.filename() + ".png")));
+    const Brand other("Other");
+    const auto folder = dir / "Twemoji" / "72", otherFolder = dir / "OpenMoji" / "72";
+    for (const auto& f : {folder, otherFolder}) {
+        fs::create_directories(f);
+        for (const auto& eid : catalogue)
+            ASSERT_TRUE(qm::writeAsPng(bvtest::FakeAssetSource::solidImage(bvtest::FakeAssetSource::colourFor(eid), 8),
+                                       f / (eid.filename() + ".png")));
+    }
+    bvtest::writeFile(dir / "OpenMoji" / ".prepared", "brand OpenMoji 15.0\n");
     auto make = [&] {
-        return std::make_unique<MetalManager>(device_, nullptr, MetalManager::EmojisConfiguration{82, "NOAPPLE", catalogue},
-                                              std::map<Brand, AnyAssetSource>{{fake, AnyAssetSource(AssetSourze::Dir(folder))}},
-                                              true, subDir_);
+        return std::make_unique<MetalManager>(
+            device_, nullptr, MetalManager::EmojisConfiguration{82, "NOAPPLE", catalogue},
+            std::map<Brand, AnyAssetSource>{{fake, AnyAssetSource(AssetSourze::Dir(folder))},
+                                            {other, AnyAssetSource(AssetSourze::Dir(otherFolder))}},
+            true, subDir_);
     };
-    auto versionNow = [&] { return bvtest::readFile(cacheDir() / "cache_version.txt"); };
-    make()->textureBundle(fake);
-    const auto byFiles = versionNow();
-    EXPECT_TRUE(byFiles.starts_with(neededVersion + "-Art")) << byFiles;
-    make();
-    EXPECT_EQ(versionNow(), byFiles);
+    auto eidFile = [&](const Brand& brand) { return bvtest::readFile(cacheDir() / ("s" + brand.name() + "_textures.txt")); };
+    auto artLineOf = [](const std::string& text) { return text.substr(text.rfind('\n') + 1); };
+    {
+        auto m = make();
+        m->textureBundle(fake);
+        m->textureBundle(other);
+    }
+    EXPECT_EQ(bvtest::readFile(cacheDir() / "cache_version.txt"), neededVersion);
+    EXPECT_TRUE(artLineOf(eidFile(fake)).starts_with("art ")) << eidFile(fake);
+    const auto otherArt = artLineOf(eidFile(other));
+    EXPECT_TRUE(otherArt.starts_with("art ")) << eidFile(other);
+    {
+        oslog::Capture log;
+        auto m = make();
+        m->textureBundle(fake);
+        m->textureBundle(other);
+        EXPECT_FALSE(log.contains("Generating"));
+    }
 
+    // A file's time that no edit within one clock tick could repeat.
+    auto touchLater = [](const fs::path& file, int step) {
+        const timespec times[2] = {{1700000000 + step, 0}, {1700000000 + step, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    };
+    const auto edited = folder / (catalogue[0].filename() + ".png");
     struct Step {
         const char* name;
         std::function<void()> change;
@@ -335,29 +361,41 @@ TEST_F(MetalManagerTest, theVersionCoversTheArtOfEachBrand) {
     const Step steps[] = {
         {"a stamp of prepare-assets", [&] { bvtest::writeFile(dir / "Twemoji" / ".prepared", "brand Twemoji 15.0\n"); }},
         {"a new stamp", [&] { bvtest::writeFile(dir / "Twemoji" / ".prepared", "brand Twemoji 15.1\n"); }},
+        // The folder keeps its time when a file in it is rewritten; the stamp must not.
+        {"an image edited in place under the stamp", [&] {
+             ASSERT_TRUE(qm::writeAsPng(bvtest::FakeAssetSource::solidImage({1, 2, 3, 255}, 8), edited));
+             touchLater(edited, 1);
+         }},
+        {"only its time changed", [&] { touchLater(edited, 2); }},
         {"the folder swapped for a new one", [&] {
              fs::rename(folder, dir / "Twemoji" / "old");
              fs::create_directories(folder);
              for (const auto& e : fs::directory_iterator(dir / "Twemoji" / "old")) fs::copy(e.path(), folder);
          }},
+        {"a file added", [&] { bvtest::writeFile(folder / "notes.txt", "x"); }},
+        {"the stamp gone", [&] { fs::remove(dir / "Twemoji" / ".prepared"); }},
     };
-    std::set<std::string> seen{byFiles};
+    std::set<std::string> seen{artLineOf(eidFile(fake))};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
         oslog::Capture log;
-        make()->textureBundle(fake);
-        EXPECT_TRUE(log.contains("currentVersion != neededVersion"));
+        auto m = make();
+        m->takeOverWarmLoad(readAhead());
+        m->textureBundle(fake);
+        m->textureBundle(other);
+        EXPECT_FALSE(log.contains("currentVersion != neededVersion"));
+        EXPECT_TRUE(log.contains("🍤 The art of \"Fake\" changed, building its textures again"));
         EXPECT_TRUE(log.contains("🍤 Generating cached textures for Fake"));
-        EXPECT_TRUE(seen.insert(versionNow()).second);
+        EXPECT_FALSE(log.contains("Generating cached textures for Other"));
+        EXPECT_TRUE(seen.insert(artLineOf(eidFile(fake))).second);
+        EXPECT_EQ(artLineOf(eidFile(other)), otherArt);
     }
-    // Without the stamp, a changed image changes the version.
-    fs::remove(dir / "Twemoji" / ".prepared");
-    make();
-    const auto before = versionNow();
-    ASSERT_TRUE(qm::writeAsPng(bvtest::FakeAssetSource::solidImage({1, 2, 3, 255}, 9), folder / (catalogue[0].filename() + ".png")));
-    make();
-    EXPECT_NE(versionNow(), before);
+    // What the cache gives is the folder's art as it is now.
+    const auto cached = allSlices(*make()->textureBundle(fake));
+    MetalManager uncached(device_, nullptr, MetalManager::EmojisConfiguration{82, "NOAPPLE", catalogue},
+                          {{fake, AnyAssetSource(AssetSourze::Dir(folder))}}, false, subDir_);
+    EXPECT_TRUE(cached == allSlices(*uncached.textureBundle(fake)));
 }
 
 // Reads the defaults file on disk when the cached read begins.

@@ -87,6 +87,34 @@ TEST(TypeManagerTest, defaultBrandWithoutTypesFallsBackToTheFirstBrandWithTypes)
     EXPECT_FALSE(tm.typesSortedWith(tm.brand_goodDefault()).empty());
 }
 
+// A junk folder that sorts first ("AAA/72/1f600.png") never becomes every tile's art.
+TEST(TypeManagerTest, withoutThePreferredBrandTheFreeBrandsComeBeforeAFolderThatSortsFirst) {
+    struct Case {
+        std::vector<EmojiTypeProvider> providers;
+        Brand expected;
+    };
+    const Case cases[] = {
+        {{existing("AAA", 72), existing("Twemoji", 72), existing("NotoEmoji", 72), existing("OpenMoji", 160)},
+         Brand::NotoEmoji()},
+        {{existing("AAA", 72), existing("Twemoji", 72), existing("OpenMoji", 72)}, Brand::OpenMoji()},
+        {{existing("AAA", 72), existing("Twemoji", 36), existing("Zed", 72), existing("Zed", 160)}, Brand::Twemoji()},
+        // No free brand: the one with the most types, the first of equals.
+        {{existing("AAA", 72), existing("Zed", 36), existing("Zed", 72)}, Brand("Zed")},
+        {{existing("AAA", 72), existing("Zed", 36)}, Brand("AAA")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected.name());
+        oslog::Capture log;
+        const TypeManager tm(c.providers, worldBrands, Brand::Apple());
+        EXPECT_EQ(tm.brand_goodDefault(), c.expected);
+        EXPECT_TRUE(log.contains("Default brand \"Apple\" has no types, the default is \"" + c.expected.name() + "\""));
+    }
+    // The preferred brand, when it has types, stays the default.
+    const TypeManager withApple({existing("AAA", 72), existing("NotoEmoji", 72), existing("Apple", 40)}, worldBrands,
+                                Brand::Apple());
+    EXPECT_EQ(withApple.brand_goodDefault(), Brand::Apple());
+}
+
 TEST(TypeManagerTest, fallbackTypeIsTenSystemFontEmoji) {
     const auto& fallback = EmojiTypes::Fallback_160();
     EXPECT_EQ(&fallback, &EmojiTypes::Fallback_160());

@@ -44,3 +44,17 @@ echo "$after" | grep -q 'effectChangeInterval = 36000;' || fail "OK stored no ch
 
 configure --seconds 2
 grep -q "Configure sheet ended: Cancel" "$work/run.log" || fail "--seconds did not cancel"
+
+# OK on a store that cannot write (the file size limit stands in for a read-only folder,
+# which root could still write): an alert on the sheet says so, return closes it, and the
+# closing line and the status tell the caller. The log goes through a pipe, which the
+# limit leaves alone.
+set +e
+(ulimit -f 0; trap '' XFSZ; exec timeout 300 "$bin/blinkvista" --configure --keys "2:return 4:return") 2>&1 |
+  cat >"$work/full.log"
+rc=${PIPESTATUS[0]}
+set -e
+[ "$rc" -eq 1 ] || fail "OK that stored nothing ended with $rc: $(tail -3 "$work/full.log")"
+grep -q "^Configure sheet ended: OK, not stored: cannot write .*eu.blinkvista.Blinkvista.json (File too large)$" \
+  "$work/full.log" || fail "no closing line that says why: $(tail -3 "$work/full.log")"
+[ "$(settings)" = "$after" ] || fail "OK that stored nothing changed the stored settings"

@@ -83,6 +83,26 @@ touch "$blocked/blinkvista"
 if XDG_CONFIG_HOME="$blocked" "$bin" write $domain k v 2>/dev/null; then fail "write without a settings folder reported success"; fi
 rm -rf "$blocked"
 
+# Bytes that are no UTF-8 are refused (stored, they would read back as U+FFFD), in a
+# value, an array element or the key; nothing is written.
+before=$(cat "$file")
+refuses "value that is no UTF-8" "$bin" write $domain bad $'caf\xe9'
+refuses "array element that is no UTF-8" "$bin" write $domain bad -array ok $'\xff'
+refuses "key that is no UTF-8" "$bin" write $domain $'k\xc3' v
+[ "$(cat "$file")" = "$before" ] || fail "a refused UTF-8 write changed the file"
+err=$("$bin" write $domain bad $'\xfe' 2>&1 >/dev/null) && fail "no UTF-8 accepted"
+[ "$err" = $'blinkvista-defaults: The value is not valid UTF-8.\nDefaults have not been changed.' ] ||
+  fail "message for no UTF-8: '$err'"
+
+# Control characters and escapes read back escaped as the platform's tool writes them,
+# alone and inside the domain's description; other text stays as it is.
+"$bin" write $domain escapes $'red \e[31m\a\x7f\xc2\x9b bell\ttab\nline \\ caf\xc3\xa9'
+expect "escaped value" 'red \033[31m\a\177\U009b bell\ttab\nline \ café' "$bin" read $domain escapes
+whole=$("$bin" read $domain)
+grep -qF '    escapes = "red \033[31m\a\177\U009b bell\ttab\nline \\ café";' <<<"$whole" ||
+  fail "escaped value in the domain: $whole"
+if LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' <<<"$whole"; then fail "a control character reached the output"; fi
+
 # Writing into a closed pipe must not kill the program with SIGPIPE (141): the reader
 # ends at once, long before the program has its output ready.
 set +o pipefail

@@ -46,7 +46,7 @@ std::vector<EmojiType> appleColorEmojiTypes(const EmojiTypeProvider::AppleColorE
 
 // Types are drawn at their height in points; a folder named 0, -5 or 100000 is no height.
 constexpr std::int64_t minimumHeidth = 1;
-constexpr std::int64_t maximumHeidth = 1024;
+constexpr std::int64_t maximumHeidth = largestTileHeidth;
 
 bool isTypeHeidth(std::int64_t heidth) { return heidth >= minimumHeidth && heidth <= maximumHeidth; }
 

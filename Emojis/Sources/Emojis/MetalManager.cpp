@@ -207,6 +207,17 @@ std::optional<std::string> cachedListsProblem(const std::vector<EmojiIdentifier>
     return std::nullopt;
 }
 
+// The third line of an eid file: the brand's art line when it was built, or empty.
+std::string artLineOf(std::string_view eidText) {
+    std::size_t at = 0;
+    for (int line = 0; line < 2; ++line) {
+        at = eidText.find('\n', at);
+        if (at == std::string_view::npos) return {};
+        ++at;
+    }
+    return std::string(eidText.substr(at, eidText.find('\n', at) - at));
+}
+
 // The next process reads ahead the brand used last.
 void markAsLastUsed(const std::filesystem::path& eidFile) { ::utimensat(AT_FDCWD, eidFile.c_str(), nullptr, 0); }
 
@@ -323,16 +334,14 @@ MetalManager::MetalManager(std::shared_ptr<mtl::Device> device, std::shared_ptr<
     }
     if (flag_useDiskCache_) {
         CacheFolderLock lock(cacheDirUrl_);
-        _ensureCacheVersion(versionString(emojisConfiguration_) + artVersion());
+        _ensureCacheVersion(versionString(emojisConfiguration_));
     }
 }
 
-std::string MetalManager::artVersion() const {
-    std::string stamps;
-    for (const auto& [brand, source] : brand2source_)
-        if (auto stamp = source.artStamp(); !stamp.empty()) stamps += brand.name() + "\n" + stamp + "\n";
-    if (stamps.empty()) return {};
-    return "-Art" + crypto::hex(crypto::sha512(stamps)).substr(0, 16);
+std::string MetalManager::artLine(const AnyAssetSource& source) {
+    const auto stamp = source.artStamp();
+    if (stamp.empty()) return {};
+    return "art " + crypto::hex(crypto::sha512(stamp)).substr(0, 16);
 }
 
 std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::textureBundle(const AnyAssetSource& source,
@@ -512,8 +521,16 @@ void MetalManager::_removeCachedFilesOfBrand(const std::string& cacheKey) {
 }
 
 std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::_loadCachedBundle(const Brand& brand,
-                                                                            std::optional<WarmLoad::Result> warm) {
+                                                                            std::optional<WarmLoad::Result> warm,
+                                                                            const std::string& art) {
     const std::string& key = brand.name();
+    if (warm && artLineOf(warm->eidText) != art) {
+        // Read ahead, but of the brand's earlier art: the build below replaces it.
+        warm.reset();
+        _removeCachedFilesOfBrand(key);
+        logger().info("🍤 The art of %{public}s changed, building its textures again", inQuotes(key));
+        return nullptr;
+    }
     if (warm) {
         // Read ahead under the lock; used when the eid file still says what was read.
         std::optional<std::string> text;
@@ -547,6 +564,12 @@ std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::_loadCachedBundle(cons
         text = ns::readString(_cacheUrlProvider_txt(key), eidListReadLimit);
     } catch (const std::exception& e) {
         return rebuild(e.what());
+    }
+    if (artLineOf(text) != art) {
+        clearCrashMarker();
+        _removeCachedFilesOfBrand(key);
+        logger().info("🍤 The art of %{public}s changed, building its textures again", inQuotes(key));
+        return nullptr;
     }
     auto [eids, missing] = parseEidLines(text);
     if (auto problem = cachedListsProblem(eids, missing, cacheDirUrl_, key)) return rebuild(*problem);
@@ -596,8 +619,10 @@ std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::_textureBundle(const A
     }
     if (!flag_useDiskCache_) lock.reset();
 
+    // This brand's art alone: another brand's new art leaves this one's cache alone.
+    const std::string art = flag_useDiskCache_ ? artLine(source) : std::string();
     if (flag_useDiskCache_ && qm::fileExists(_cacheUrlProvider_txt(key))) {
-        if (auto bundle = _loadCachedBundle(brand, std::move(warm))) {
+        if (auto bundle = _loadCachedBundle(brand, std::move(warm), art)) {
             tookLine();
             return bundle;
         }
@@ -635,7 +660,8 @@ std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::_textureBundle(const A
 
     if (persist && tuple.persisted) {
         try {
-            ns::writeString(eidLines(eids, missing), _cacheUrlProvider_txt(key), ns::WritingOptions::atomic);
+            const std::string text = eidLines(eids, missing) + (art.empty() ? "" : "\n" + art);
+            ns::writeString(text, _cacheUrlProvider_txt(key), ns::WritingOptions::atomic);
         } catch (const std::exception& e) {
             logger().error("☢️ Cannot write the eid list of %{public}s, its textures stay uncached: %{public}s",
                            inQuotes(key), std::string(e.what()));

@@ -2,10 +2,12 @@
 // first request for the brand and kept for the process. With the disk cache on, the
 // slices and the bundle's eid lists go to a folder below the user's caches folder, and
 // a later process loads them from there; a version file throws the cache away when the
-// asset version, the catalogue's size, the colour-emoji font or the art changes.
+// asset version, the catalogue's size or the colour-emoji font changes, and a brand's
+// art stamp throws away that brand's files alone when its art changes.
 //
 // The cache folder holds "cache_version.txt", and per brand "s<brand>_textures.txt"
-// (the eids and the missing eids, one line each, separated by spaces) and
+// (the eids and the missing eids, one line each, separated by spaces, then the art line
+// of a source with an art stamp) and
 // "s<brand>_texture<k>.bin" (the raw slices of texture k). Only these files are ever
 // removed. An eid holding a space or a line feed is written as a backslash and its
 // hexadecimal form (\20-20e3), as is one whose text begins with a backslash. Brands with
@@ -145,8 +147,9 @@ public:
     const std::filesystem::path& cacheDirUrl() const { return cacheDirUrl_; }
 
     // "Blinkvista-V" + assets version + "-Count" + catalogue eids + "-Apple" + font version
-    // + "-Eids2" (the form of the eid lines). The cache folder's version file also carries
-    // the art version of the sources (see artVersion), so that new art rebuilds the cache.
+    // + "-Eids2" (the form of the eid lines): what every brand's cache depends on. The art
+    // of each brand is stamped in its own eid file (see artLine), so that new art rebuilds
+    // that brand alone.
     static std::string versionString(const EmojisConfiguration& configuration);
     // The two eid lines of a brand's text file, and their reading (empty tokens skipped).
     static std::string eidLines(const std::vector<EmojiIdentifier>& eids, const std::vector<EmojiIdentifier>& missing);
@@ -165,14 +168,17 @@ private:
     std::filesystem::path _cacheUrlProvider_txt(const std::string& cacheKey) const;
     std::filesystem::path _cacheUrlProvider_bin(const std::string& cacheKey, std::int64_t index) const;
     void _ensureCacheVersion(const std::string& neededVersionString);
-    // "-Art" + a digest of the sources' art stamps; empty when no source has one.
-    std::string artVersion() const;
+    // "art " + a digest of the source's art stamp, the third line of its brand's eid
+    // file; empty when the source has no stamp.
+    static std::string artLine(const AnyAssetSource& source);
     void _removeCachedTextureDataFiles();
     void _removeCachedFilesOfBrand(const std::string& cacheKey);
     std::shared_ptr<MtlEmojiBrandTextureBundle> _textureBundle(const AnyAssetSource& source, const Brand& brand,
                                                                bool regularTruthEmojisBundle);
+    // None, with the brand's files removed, when they do not hold this art.
     std::shared_ptr<MtlEmojiBrandTextureBundle> _loadCachedBundle(const Brand& brand,
-                                                                  std::optional<WarmLoad::Result> warm);
+                                                                  std::optional<WarmLoad::Result> warm,
+                                                                  const std::string& art);
     // The read-ahead bundle when it is this brand's; another brand's is dropped.
     std::optional<WarmLoad::Result> takeWarmLoadFor(const std::string& brandName);
 

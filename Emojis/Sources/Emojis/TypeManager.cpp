@@ -56,7 +56,7 @@ TypeManager::TypeManager(const std::vector<EmojiTypeProvider>& providers, const 
     appleColorEmojiFontBridge_ = std::move(factored.bridge);
     brands_world_ = std::set<Brand>(worldBrands.begin(), worldBrands.end());
     if (std::find(brands_.begin(), brands_.end(), defaultBrand) == brands_.end()) {
-        brand_goodDefault_ = brands_.front();
+        brand_goodDefault_ = standInDefault();
         logger().log("Default brand %{public}s has no types, the default is %{public}s", "\"" + defaultBrand.name() + "\"",
                      "\"" + brand_goodDefault_.name() + "\"");
     }
@@ -67,6 +67,19 @@ TypeManager::TypeManager(const std::vector<EmojiTypeProvider>& providers, const 
     for (const auto& t : types_) typeCodes.push_back(t.code().value());
     logger().log("%ld Brands = %{public}s", std::int64_t(brands_.size()), listText(brandNames));
     logger().log("%ld Types = %{public}s", std::int64_t(types_.size()), listText(typeCodes));
+}
+
+Brand TypeManager::standInDefault() const {
+    // A folder that sorts first (a stray "AAA" with one image) must not become every
+    // tile's art: the free brands come first, then the brand with the most types.
+    for (const Brand* free : {&Brand::NotoEmoji(), &Brand::OpenMoji(), &Brand::Twemoji()})
+        if (std::find(brands_.begin(), brands_.end(), *free) != brands_.end()) return *free;
+    auto typeCount = [&](const Brand& brand) {
+        return std::count_if(types_.begin(), types_.end(), [&](const EmojiType& t) { return t.brand() == brand; });
+    };
+    // The first of equals, in the brands' order.
+    return *std::max_element(brands_.begin(), brands_.end(),
+                             [&](const Brand& a, const Brand& b) { return typeCount(a) < typeCount(b); });
 }
 
 std::vector<EmojiType> TypeManager::types_brandRepresentatives() const {

@@ -1,8 +1,9 @@
 // The registry of every emoji type and brand the saver can draw with, built once at
 // start-up from the type providers and only asked afterwards. When no provider yields a
 // type, the one type is the Pellow fallback at 160. The default brand is the one asked
-// for ("Apple") when it has types, else the first brand that has some, so that callers
-// always find types for it.
+// for ("Apple") when it has types, else the first of the free brands NotoEmoji, OpenMoji
+// and Twemoji that has some, else the brand with the most types, so that callers always
+// find types for it.
 #pragma once
 
 #include "Emojis/AppleEmojis/AppleColorEmojiFontBridge.h"
@@ -62,6 +63,9 @@ public:
     const Brand& brand_goodDefault() const { return brand_goodDefault_; }
 
 private:
+    // The default where the one asked for has no types.
+    Brand standInDefault() const;
+
     std::optional<AppleColorEmojiFontBridge> appleColorEmojiFontBridge_;
     std::shared_ptr<EmojiImageCacher> emojiImageCacher_;
     std::vector<Brand> brands_;

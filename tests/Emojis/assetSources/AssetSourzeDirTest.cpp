@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <set>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace emojis;
@@ -85,6 +88,11 @@ TEST(AssetSourzeDirRuleTest, choosesTheRuleFromTheNames) {
         {{"002a.png"}, Rule::regularPadded},
         {{"00ae.png", "002A.png"}, Rule::regular},
         {{"a9.png"}, Rule::regular},
+        // What sorts before the images is no image and does not decide.
+        {{"LICENSE.txt", "README", "emoji_u1f600.png"}, Rule::prefixEmojiUnderscoreSeparated},
+        {{".hidden.png", "AUTHORS.PNG.txt", "emoji_u00a9.png"}, Rule::prefixEmojiUnderscoreSeparated},
+        {{"LICENSE.txt", "1f600.png", "emoji_u1f600.png"}, Rule::regular},
+        {{"README"}, Rule::regular},
     };
     for (const auto& c : cases) EXPECT_EQ(Rule::from(c.names), c.rule) << c.names.front();
 }
@@ -104,6 +112,81 @@ TEST(AssetSourzeDirTest, separatesEmojiImagesFromExcessFiles) {
     EXPECT_EQ(source.parsingData().description(), "DirSourceParsingData(2 eids, 4 excessFilenames)");
     EXPECT_EQ(source.url(EmojiIdentifier({0x1F601})), folder / "1F601.PNG");
     EXPECT_TRUE(source.hasImage(EmojiIdentifier({0x1F601})));
+}
+
+// The noto-emoji layout with its licence beside the images.
+TEST(AssetSourzeDirTest, anEmojiUFolderWithALicenceKeepsItsImages) {
+    bvtest::TempDir dir;
+    const auto folder = folderOf(dir, {"LICENSE.txt", "README", "emoji_u1f600.png", "emoji_u1f44d_1f3fd.png"});
+    const Dir source(folder);
+    EXPECT_EQ(source.parsingData().filenameHandler.constructionRule, Rule::prefixEmojiUnderscoreSeparated);
+    EXPECT_EQ(source.eids(), (std::vector<EmojiIdentifier>{EmojiIdentifier({0x1F44D, 0x1F3FD}), EmojiIdentifier({0x1F600})}));
+    EXPECT_EQ(source.excessFilenames(), (std::vector<std::string>{"LICENSE.txt", "README"}));
+    EXPECT_NE(source.cgImage(EmojiIdentifier({0x1F44D, 0x1F3FD})), nullptr);
+}
+
+// No tile is taller than the largest type height, so a larger image is refused from its
+// header instead of being decoded into a canvas the saver never draws.
+TEST(AssetSourzeDirTest, anImageBeyondTheLargestTileIsRefusedBeforeDecoding) {
+    bvtest::TempDir dir;
+    const auto folder = folderOf(dir, {"1f600.png"});
+    const int largest = int(largestTileHeidth);
+    for (const auto& [name, width] : {std::pair("1f601.png", largest), std::pair("1f602.png", largest + 1)}) {
+        std::vector<std::uint8_t> row(std::size_t(width) * 4, 255);
+        ASSERT_TRUE(qm::writeAsPng(cg::Image::make(width, 1, std::move(row)), folder / name));
+    }
+    const Dir source(folder);
+    oslog::Capture log;
+    const auto fits = source.cgImage(EmojiIdentifier({0x1F601}));
+    ASSERT_NE(fits, nullptr);
+    EXPECT_EQ(fits->width(), largest);
+    EXPECT_EQ(source.cgImage(EmojiIdentifier({0x1F602})), nullptr);
+    EXPECT_TRUE(log.contains("image of 1025 x 1 pixels larger than 1024 x 1024"));
+    EXPECT_TRUE(log.contains("Could not load " + (folder / "1f602.png").string() + " although marked as existing."));
+}
+
+// The stamp follows every image: names, sizes, times and file numbers, the prepared
+// marker's text too, with nothing read but the marker.
+TEST(AssetSourzeDirTest, theArtStampChangesWithAnyImageEvenUnderThePreparedMarker) {
+    bvtest::TempDir dir;
+    const auto folder = folderOf(dir, {"1f600.png", "1f601.png"}, "Twemoji/72");
+    bvtest::writeFile(dir / "Twemoji" / ".prepared", "brand Twemoji 15.0\n");
+    const Dir source(folder);
+    const auto setTime = [](const fs::path& file, long seconds) {
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    };
+    setTime(folder / "1f600.png", 1700000000);
+    const auto folderTime = [&] { setTime(folder, 1700000000); };
+    folderTime();
+    std::set<std::string> seen{source.artStamp()};
+    EXPECT_EQ(source.artStamp(), *seen.begin());
+    EXPECT_TRUE(seen.begin()->starts_with("brand Twemoji 15.0\n")) << *seen.begin();
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"rewritten in place, same size", [&] {
+             writePng(folder / "1f600.png", 7);
+             writePng(folder / "1f600.png");
+             setTime(folder / "1f600.png", 1700000001);
+         }},
+        {"only its time", [&] { setTime(folder / "1f600.png", 1700000002); }},
+        {"a larger image", [&] { writePng(folder / "1f600.png", 9); setTime(folder / "1f600.png", 1700000002); }},
+        {"replaced by another file", [&] {
+             fs::copy_file(folder / "1f601.png", folder / "new.png");
+             fs::rename(folder / "new.png", folder / "1f601.png");
+         }},
+        {"a file added", [&] { writePng(folder / "1f602.png"); }},
+        {"the marker's text", [&] { bvtest::writeFile(dir / "Twemoji" / ".prepared", "brand Twemoji 15.1\n"); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        folderTime();
+        EXPECT_TRUE(seen.insert(source.artStamp()).second);
+    }
 }
 
 TEST(AssetSourzeDirTest, pureFolderDescribesItsCount) {

@@ -39,6 +39,10 @@ TEST(JsonWriterTest, writesTheIndentedAndCompactLayouts) {
     EXPECT_EQ(JsonWriter::stringFrom(ns::Array{1}), "[\n\t1\n]\n");
 }
 
+TEST(JsonWriterTest, writesNegativeZeroSoThatItReadsBackWithItsSign) {
+    EXPECT_EQ(compact(ns::Array{ns::NSNumber::float64(-0.0), ns::NSNumber::float64(0.0), -1.5}), "[-0.0,0,-1.5]\n");
+}
+
 TEST(JsonWriterTest, ordersKeys) {
     const ns::Object tree = ns::Dictionary{{"b", 1}, {"a", 2}, {"z", 3}};
     EXPECT_EQ(indented(tree, "", true, std::vector<std::string>{"z", "a"}), "{\n\"z\" : 3,\n\"a\" : 2,\n\"b\" : 1\n}\n");

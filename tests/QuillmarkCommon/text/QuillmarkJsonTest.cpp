@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,10 @@ TEST(QuillmarkJsonTest, parsesTextAndFragments) {
     } catch (const qm::JsonFailure& failure) {
         EXPECT_EQ(failure.error(), JsonError::notUtf8Encoded);
     }
+    // Nothing but white space after the value, and a NUL byte is no end of the text.
+    EXPECT_THROW(Json::parseString(std::string("{\"a\":1}\0{{{", 11)), ns::JSONSerializationError);
+    EXPECT_THROW(Json::parseString(std::string("7\0", 2)), ns::JSONSerializationError);
+    EXPECT_EQ(Json::parseString(" 7 \n").int_(), 7);
     const std::string text = "[1]";
     EXPECT_THROW(Json::fromData(std::vector<std::uint8_t>{'7'}), ns::JSONSerializationError);
     EXPECT_EQ(Json::fromData({text.begin(), text.end()}).count(), 1u);
@@ -155,6 +161,37 @@ TEST(QuillmarkJsonTest, readsTypedValuesWithFallbacks) {
     EXPECT_TRUE(Json(1).arrayValue().empty());
     EXPECT_EQ(Json::dictionaryLiteral({{"k", "v"}}).dictionaryValue().at("k").string(), "v");
     EXPECT_FALSE(Json("x").dictionaryObject());
+}
+
+TEST(QuillmarkJsonTest, widthGettersReadNumbersOutOfRangeAsAbsent) {
+    struct Case {
+        const char* text;
+        std::optional<std::uint8_t> u8;
+        std::optional<std::int8_t> i8;
+        std::optional<std::int64_t> i64;
+        std::optional<std::uint64_t> u64;
+    };
+    const Case cases[] = {
+        {"-96e72", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"-4.45e28", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"1e19", std::uint8_t(0), std::nullopt, std::nullopt, 10000000000000000000ull},
+        {"9.3e18", std::uint8_t(0), std::nullopt, std::nullopt, 9300000000000000000ull},
+        {"-5.0", std::uint8_t(251), std::int8_t(-5), -5, std::uint64_t(-5)},
+        {"300", std::uint8_t(44), std::int8_t(44), 300, 300u},
+        {"18446744073709551615", std::uint8_t(255), std::int8_t(-1), -1, UINT64_MAX},
+    };
+    for (const auto& c : cases) {
+        const Json j = Json::parseString(c.text);
+        EXPECT_EQ(j.uInt8(), c.u8) << c.text;
+        EXPECT_EQ(j.int8(), c.i8) << c.text;
+        EXPECT_EQ(j.int64(), c.i64) << c.text;
+        EXPECT_EQ(j.uInt64(), c.u64) << c.text;
+        EXPECT_EQ(j.int32().has_value(), c.i64.has_value()) << c.text;
+        EXPECT_EQ(j.uInt16().has_value(), c.u64.has_value()) << c.text;
+    }
+    EXPECT_EQ(Json::parseString("1e300").float_(), std::nullopt);
+    EXPECT_EQ(Json::parseString("1e300").double_(), 1e300);
+    EXPECT_EQ(Json::parseString("-2.5").float_(), -2.5f);
 }
 
 TEST(QuillmarkJsonTest, readsUrlsAndDates) {

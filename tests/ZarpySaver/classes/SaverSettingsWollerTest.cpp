@@ -25,6 +25,9 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace saver {
 namespace {
 
@@ -296,6 +299,71 @@ TEST_F(SaverSettingsWollerTest, donateOpensTheDonationPageAndAboutShowsTheAboutW
     EXPECT_FALSE(ended_);
     sheet_->endSheet(about, ns::ModalResponse::cancel);
     gtktest::settle();
+}
+
+// Every label's text under a widget.
+std::string labelsUnder(GtkWidget* widget) {
+    std::string out = GTK_IS_LABEL(widget) ? std::string(gtk_label_get_text(GTK_LABEL(widget))) + "\n" : "";
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
+        out += labelsUnder(child);
+    return out;
+}
+
+// Every file write fails (EFBIG) while alive: a store that cannot write, as a full disk or
+// a read-only folder is, also for root.
+class FilesCannotGrow {
+public:
+    FilesCannotGrow() {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, saved_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FilesCannotGrow() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST_F(SaverSettingsWollerTest, okThatCannotStoreSaysSoOnTheSheetAndTheValuesStayInForce) {
+    startBrain("Speckle");
+    auto displays = savertest::makeDisplays(brain_, {{0, 0, 400, 250}});
+    open("Speckle");
+    const auto file = ns::UserDefaults::fileForDomain(SaverSettingsModuleName);
+    const auto onDisk = bvtest::readFile(file);
+    choose("DuckDrops");
+    {
+        FilesCannotGrow full;
+        gtktest::pressKey(*sheet_, "Return");
+        ASSERT_TRUE(gtktest::waitUntil([&] { return sheet_->attachedSheet() != nullptr; }));
+    }
+    // The sheet stays until the alert is read.
+    EXPECT_FALSE(ended_);
+    ASSERT_TRUE(voller_->notStoredReason());
+    EXPECT_EQ(*voller_->notStoredReason(), "cannot write " + file.string() + " (File too large)");
+    auto alert = sheet_->attachedSheet();
+    gtktest::settle();
+    const auto texts = labelsUnder(alert->gtkWindow());
+    EXPECT_NE(texts.find("The settings could not be stored"), std::string::npos) << texts;
+    EXPECT_NE(texts.find(*voller_->notStoredReason()), std::string::npos) << texts;
+    gtktest::pressKey(*alert, "Return");
+    ASSERT_TRUE(gtktest::waitUntil([&] { return ended_.has_value(); }));
+    EXPECT_EQ(*ended_, ns::ModalResponse::OK);
+    // Nothing reached the disk; the running saver shows the chosen mode all the same.
+    EXPECT_EQ(bvtest::readFile(file), onDisk);
+    EXPECT_EQ(brain_->saverSettings->repertoryCode(), "DuckDrops");
+    EXPECT_EQ(savertest::canvasCodes(displays), std::vector<std::string>{"DuckDrops"});
+
+    // A later OK that is stored says nothing of the earlier one.
+    open("DuckDrops");
+    gtktest::pressKey(*sheet_, "Return");
+    ASSERT_TRUE(gtktest::waitUntil([&] { return ended_.has_value(); }));
+    EXPECT_FALSE(voller_->notStoredReason());
+    EXPECT_NE(bvtest::readFile(file), onDisk);
 }
 
 }  // namespace

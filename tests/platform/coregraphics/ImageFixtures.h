@@ -4,6 +4,9 @@
 // white with white transparent, rows 0 1 2 3 and 3 2 1 0, then a second frame).
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 namespace fixtures {
 
 // kJpeg8x8RedBlue: 665 bytes
@@ -59,5 +62,25 @@ inline constexpr unsigned char kGif4x2TwoFrames[] = {
     0x01, 0x05, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x02, 0x00, 0x00, 0x02, 0x05, 0x9c,
     0x02, 0x10, 0x32, 0x05, 0x00, 0x3b,
 };
+
+// A progressive grey JPEG of the declared size whose only scan, the first DC scan, holds
+// a few blocks and ends early; a decoder fills the rest. Some hundred bytes, whatever
+// the size: what a progressive decoder takes memory for is the declared size.
+inline std::vector<std::uint8_t> progressiveJpegDeclaring(std::uint16_t width, std::uint16_t height) {
+    std::vector<std::uint8_t> jpeg{0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    jpeg.insert(jpeg.end(), 64, 1);  // every quantiser 1
+    const std::uint8_t frame[] = {0xFF, 0xC2, 0x00, 0x0B, 0x08, std::uint8_t(height >> 8), std::uint8_t(height),
+                                  std::uint8_t(width >> 8), std::uint8_t(width), 0x01, 0x01, 0x11, 0x00};
+    jpeg.insert(jpeg.end(), std::begin(frame), std::end(frame));
+    // DC table 0: the one symbol "difference 0" with the one-bit code 0.
+    jpeg.insert(jpeg.end(), {0xFF, 0xC4, 0x00, 0x14, 0x00, 0x01});
+    jpeg.insert(jpeg.end(), 15, 0);
+    jpeg.push_back(0x00);
+    // The scan: component 1, DC only, no successive approximation.
+    jpeg.insert(jpeg.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00});
+    jpeg.insert(jpeg.end(), 16, 0x00);
+    jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+    return jpeg;
+}
 
 }  // namespace fixtures

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -366,7 +367,7 @@ TEST(ImageSourceTest, decodersRefuseHugeOrImpossibleSizesBeforeAllocating) {
     struct Case {
         const char* name;
         Bytes data;
-        std::optional<cg::codecs::DecodedImage> (*decode)(std::span<const std::uint8_t>, std::string&);
+        std::optional<cg::codecs::DecodedImage> (*decode)(std::span<const std::uint8_t>, std::string&, int);
         const char* error;
     };
     const Case cases[] = {
@@ -379,6 +380,9 @@ TEST(ImageSourceTest, decodersRefuseHugeOrImpossibleSizesBeforeAllocating) {
         {"jpeg of 11585 × 11585", jpegDeclaring(11585, 11585), cg::codecs::decodeJpeg, "image size out of range"},
         {"jpeg of 8000 × 8000 in a few bytes", jpegDeclaring(8000, 8000), cg::codecs::decodeJpeg,
          "image size larger than the file can hold"},
+        // A progressive file is bounded as a baseline one is, however few of its scans it has.
+        {"progressive jpeg of 3000 × 3000 in a few bytes", fixtures::progressiveJpegDeclaring(3000, 3000),
+         cg::codecs::decodeJpeg, "image size larger than the file can hold"},
         {"gif of 11585 × 11585", gifDeclaring(11585, 11585), cg::codecs::decodeGif, "image size out of range"},
         {"gif of 8000 × 8000 in a few bytes", gifDeclaring(8000, 8000), cg::codecs::decodeGif,
          "image size larger than the file can hold"},
@@ -386,12 +390,77 @@ TEST(ImageSourceTest, decodersRefuseHugeOrImpossibleSizesBeforeAllocating) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
-        EXPECT_FALSE(c.decode(c.data, error));
+        EXPECT_FALSE(c.decode(c.data, error, cg::Image::maxDimension));
         EXPECT_EQ(error, c.error);
     }
-    // Sizes within the limits still decode.
+    // Sizes within the limits still decode, a progressive file cut short too.
     std::string error;
     EXPECT_TRUE(cg::codecs::decodePng(pngFile(2, 1, 8, 0, {0, 0x40, 0xc0}), error)) << error;
+    const auto progressive = cg::codecs::decodeJpeg(fixtures::progressiveJpegDeclaring(64, 48), error);
+    ASSERT_TRUE(progressive) << error;
+    EXPECT_EQ(progressive->width, 64);
+    EXPECT_EQ(progressive->height, 48);
+}
+
+namespace {
+
+// A w × h opaque gradient.
+cg::ImagePtr gradientImage(int w, int h) {
+    Bytes rgba;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) rgba.insert(rgba.end(), {std::uint8_t(x * 6), std::uint8_t(y * 8), 90, 255});
+    return cg::Image::make(w, h, std::move(rgba));
+}
+
+}  // namespace
+
+TEST(ImageSourceTest, everyDecoderRefusesAnImageBeyondTheCallersLargestUse) {
+    std::string error;
+    const auto image = gradientImage(40, 30);
+    const std::vector<cg::codecs::AnimationFrame> frames{{image, 0.1}, {gradientImage(40, 30), 0.2}};
+    const Bytes png = cg::codecs::encodePng(*image, {}, error).value();
+    const Bytes jpeg = cg::codecs::encodeJpeg(*image, 90, std::nullopt, error).value();
+    const Bytes gif = cg::codecs::encodeGif(frames, 0, error).value();
+    const Bytes apng = cg::codecs::encodeApng(frames, 0, {}, error).value();
+    using Decode = std::function<std::optional<int>(const Bytes&, std::string&, int)>;
+    const auto width = [](const auto& decoded) { return decoded ? std::optional<int>(decoded->width) : std::nullopt; };
+    const auto firstFrameWidth = [](const auto& decoded) {
+        return decoded && !decoded->frames.empty() ? std::optional<int>(decoded->frames[0].width) : std::nullopt;
+    };
+    struct Case {
+        const char* name;
+        const Bytes& data;
+        Decode decode;
+    };
+    const Case cases[] = {
+        {"png", png, [&](const Bytes& d, std::string& e, int m) { return width(cg::codecs::decodePng(d, e, m)); }},
+        {"jpeg", jpeg, [&](const Bytes& d, std::string& e, int m) { return width(cg::codecs::decodeJpeg(d, e, m)); }},
+        {"gif", gif, [&](const Bytes& d, std::string& e, int m) { return width(cg::codecs::decodeGif(d, e, m)); }},
+        {"apng", apng,
+         [&](const Bytes& d, std::string& e, int m) { return firstFrameWidth(cg::codecs::decodeApng(d, e, m)); }},
+        {"gif frames", gif,
+         [&](const Bytes& d, std::string& e, int m) { return firstFrameWidth(cg::codecs::decodeGifFrames(d, e, m)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string refusal;
+        EXPECT_EQ(c.decode(c.data, refusal, 39), std::nullopt);
+        EXPECT_EQ(refusal, "image of 40 x 30 pixels larger than 39 x 39, the most it is used at");
+        std::string none;
+        EXPECT_EQ(c.decode(c.data, none, 40), 40) << none;
+    }
+    // The source hands its limit to the decoders.
+    for (const Bytes* data : {&png, &jpeg, &gif, &apng}) {
+        auto limited = cg::ImageSource::create(*data).value();
+        limited.limitDimension(32);
+        oslog::Capture log;
+        EXPECT_EQ(limited.createImage(0), nullptr);
+        EXPECT_EQ(limited.count(), 1u);
+        EXPECT_TRUE(log.contains("image of 40 x 30 pixels larger than 32 x 32"));
+        auto open = cg::ImageSource::create(*data).value();
+        open.limitDimension(40);
+        EXPECT_NE(open.createImage(0), nullptr);
+    }
 }
 
 TEST(ImageSourceTest, foldersPipesAndDevicesAreNoImageFiles) {

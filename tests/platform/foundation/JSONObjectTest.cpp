@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -74,4 +75,53 @@ TEST(JSONObjectTest, comparesContainersDeeply) {
     EXPECT_NE(a, ns::Object(ns::Dictionary{{"x", 1}}));
     EXPECT_EQ(ns::Object::other(std::string("d")), ns::Object::other(std::string("d")));
     EXPECT_NE(ns::Object::other(std::string("d")), ns::Object("d"));
+}
+
+TEST(JSONObjectTest, refusesBytesAfterTheValue) {
+    using R = ns::JSONSerialization::ReadingOptions;
+    using namespace std::string_literals;
+    // A NUL byte ended the text for the parser, so whatever followed it was never read.
+    for (const std::string& text : {"{\"a\":1}\0{{{"s, "[1]\0"s, "[1] \0 "s, "12\0x"s, "\"s\"\0"s})
+        EXPECT_THROW(ns::JSONSerialization::jsonObject(text, R::fragmentsAllowed), ns::JSONSerializationError)
+            << testing::PrintToString(text);
+    EXPECT_EQ(ns::JSONSerialization::jsonObject(" [1] \n\t\r ").array()->size(), 1u);
+}
+
+TEST(JSONObjectTest, negativeZeroKeepsItsSignThroughAWriteAndARead) {
+    using R = ns::JSONSerialization::ReadingOptions;
+    using W = ns::JSONSerialization::WritingOptions;
+    for (const char* text : {"-0e4", "-0.0", "-0E-2"}) {
+        const ns::Object read = ns::JSONSerialization::jsonObject(text, R::fragmentsAllowed);
+        ASSERT_TRUE(read.number()) << text;
+        const std::string out = written(read, W::fragmentsAllowed);
+        const ns::Object again = ns::JSONSerialization::jsonObject(out, R::fragmentsAllowed);
+        ASSERT_TRUE(again.number()) << out;
+        EXPECT_TRUE(again.number()->isFloatingPoint()) << out;
+        EXPECT_TRUE(std::signbit(again.number()->doubleValue())) << text << " came back from " << out;
+    }
+    EXPECT_EQ(written(ns::Array{ns::NSNumber::float64(-0.0), ns::NSNumber::float64(0.0), 0}, 0), "[-0.0,0,0]");
+}
+
+TEST(JSONObjectTest, convertsDoublesBeyondTheIntegerRangeWithoutOverflow) {
+    struct Case {
+        double value;
+        std::uint64_t unsignedValue;
+        bool fitsSigned, fitsUnsigned;
+    };
+    const Case cases[] = {
+        {-96e72, std::uint64_t(INT64_MIN), false, false},
+        {-4.45e28, std::uint64_t(INT64_MIN), false, false},
+        {-9223372036854775808.0, std::uint64_t(INT64_MIN), true, true},
+        {-5.5, std::uint64_t(-5), true, true},
+        {1e19, 10000000000000000000ull, false, true},
+        {18446744073709551616.0, UINT64_MAX, false, false},
+        {std::nan(""), 0, false, false},
+    };
+    for (const auto& c : cases) {
+        const auto n = ns::NSNumber::float64(c.value);
+        EXPECT_EQ(n.uint64Value(), c.unsignedValue) << c.value;
+        EXPECT_EQ(n.fitsInt64(), c.fitsSigned) << c.value;
+        EXPECT_EQ(n.fitsUInt64(), c.fitsUnsigned) << c.value;
+    }
+    EXPECT_TRUE(ns::NSNumber::uint64(UINT64_MAX).fitsInt64());
 }

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <limits>
 #include <sys/wait.h>
@@ -71,6 +73,27 @@ TEST(PropertyValueTest, jsonRoundTripKeepsEveryKind) {
     auto nan = PropertyValue::fromJson(PropertyValue(std::numeric_limits<double>::quiet_NaN()).toJson());
     ASSERT_TRUE(nan && nan->doubleValue());
     EXPECT_TRUE(std::isnan(*nan->doubleValue()));
+}
+
+// What a description or a read shows never carries a raw control character or escape.
+TEST(PropertyValueTest, descriptionsEscapeControlCharactersAsThePlatformToolDoes) {
+    struct Case {
+        std::string text, escaped, description;
+    };
+    const Case cases[] = {
+        {"\x1b[31mred", "\\033[31mred", "\"\\033[31mred\""},
+        {"a\tb\nc\rd", "a\\tb\\nc\\rd", "\"a\\tb\\nc\\rd\""},
+        {"\a\b\f\v\x7f\x01", "\\a\\b\\f\\v\\177\\001", "\"\\a\\b\\f\\v\\177\\001\""},
+        {"csi\xc2\x9b" "1m", "csi\\U009b1m", "\"csi\\U009b1m\""},
+        {"caf\xc3\xa9", "caf\xc3\xa9", "caf\xc3\xa9"},
+        {"say \"\\\"", "say \"\\\"", "\"say \\\"\\\\\\\"\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.escaped);
+        EXPECT_EQ(ns::escapedControlCharacters(c.text), c.escaped);
+        EXPECT_EQ(PropertyValue(c.text).description(), c.description);
+    }
+    EXPECT_EQ(PropertyValue(PropertyValue::Dictionary{{"k\x1b", "v"}}).description(), "{\n    \"k\\033\" = v;\n}");
 }
 
 TEST(PropertyValueTest, refusesJsonThatIsNoSettingsValue) {
@@ -259,6 +282,73 @@ TEST(UserDefaultsTest, theTemporaryFileFollowsNoPlantedLinkAndDeadWritersLeftove
     EXPECT_EQ(bvtest::readFile(victim), "keep");
     EXPECT_FALSE(std::filesystem::exists(leftover));
     EXPECT_EQ(nlohmann::json::parse(bvtest::readFile(file))["k"], 1);
+}
+
+// A dangling link planted as ".<file>.lock" would have its target made (empty, 0600), and
+// a link to another file would lock and keep open that file.
+TEST(UserDefaultsTest, theLockFollowsNoPlantedLink) {
+    const std::string domain = "eu.blinkvista.test.plantedlock";
+    const auto file = UserDefaults::fileForDomain(domain);
+    const auto lock = file.parent_path() / ("." + file.filename().string() + ".lock");
+    const auto target = file.parent_path() / "made-by-the-lock";
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::create_symlink(target, lock);
+    oslog::Capture log;
+    const auto store = UserDefaults::domain(domain);
+    EXPECT_TRUE(store->set(1, "k"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(target)));
+    EXPECT_TRUE(std::filesystem::is_symlink(lock));
+    EXPECT_TRUE(log.contains("☢️ Settings lock " + lock.string() + " is a symbolic link; not following it"));
+    EXPECT_EQ(nlohmann::json::parse(bvtest::readFile(file))["k"], 1);
+    // Removing the domain does not follow it either.
+    EXPECT_TRUE(store->removePersistentDomain(domain));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(target)));
+    std::filesystem::remove(lock);
+}
+
+// Every file write fails (EFBIG) while alive, as on a full disk or in a read-only folder
+// (which root could still write).
+class FilesCannotGrow {
+public:
+    FilesCannotGrow() {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, saved_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FilesCannotGrow() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST(UserDefaultsTest, changesThatCannotBeWrittenSayWhyAndAreAllKept) {
+    const std::string domain = "eu.blinkvista.test.unwritable";
+    const auto file = UserDefaults::fileForDomain(domain);
+    const auto store = UserDefaults::domain(domain);
+    ASSERT_TRUE(store->set(1, "stored"));
+    EXPECT_EQ(store->writeProblem(), std::nullopt);
+    {
+        FilesCannotGrow full;
+        EXPECT_FALSE(store->set(2, "a"));
+        EXPECT_FALSE(store->set(3, "b"));
+        EXPECT_FALSE(store->removeObject("stored"));
+    }
+    EXPECT_EQ(store->writeProblem(), "cannot write " + file.string() + " (File too large)");
+    // Every change is in force in this process, not only the last.
+    EXPECT_EQ(store->object("a"), PropertyValue(2));
+    EXPECT_EQ(store->object("b"), PropertyValue(3));
+    EXPECT_EQ(store->object("stored"), std::nullopt);
+    EXPECT_EQ(nlohmann::json::parse(bvtest::readFile(file)), nlohmann::json::parse(R"({"stored": 1})"));
+    // The next write that works stores them all.
+    EXPECT_TRUE(store->set(4, "c"));
+    EXPECT_EQ(store->writeProblem(), std::nullopt);
+    EXPECT_EQ(nlohmann::json::parse(bvtest::readFile(file)), nlohmann::json::parse(R"({"a": 2, "b": 3, "c": 4})"));
+    EXPECT_TRUE(store->removePersistentDomain(domain));
 }
 
 TEST(UserDefaultsTest, brokenKeysReadEmptyWhileTheOthersStay) {

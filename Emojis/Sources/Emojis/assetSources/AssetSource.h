@@ -24,6 +24,10 @@ namespace emojis {
 using PngData = std::vector<std::uint8_t>;
 using EidSet = std::unordered_set<EmojiIdentifier>;
 
+// The tallest tile a type can have; the sources refuse an image wider or taller than
+// this from its header, before it is decoded.
+inline constexpr std::int64_t largestTileHeidth = 1024;
+
 // AssetSourceError; it carries no message text of its own.
 class AssetSourceError : public qm::Error {
 public:

@@ -18,7 +18,9 @@ cg::ImagePtr AppleColorEmoji::cgImage(const EmojiIdentifier& eid) const {
     auto png = pngData(eid);
     if (!png) return nullptr;
     auto source = cg::ImageSource::create(std::move(*png));
-    return source ? source->createImage() : nullptr;
+    if (!source) return nullptr;
+    source->limitDimension(int(largestTileHeidth));
+    return source->createImage();
 }
 
 ns::ImagePtr AppleColorEmoji::image(const EmojiIdentifier& eid) const { return ns::Image::make(cgImage(eid)); }

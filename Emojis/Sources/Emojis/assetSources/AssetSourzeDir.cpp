@@ -9,6 +9,10 @@
 #include "foundation/FileManager.h"
 #include "foundation/OSLog.h"
 
+#include <fmt/format.h>
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -73,7 +77,12 @@ std::string lastTwoComponents(const std::filesystem::path& url) {
 using Rule = Dir::FilenameHandler::FilenameConstructionRule;
 
 Rule Rule::from(const std::vector<std::string>& sampleFilenames) {
-    if (!sampleFilenames.empty() && sampleFilenames.front().starts_with("emoji_u")) return prefixEmojiUnderscoreSeparated;
+    // The first image decides: a LICENSE.txt or README sorts before "emoji_u".
+    const auto firstImage = std::find_if(sampleFilenames.begin(), sampleFilenames.end(), [](const std::string& name) {
+        const auto parts = qm::parseFilename(name);
+        return !parts.basename.starts_with(".") && lowerAscii(parts.ext) == "png";
+    });
+    if (firstImage != sampleFilenames.end() && firstImage->starts_with("emoji_u")) return prefixEmojiUnderscoreSeparated;
     for (const auto& name : sampleFilenames)
         if (name == "00AE.png" || name == "002a.png") return regularPadded;
     return regular;
@@ -209,6 +218,7 @@ ns::ImagePtr Dir::image(const EmojiIdentifier& eid) const {
     // A missing file is a missing image, which is no error. Whether the file is there is
     // asked only when it cannot be read: a cold build reads thousands of them.
     auto source = cg::ImageSource::create(file, cg::ImageSource::fileReadLimit, cg::ImageSource::MissingFile::quiet);
+    if (source) source->limitDimension(int(largestTileHeidth));
     auto image = source ? ns::Image::make(source->createImage()) : nullptr;
     if (!image && ns::FileManager::defaultManager().fileExists(file))
         logger().error("Could not load %{public}s although marked as existing.", file.string());
@@ -237,23 +247,34 @@ std::optional<PngData> Dir::pngData(const EmojiIdentifier& eid) const {
 }
 
 std::string Dir::artStamp() const {
-    auto timeOf = [](const std::filesystem::path& p) {
-        struct stat info {};
-        if (::stat(p.c_str(), &info) != 0) return std::string("-");
-        return std::to_string(info.st_size) + "@" + std::to_string(info.st_mtim.tv_sec) + "." +
-               std::to_string(info.st_mtim.tv_nsec) + "#" + std::to_string(info.st_ino);
-    };
-    try {
-        return ns::readString(url_.parent_path() / ".prepared", 1u << 16) + "\n" + timeOf(url_);
-    } catch (const ns::FileError&) {
-        // Art put there by hand: its files stand for it.
-    }
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(url_, ec)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
     std::string stamp;
-    for (const auto& name : names) stamp += name + " " + timeOf(url_ / name) + "\n";
+    try {
+        stamp = ns::readString(url_.parent_path() / ".prepared", 1u << 16) + "\n";
+    } catch (const ns::FileError&) {
+        // Art put there by hand has no stamp of its preparation; its files stand for it.
+    }
+    // Every entry's name, size, time and file number: an image edited in place, replaced
+    // or added changes one of them. One stat per entry relative to the open folder, no
+    // file read, so that a folder of thousands costs a few milliseconds.
+    struct Entry {
+        std::string name;
+        struct stat info;
+    };
+    std::vector<Entry> entries;
+    if (DIR* dir = ::opendir(url_.c_str())) {
+        while (const dirent* e = ::readdir(dir)) {
+            const std::string_view name(e->d_name);
+            if (name == "." || name == "..") continue;
+            Entry entry{std::string(name), {}};
+            if (::fstatat(::dirfd(dir), e->d_name, &entry.info, 0) != 0) entry.info = {};
+            entries.push_back(std::move(entry));
+        }
+        ::closedir(dir);
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    for (const auto& [name, info] : entries)
+        stamp += fmt::format("{} {}@{}.{}#{}\n", name, std::int64_t(info.st_size), std::int64_t(info.st_mtim.tv_sec),
+                             std::int64_t(info.st_mtim.tv_nsec), std::uint64_t(info.st_ino));
     return stamp;
 }
 

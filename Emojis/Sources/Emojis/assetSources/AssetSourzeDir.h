@@ -31,7 +31,8 @@ public:
             constexpr Value value() const { return value_; }
             friend constexpr bool operator==(FilenameConstructionRule, FilenameConstructionRule) = default;
 
-            // From the names in listing order (at least one name).
+            // From the names in listing order (at least one name): the first image file
+            // (a .png that is not hidden) tells whether the names have the emoji_u prefix.
             static FilenameConstructionRule from(const std::vector<std::string>& sampleFilenames);
             std::string filename(const UInt32s& values) const;
             // The values a base name (without extension) stands for; none when a part is
@@ -114,8 +115,8 @@ public:
     cg::ImagePtr cgImage(const EmojiIdentifier& eid) const override;
     std::filesystem::path url(const EmojiIdentifier& eid) const override;
     std::optional<PngData> pngData(const EmojiIdentifier& eid) const override;
-    // The stamp scripts/prepare-assets leaves in the brand folder with the folder's own
-    // time, or else every file's name, size and time.
+    // The stamp scripts/prepare-assets leaves in the brand folder, if any, and every file's
+    // name, size, time and file number.
     std::string artStamp() const override;
     // Each image is its own file, read and decoded without shared state.
     bool makesImagesConcurrently() const override { return true; }

@@ -87,7 +87,7 @@ void JsonWriter::writeElement(const ns::Object& value) {
     if (auto* n = value.number()) {
         if (isSharedBoolean(*n)) dest_ += n->boolValue() ? "true" : "false";
         else if (!n->isFinite()) throw Lrror(Lrror::Case::invalidValue, value);
-        else dest_ += n->stringValue();
+        else dest_ += n->jsonText();
     } else if (auto* s = value.string()) {
         writeString(*s);
     } else if (value.isNull()) {

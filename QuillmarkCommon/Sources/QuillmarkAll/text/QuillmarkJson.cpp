@@ -7,7 +7,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
+#include <type_traits>
 
 namespace qm {
 
@@ -259,43 +261,42 @@ std::optional<double> Json::double_() const {
     return std::nullopt;
 }
 std::optional<float> Json::float_() const {
-    if (auto n = number()) return n->floatValue();
-    return std::nullopt;
+    auto n = number();
+    if (!n) return std::nullopt;
+    const double d = n->doubleValue();
+    if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max())) return std::nullopt;
+    return n->floatValue();
 }
+
+namespace {
+
+// The platform's conversion to a width, after the range check that keeps a double out of
+// reach of an undefined cast: a value that does not fit the 64-bit form reads as absent.
+// Integers wrap to the width as C casts do.
+template <typename T>
+std::optional<T> widthValue(const std::optional<ns::NSNumber>& n) {
+    if (!n) return std::nullopt;
+    if constexpr (std::is_signed_v<T>) {
+        if (!n->fitsInt64()) return std::nullopt;
+        return T(n->int64Value());
+    } else {
+        if (!n->fitsUInt64()) return std::nullopt;
+        return T(n->uint64Value());
+    }
+}
+
+}  // namespace
+
 std::optional<std::int64_t> Json::int_() const { return int64(); }
 std::optional<std::uint64_t> Json::uInt() const { return uInt64(); }
-std::optional<std::int8_t> Json::int8() const {
-    if (auto n = number()) return std::int8_t(n->int64Value());
-    return std::nullopt;
-}
-std::optional<std::uint8_t> Json::uInt8() const {
-    if (auto n = number()) return std::uint8_t(n->uint64Value());
-    return std::nullopt;
-}
-std::optional<std::int16_t> Json::int16() const {
-    if (auto n = number()) return std::int16_t(n->int64Value());
-    return std::nullopt;
-}
-std::optional<std::uint16_t> Json::uInt16() const {
-    if (auto n = number()) return std::uint16_t(n->uint64Value());
-    return std::nullopt;
-}
-std::optional<std::int32_t> Json::int32() const {
-    if (auto n = number()) return std::int32_t(n->int64Value());
-    return std::nullopt;
-}
-std::optional<std::uint32_t> Json::uInt32() const {
-    if (auto n = number()) return std::uint32_t(n->uint64Value());
-    return std::nullopt;
-}
-std::optional<std::int64_t> Json::int64() const {
-    if (auto n = number()) return n->int64Value();
-    return std::nullopt;
-}
-std::optional<std::uint64_t> Json::uInt64() const {
-    if (auto n = number()) return n->uint64Value();
-    return std::nullopt;
-}
+std::optional<std::int8_t> Json::int8() const { return widthValue<std::int8_t>(number()); }
+std::optional<std::uint8_t> Json::uInt8() const { return widthValue<std::uint8_t>(number()); }
+std::optional<std::int16_t> Json::int16() const { return widthValue<std::int16_t>(number()); }
+std::optional<std::uint16_t> Json::uInt16() const { return widthValue<std::uint16_t>(number()); }
+std::optional<std::int32_t> Json::int32() const { return widthValue<std::int32_t>(number()); }
+std::optional<std::uint32_t> Json::uInt32() const { return widthValue<std::uint32_t>(number()); }
+std::optional<std::int64_t> Json::int64() const { return widthValue<std::int64_t>(number()); }
+std::optional<std::uint64_t> Json::uInt64() const { return widthValue<std::uint64_t>(number()); }
 
 std::optional<ns::URL> Json::url() const {
     if (type_ != JsonType::string) return std::nullopt;

@@ -113,7 +113,8 @@ public:
     ns::Object managedJsonObject() const;
     void setManagedJsonObject(std::optional<ns::Object> value);
 
-    // Typed getters.
+    // Typed getters. The width getters convert as the platform number does (integers wrap
+    // to the width); a double outside the 64-bit range, or a float's, reads as absent.
     std::optional<std::vector<Json>> array() const;
     std::vector<Json> arrayValue() const { return array().value_or(std::vector<Json>{}); }
     std::optional<ns::Array> arrayObject() const;
