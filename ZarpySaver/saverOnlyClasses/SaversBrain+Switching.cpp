@@ -81,9 +81,10 @@ void saveScreenshot(const std::string& canvasDescription, const cg::ImagePtr& im
     // file is created only if it does not exist, so a race cannot overwrite either.
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const auto file = SaversBrain::screenshotFile(folder, qm::qmNowStringTime());
-        logger().log("Screenshot saved to %s", file.string());
         const int error = writeNewFile(file, *png);
         if (error == 0) {
+            // Said only once the file is there, so that a failure is never first reported as a success.
+            logger().log("Screenshot saved to %s", file.string());
             if (auto glass = ns::Sound::named("Glass")) glass->play();
             return;
         }

@@ -127,7 +127,7 @@ public:
 
     // How long a display of another process waits under allMonitorsSame for the main
     // display's process to share its mode before it draws one of its own.
-    static constexpr double sharedModeWaitSeconds = 2.0;
+    static constexpr double sharedModeWaitSeconds = 3.0;
 
 private:
     void _registerSavers(Repertory& in);

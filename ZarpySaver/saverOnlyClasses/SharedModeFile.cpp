@@ -43,7 +43,7 @@ std::optional<std::filesystem::path> published;
 struct SharedModeFile::Follower : qm::DirectoryMonitorDelegate, std::enable_shared_from_this<Follower> {
     // Touched on the main queue only.
     std::function<void(const std::string&)> onCode;
-    std::optional<std::string> lastCode;
+    std::optional<Publication> last;
     const SharedModeFile* owner = nullptr;
 
     void directoryDidChange(qm::DirectoryMonitor&) override {
@@ -53,10 +53,10 @@ struct SharedModeFile::Follower : qm::DirectoryMonitorDelegate, std::enable_shar
     }
     void look() {
         if (!owner || !onCode) return;
-        auto code = owner->read();
-        if (!code || code == lastCode) return;
-        lastCode = code;
-        onCode(*code);
+        auto publication = owner->readPublication();
+        if (!publication || publication == last) return;
+        last = publication;
+        onCode(publication->code);
     }
 };
 
@@ -92,7 +92,7 @@ bool SharedModeFile::publish(const std::string& code) {
     std::filesystem::create_directories(folder, error);
     if (!error) ::chmod(folder.c_str(), 0700);
     try {
-        ns::writeString(fmt::format("{} {}\n", ::getpid(), code), file_);
+        ns::writeString(fmt::format("{} {} {}\n", ::getpid(), ++serial_, code), file_);
     } catch (const std::exception& e) {
         logger().error("☢️ Cannot share the mode %{public}s with the other displays: %{public}s", code, e.what());
         return false;
@@ -105,7 +105,7 @@ bool SharedModeFile::publish(const std::string& code) {
     return true;
 }
 
-std::optional<std::string> SharedModeFile::read() const {
+std::optional<SharedModeFile::Publication> SharedModeFile::readPublication() const {
     std::string text;
     try {
         text = ns::readString(file_, 256);
@@ -113,14 +113,23 @@ std::optional<std::string> SharedModeFile::read() const {
         return std::nullopt;
     }
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    const auto blank = text.find(' ');
-    if (blank == std::string::npos) return std::nullopt;
-    long pid = 0;
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + blank, pid);
-    if (failure != std::errc{} || end != text.data() + blank) return std::nullopt;
-    const std::string code = text.substr(blank + 1);
-    if (!isPlainCode(code) || !processRuns(pid_t(pid))) return std::nullopt;
-    return code;
+    Publication found;
+    std::string_view rest(text);
+    for (long* number : {&found.pid, &found.serial}) {
+        const auto blank = rest.find(' ');
+        if (blank == std::string_view::npos) return std::nullopt;
+        const auto [end, failure] = std::from_chars(rest.data(), rest.data() + blank, *number);
+        if (failure != std::errc{} || end != rest.data() + blank) return std::nullopt;
+        rest.remove_prefix(blank + 1);
+    }
+    if (!isPlainCode(rest) || !processRuns(pid_t(found.pid))) return std::nullopt;
+    found.code = std::string(rest);
+    return found;
+}
+
+std::optional<std::string> SharedModeFile::read() const {
+    if (auto publication = readPublication()) return publication->code;
+    return std::nullopt;
 }
 
 void SharedModeFile::follow(std::function<void(const std::string& code)> onCode) {
@@ -129,7 +138,7 @@ void SharedModeFile::follow(std::function<void(const std::string& code)> onCode)
         follower_->owner = this;
     }
     follower_->onCode = std::move(onCode);
-    follower_->lastCode = read();
+    follower_->last = readPublication();
     if (monitor_) return;
     std::error_code error;
     std::filesystem::create_directories(file_.parent_path(), error);

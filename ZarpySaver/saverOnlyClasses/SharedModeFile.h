@@ -33,14 +33,22 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
 
-    // Writes this process's id and the code, replacing the file at once. False, with a
-    // log line, when the folder or the file cannot be written.
+    // Writes this process's id, a count of its publications and the code ("PID N CODE"),
+    // replacing the file at once: the same code published again is a new change too.
+    // False, with a log line, when the folder or the file cannot be written.
     bool publish(const std::string& code);
-    // The code in the file while the process that wrote it runs; none when there is no
-    // file, it is not "PID CODE" with a plain code, or its writer has ended.
+    struct Publication {
+        std::string code;
+        long pid = 0;
+        long serial = 0;
+        friend bool operator==(const Publication&, const Publication&) = default;
+    };
+    // The file's publication while the process that wrote it runs; none when there is
+    // no file, it is not "PID N CODE" with a plain code, or its writer has ended.
+    std::optional<Publication> readPublication() const;
     std::optional<std::string> read() const;
     // From now on, on the main queue: the code each time the folder changes and the
-    // file holds a code other than the last one given.
+    // file holds a publication other than the last one given.
     void follow(std::function<void(const std::string& code)> onCode);
     // Removes the file when this process wrote it.
     void withdraw();
@@ -51,6 +59,7 @@ private:
     struct Follower;
 
     std::filesystem::path file_;
+    long serial_ = 0;
     std::shared_ptr<Follower> follower_;
     std::shared_ptr<qm::DirectoryMonitor> monitor_;
 };

@@ -37,7 +37,8 @@ Keys while it runs:
   1 ... 9, 0             passed to the mode; no mode takes them yet (a beep)
   r                      new modes on all displays
   s                      a screenshot of the first display into the desktop folder
-  ,                      the next mode in the list above, stored as the chosen mode
+  ,                      the next mode in the list above (Blank and Random left out),
+                         stored as the chosen mode
   p                      pause or resume all displays and the change timer
 In a windowed run a key that nothing takes ends the run, as a screen saver ends.
 )";
