@@ -117,8 +117,9 @@ std::filesystem::path installedResourceFolder(const std::filesystem::path& execu
                                                 beside / ".." / ".." / "share" / "blinkvista",
                                                 beside / ".." / "share" / "blinkvista"};
     std::error_code ec;
-    for (const auto& folder : candidates)
-        if (std::filesystem::is_regular_file(folder / "Info.json", ec)) return folder.lexically_normal();
+    for (const auto& candidate : candidates)
+        if (const auto folder = candidate.lexically_normal(); std::filesystem::is_regular_file(folder / "Info.json", ec))
+            return folder;
     return candidates[0];
 }
 

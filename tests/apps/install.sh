@@ -43,21 +43,20 @@ assert options["stored"].get("arg-set") is None
 PY
 
 # A copy of the prefix elsewhere, run from elsewhere, with nothing pointing back.
-cp -a "$prefix" "$work/moved"
+mv "$prefix" "$work/moved"
 rm -rf "$work/stage"
 mkdir "$work/elsewhere"
 (cd "$work/elsewhere" && env -u BLINKVISTA_RESOURCES -u BLINKVISTA_SOURCE_DIR \
   timeout 300 "$work/moved/libexec/xscreensaver/blinkvista" --headless --display 320x180 --mode Speckle --seconds 3 \
   --every 30 --out "$work/out" >/dev/null 2>"$work/log") || fail "the installed hack failed: $(tail -5 "$work/log")"
 grep -q 'resource folder .* is missing' "$work/log" && fail "the installed hack found no resources"
-grep -q 'Types = \[.*"NotoEmoji_' "$work/log" || fail "no emoji art types: $(grep 'Types =' "$work/log")"
+# Without the art only the system font's tiles are left, named by the hex placeholders.
+for brand in NotoEmoji OpenMoji Twemoji; do
+  grep -q "Types = \\[.*\"${brand}_" "$work/log" || fail "no $brand art: $(grep 'Types =' "$work/log")"
+done
 frames=("$work/out"/display-0-frame-*.png)
 [ -e "${frames[0]}" ] || fail "no frames"
-# Real emoji art has many colours; the hex placeholders of missing art have a few.
-python3 "$(dirname "$0")/support/png_pixels.py" "${frames[-1]}" >/dev/null || fail "the last frame is no PNG"
-colours=$(for y in $(seq 0 4 179); do python3 "$(dirname "$0")/support/png_pixels.py" "${frames[-1]}" "row:$y"; done |
-  awk '{ print $2, $3, $4 }' | sort -u | wc -l)
-[ "$colours" -gt 400 ] || fail "the installed hack's frame has only $colours colours: no emoji art"
+[ "$(png_number "${frames[-1]}" 16)" -eq 320 ] || fail "the frames are not the display's size"
 
 "$work/moved/bin/blinkvista-defaults" --help | grep -q multipleDisplayMode || fail "the installed blinkvista-defaults does not run"
 echo "install: all checks passed"

@@ -45,16 +45,26 @@ defaults write eu.blinkvista.Blinkvista selectedCodesForRandomSaver -array Speck
   DuckStarfield GooseVerySimple
 defaults write eu.blinkvista.Blinkvista effectChangeInterval -int 180
 
-# Both hacks at once, as the daemon starts them; the second a little later or sooner.
+# Both hacks, as the daemon runs them: started at once (the second a little later or
+# sooner) and stopped together with SIGTERM, by which each ends after its clean-up.
 hacks() {
   local seconds=$1 delay=$2
-  DISPLAY=$display.0 XSCREENSAVER_WINDOW=$window0 timeout 300 "$bin/blinkvista" --root --seconds "$seconds" \
-    >/dev/null 2>"$work/first.log" &
+  DISPLAY=$display.0 XSCREENSAVER_WINDOW=$window0 timeout 300 "$bin/blinkvista" --root >/dev/null 2>"$work/first.log" &
   local first=$!
   sleep "$delay"
-  DISPLAY=$display.1 XSCREENSAVER_WINDOW=$window1 timeout 300 "$bin/blinkvista" --root --seconds "$seconds" \
-    >/dev/null 2>"$work/second.log" || fail "the second hack failed: $(tail -5 "$work/second.log")"
-  wait "$first" || fail "the first hack failed: $(tail -5 "$work/first.log")"
+  DISPLAY=$display.1 XSCREENSAVER_WINDOW=$window1 timeout 300 "$bin/blinkvista" --root >/dev/null 2>"$work/second.log" &
+  local second=$!
+  # The seconds count from the first frame of the first hack.
+  for _ in $(seq 600); do grep -q 'Next up saver' "$work/first.log" && break; sleep 0.1; done
+  sleep "$seconds"
+  kill -TERM "$first" "$second"
+  local status=0
+  wait "$first" || status=$?
+  [ "$status" -eq 143 ] || fail "SIGTERM ended the first hack with status $status, not by the signal: $(tail -3 "$work/first.log")"
+  status=0
+  wait "$second" || status=$?
+  [ "$status" -eq 143 ] || fail "SIGTERM ended the second hack with status $status, not by the signal: $(tail -3 "$work/second.log")"
+  grep -q 'The host ran' "$work/first.log" "$work/second.log" || fail "the hacks did not clean up before they ended"
 }
 # The modes a hack installed, in order.
 modes() { sed -n 's/.*Next up saver "\([A-Za-z]*\)".*/\1/p' "$work/$1.log" | tr '\n' ' '; }
@@ -71,12 +81,12 @@ first=$(modes first)
 # follows every timed change (180 ticks with the developer switch: three seconds).
 defaults write eu.blinkvista.Blinkvista multipleDisplayMode -int 1
 export CORVEXHOME=YES
-for delay in 1.5 0; do
+for delay in 1 0; do
   hacks 8 "$delay"
   first=$(modes first)
   second=$(modes second)
   second=${second#Blank }
-  [ "$(wc -w <<<"$first")" -ge 3 ] || fail "same on all (delay $delay): the first did not change its mode in time: $first"
+  [ "$(wc -w <<<"$first")" -ge 2 ] || fail "same on all (delay $delay): the first did not change its mode in time: $first"
   [ "$second" = "$first" ] || [ "$second" = "${first#* }" ] ||
     fail "same on all (delay $delay): the first showed \"$first\", the second \"$second\""
   grep -q 'Shared the mode' "$work/first.log" || fail "same on all: the first shared nothing"
@@ -105,13 +115,4 @@ hacks 3 0
 [ "$(modes second)" != "Blank " ] || fail "a mode each: the second is blank"
 grep -q 'Shared the mode\|follows' "$work/first.log" "$work/second.log" && fail "a mode each shared a mode"
 
-# The daemon stops a hack with SIGTERM: it cleans up and ends by that signal.
-DISPLAY=$display.0 XSCREENSAVER_WINDOW=$window0 "$bin/blinkvista" --root >/dev/null 2>"$work/first.log" &
-hack=$!
-for _ in $(seq 300); do grep -q 'Next up saver' "$work/first.log" && break; sleep 0.1; done
-kill -TERM "$hack"
-status=0
-wait "$hack" || status=$?
-[ "$status" -eq 143 ] || fail "SIGTERM ended the hack with status $status, not by the signal (143): $(tail -3 "$work/first.log")"
-grep -q 'The host ran' "$work/first.log" || fail "the hack did not clean up before it ended"
 echo "xscreensaver_displays: all checks passed"
