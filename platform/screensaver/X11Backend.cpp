@@ -190,7 +190,12 @@ private:
         int x = 0, y = 0;
         Window child = 0;
         if (!XTranslateCoordinates(display_, window, RootWindow(display_, screen), 0, 0, &x, &y, &child)) x = y = 0;
-        const int index = displayIndexFor(screens, screen, x + attributes.width / 2, y + attributes.height / 2);
+        int index = displayIndexFor(screens, screen, x + attributes.width / 2, y + attributes.height / 2);
+        // A whole screen's root covers all its monitors: it counts as the screen's first.
+        if (window == attributes.root) {
+            index = 0;
+            for (int s = 0; s < screen; ++s) index += std::max<int>(1, int(screens[std::size_t(s)].size()));
+        }
         return {index, xDisplayWithoutScreen(DisplayString(display_))};
     }
 
