@@ -263,6 +263,9 @@ void SaversBrain::publishAllNewCanvasViews() {
 }
 
 void SaversBrain::ensureChangeEffectTimer() {
+    // The timer's block may hold the last reference to this coordinator; dropping the
+    // timer must not end it while it arms the next.
+    const auto keptAlive = shared_from_this();
     if (_changeEffectTimer) _changeEffectTimer->invalidate();
     _changeEffectTimer.reset();
     const auto ticks = saverSettings->effectChangeInterval();
