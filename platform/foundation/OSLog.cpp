@@ -6,8 +6,8 @@
 #include <systemd/sd-journal.h>
 
 #include <algorithm>
-#include <cctype>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -184,7 +184,8 @@ Registry& registry() {
 
 int minimumLevelAtStart() {
     std::string complaint;
-    const Level level = minimumLevelFor(std::getenv("BLINKVISTA_LOG_LEVEL"), std::getenv("BLINKVISTA_LOG_DEBUG"), &complaint);
+    const Level level =
+        minimumLevelFor(std::getenv("BLINKVISTA_LOG_LEVEL"), std::getenv("BLINKVISTA_LOG_DEBUG"), &complaint);
     if (!complaint.empty()) std::fprintf(stderr, "blinkvista: %s\n", complaint.c_str());
     return static_cast<int>(level);
 }

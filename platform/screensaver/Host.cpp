@@ -20,8 +20,8 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <iterator>
 #include <csignal>
+#include <iterator>
 #include <mutex>
 
 namespace ss {
