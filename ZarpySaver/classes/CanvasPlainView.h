@@ -12,6 +12,9 @@ class CanvasPlainView {
 public:
     virtual ~CanvasPlainView() = default;
     virtual std::shared_ptr<ns::View> plainAnimationView() const = 0;
+    // The view that goes on screen and carries the info label: the plain view itself,
+    // unless the canvas shows it on a surface of its own that draws the label.
+    virtual std::shared_ptr<ns::View> plainScreenView() const { return plainAnimationView(); }
 };
 
 }  // namespace saver

@@ -174,7 +174,7 @@ void CanvasView::showInfoLabel() {
     auto& field = *infoLabelField_;
     if (field.superview() == nullptr) {
         if (auto* plain = dynamic_cast<const CanvasPlainView*>(this))
-            if (auto view = plain->plainAnimationView()) view->addSubview(infoLabelField_);
+            if (auto view = plain->plainScreenView()) view->addSubview(infoLabelField_);
     }
     const cg::Rect f = field.frame();
     if (label.text != field.stringValue() || f.origin.x + f.size.width != frame_.size.width) {

@@ -92,7 +92,7 @@ std::string SaverWrapperView::viewSummary() const {
 
 std::shared_ptr<ns::View> SaverWrapperView::screenViewOf(const CanvasView& canvas) {
     if (canvas.animationView()) return canvas.animationView();
-    if (const auto* plain = dynamic_cast<const CanvasPlainView*>(&canvas)) return plain->plainAnimationView();
+    if (const auto* plain = dynamic_cast<const CanvasPlainView*>(&canvas)) return plain->plainScreenView();
     return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "ZarpySaver/saverOnlyClasses/SaverRegistrations.h"
 
+#include "ZarpySaver/classes/Repertory.h"
+
 #include "ZarpySaver/classes/savers/duck/DuckCanvasView_Drops_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/savers/duck/DuckCanvasView_Rollingmojis_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/savers/duck/DuckCanvasView_Sinus_ScreenSaverDescription.h"
@@ -40,6 +42,15 @@ std::vector<std::shared_ptr<ScreenSaverDescription>> saverRegistrations() {
         std::make_shared<GooseCanvasView_AllEmojiParade_ScreenSaverDescription>(),
         std::make_shared<GooseCanvasView_VerySimple_ScreenSaverDescription>(),
     };
+}
+
+std::vector<std::string> registeredModeCodes() {
+    Repertory repertory;
+    for (auto& description : saverRegistrations()) repertory.registerDescription(std::move(description));
+    repertory.concludeRegistration();
+    std::vector<std::string> codes;
+    for (const auto& description : repertory.screenSaverDescriptions()) codes.push_back(description->code);
+    return codes;
 }
 
 }  // namespace saver

@@ -18,8 +18,10 @@
 #include "foundation/OSLog.h"
 #include "foundation/RunLoop.h"
 #include "screensaver/HostOptions.h"
+#include "screensaver/HostedDisplay.h"
 
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -79,9 +81,10 @@ void saveScreenshot(const std::string& canvasDescription, const cg::ImagePtr& im
     // file is created only if it does not exist, so a race cannot overwrite either.
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const auto file = SaversBrain::screenshotFile(folder, qm::qmNowStringTime());
-        logger().log("Screenshot saved to %s", file.string());
         const int error = writeNewFile(file, *png);
         if (error == 0) {
+            // Said only once the file is there, so that a failure is never first reported as a success.
+            logger().log("Screenshot saved to %s", file.string());
             if (auto glass = ns::Sound::named("Glass")) glass->play();
             return;
         }
@@ -143,20 +146,94 @@ std::string SaversBrain::drawCode(bool logChoice) {
     return pool[std::size_t(qm::randomBelow(pool.size()))];
 }
 
-std::string SaversBrain::initialRepertoryCode(bool, const SaverWrapperView& forView) {
+std::size_t SaversBrain::displayIndexOf(const SaverWrapperView& view) {
     const auto live = liveWrapperViews();
     std::size_t index = 0;
     for (std::size_t i = 0; i < live.size(); ++i)
-        if (live[i].get() == &forView) {
+        if (live[i].get() == &view) {
             index = i;
             break;
         }
+    if (const auto hosted = ss::hostedDisplay()) index += std::size_t(std::max(0, hosted->index));
+    return index;
+}
+
+bool SaversBrain::servesMainDisplay() const {
+    const auto hosted = ss::hostedDisplay();
+    return !hosted || hosted->index == 0;
+}
+
+SharedModeFile* SaversBrain::sharedModeFile() {
+    const auto hosted = ss::hostedDisplay();
+    const auto folder = SharedModeFile::folderFromEnvironment();
+    if (!hosted || !folder) {
+        sharedModeFile_.reset();
+        return nullptr;
+    }
+    const auto file = SharedModeFile::fileFor(*folder, hosted->xDisplay);
+    if (!sharedModeFile_ || sharedModeFile_->file() != file) sharedModeFile_ = std::make_unique<SharedModeFile>(file);
+    return sharedModeFile_.get();
+}
+
+void SaversBrain::installOnAllDisplays(const std::string& code) {
+    const auto live = liveWrapperViews();
+    for (std::size_t index = 0; index < live.size(); ++index) {
+        logger().info("display %ld gets: %s", std::int64_t(displayIndexOf(*live[index])), "\"" + code + "\"");
+        auto window = live[index]->window();
+        live[index]->semaphored_setupNextCanvasView(window ? window->backingScaleFactor() : 2.0, code);
+    }
+}
+
+std::optional<std::string> SaversBrain::followSharedMode() {
+    auto* shared = sharedModeFile();
+    if (!shared) return std::nullopt;
+    std::weak_ptr<SaversBrain> weak = weak_from_this();
+    shared->follow([weak](const std::string& code) {
+        auto self = weak.lock();
+        if (!self || self->saverSettings->multipleDisplayMode() != SaverSettings::MultipleDisplayMode::allMonitorsSame)
+            return;
+        if (self->sharedModeWait_) self->sharedModeWait_->invalidate();
+        self->sharedModeWait_.reset();
+        logger().info("The main display's process shows %s; this display follows", code);
+        self->_initialRepertoryCode_for_allMonitorsSame = code;
+        self->installOnAllDisplays(code);
+    });
+    if (auto code = shared->read()) return code;
+    if (!_initialRepertoryCode_for_allMonitorsSame && !sharedModeWait_) {
+        sharedModeWait_ = ns::Timer::scheduledTimer(sharedModeWaitSeconds, false, [weak](ns::Timer&) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->sharedModeWait_.reset();
+            if (self->_initialRepertoryCode_for_allMonitorsSame) return;
+            logger().log("No process of the main display shared its mode within %.1f seconds; this display draws "
+                         "its own",
+                         sharedModeWaitSeconds);
+            const std::string code = self->drawCode(true);
+            self->_initialRepertoryCode_for_allMonitorsSame = code;
+            self->installOnAllDisplays(code);
+        });
+    }
+    return std::nullopt;
+}
+
+std::string SaversBrain::initialRepertoryCode(bool, const SaverWrapperView& forView) {
+    const std::size_t index = displayIndexOf(forView);
     const auto mode = saverSettings->multipleDisplayMode();
     if (mode == SaverSettings::MultipleDisplayMode::onlyMain && index > 0) return "Blank";
+    if (mode == SaverSettings::MultipleDisplayMode::allMonitorsSame && !servesMainDisplay() && sharedModeFile()) {
+        if (auto code = followSharedMode()) {
+            _initialRepertoryCode_for_allMonitorsSame = *code;
+            return *code;
+        }
+        // Blank until the main display's process speaks or the wait is over.
+        return _initialRepertoryCode_for_allMonitorsSame.value_or("Blank");
+    }
     if (mode == SaverSettings::MultipleDisplayMode::allMonitorsSame && _initialRepertoryCode_for_allMonitorsSame)
         return *_initialRepertoryCode_for_allMonitorsSame;
     const std::string code = drawCode(true);
     _initialRepertoryCode_for_allMonitorsSame = code;
+    if (mode == SaverSettings::MultipleDisplayMode::allMonitorsSame)
+        if (auto* shared = sharedModeFile()) shared->publish(code);
     return code;
 }
 
@@ -165,20 +242,30 @@ void SaversBrain::publishAllNewCanvasViews() {
     logger().info("publishAllNewCanvasViews: %s", std::string(modeName(mode)));
     logger().info("Would choose random from: %s", joined(randomPool()));
     std::optional<std::string> shared;
-    if (mode == SaverSettings::MultipleDisplayMode::allMonitorsSame) shared = drawCode(false);
+    if (mode == SaverSettings::MultipleDisplayMode::allMonitorsSame) {
+        auto* file = sharedModeFile();
+        // Another process's display shows the main display's mode while that process runs.
+        if (file && !servesMainDisplay()) shared = followSharedMode();
+        if (!shared) shared = drawCode(false);
+        if (file && servesMainDisplay()) file->publish(*shared);
+    }
     const auto live = liveWrapperViews();
     for (std::size_t index = 0; index < live.size(); ++index) {
+        const std::size_t display = displayIndexOf(*live[index]);
         std::string code;
-        if (mode == SaverSettings::MultipleDisplayMode::onlyMain && index > 0) code = "Blank";
+        if (mode == SaverSettings::MultipleDisplayMode::onlyMain && display > 0) code = "Blank";
         else if (shared) code = *shared;
         else code = drawCode(false);
-        logger().info("display %ld gets: %s", std::int64_t(index), "\"" + code + "\"");
+        logger().info("display %ld gets: %s", std::int64_t(display), "\"" + code + "\"");
         auto window = live[index]->window();
         live[index]->semaphored_setupNextCanvasView(window ? window->backingScaleFactor() : 2.0, code);
     }
 }
 
 void SaversBrain::ensureChangeEffectTimer() {
+    // The timer's block may hold the last reference to this coordinator; dropping the
+    // timer must not end it while it arms the next.
+    const auto keptAlive = shared_from_this();
     if (_changeEffectTimer) _changeEffectTimer->invalidate();
     _changeEffectTimer.reset();
     const auto ticks = saverSettings->effectChangeInterval();
@@ -189,7 +276,12 @@ void SaversBrain::ensureChangeEffectTimer() {
     const double seconds = double(whole);
     logger().info("Change timer: next modes in %ld seconds", whole);
     _changeEffectTimer = ns::Timer::scheduledTimer(seconds, false, [self = shared_from_this()](ns::Timer&) {
-        self->publishAllNewCanvasViews();
+        // The displays of other processes change when the main display's process does.
+        const bool following = self->saverSettings->multipleDisplayMode() ==
+                                   SaverSettings::MultipleDisplayMode::allMonitorsSame &&
+                               !self->servesMainDisplay() && self->sharedModeFile() &&
+                               self->sharedModeFile()->read();
+        if (!following) self->publishAllNewCanvasViews();
         self->ensureChangeEffectTimer();
     });
 }

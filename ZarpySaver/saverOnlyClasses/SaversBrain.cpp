@@ -187,6 +187,7 @@ SaversBrain::SaversBrain(const Places& places) : saverSettings(std::make_shared<
 SaversBrain::~SaversBrain() {
     ns::NotificationCenter::defaultCenter().removeObserver(settingsObservation_);
     if (_changeEffectTimer) _changeEffectTimer->invalidate();
+    if (sharedModeWait_) sharedModeWait_->invalidate();
     logger().error("💛💛 📵 Goodbye %{public}s", startText("started"));
 }
 

@@ -9,6 +9,7 @@
 #include "ZarpySaver/classes/Repertory.h"
 #include "ZarpySaver/classes/SaverBundle.h"
 #include "ZarpySaver/classes/SaverSettings.h"
+#include "ZarpySaver/saverOnlyClasses/SharedModeFile.h"
 
 #include "Emojis/Brand.h"
 #include "Emojis/EmojiManagers.h"
@@ -87,6 +88,10 @@ public:
     // The live wrapper views in order, after dropping the entries whose view has gone.
     std::vector<std::shared_ptr<SaverWrapperView>> liveWrapperViews();
 
+    // The display index of a wrapper view: its position in the live list, counted after
+    // the displays that other processes serve when a daemon runs one process per
+    // display (0 when the view is not in the list).
+    std::size_t displayIndexOf(const SaverWrapperView& view);
     // The mode a display shows when it moves into a window.
     std::string initialRepertoryCode(bool forPreviewWindow, const SaverWrapperView& forView);
     // New canvases on all live wrapper views.
@@ -120,14 +125,30 @@ public:
     // with the first free counter (…-14-05-09-2.png). Exposed for tests.
     static std::filesystem::path screenshotFile(const std::filesystem::path& folder, const std::string& timeText);
 
+    // How long a display of another process waits under allMonitorsSame for the main
+    // display's process to share its mode before it draws one of its own.
+    static constexpr double sharedModeWaitSeconds = 3.0;
+
 private:
     void _registerSavers(Repertory& in);
     void resetSettingsAtStartup();
     std::shared_ptr<mtl::Device> chooseDevice() const;
     std::vector<std::shared_ptr<CanvasView>> fullScreenCanvases();
 
+    // Under a daemon's one process per display: the file of the activation's shared mode
+    // (none in a process of its own, or without a runtime folder), and whether this
+    // process serves the main display and so writes it.
+    SharedModeFile* sharedModeFile();
+    bool servesMainDisplay() const;
+    // A display of another process: follows the shared file; until it holds a code, the
+    // displays stay blank for sharedModeWaitSeconds and then draw their own.
+    std::optional<std::string> followSharedMode();
+    void installOnAllDisplays(const std::string& code);
+
     std::shared_ptr<mtl::Device> device_;
     ns::NotificationCenter::Token settingsObservation_;
+    std::unique_ptr<SharedModeFile> sharedModeFile_;
+    std::shared_ptr<ns::Timer> sharedModeWait_;
 };
 
 // The process's coordinator, built on first use (once, thread-safe) and never replaced.

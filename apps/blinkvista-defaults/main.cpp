@@ -3,6 +3,7 @@
 //   blinkvista-defaults write DOMAIN KEY [-int|-float|-bool|-string|-date|-data] VALUE
 //   blinkvista-defaults write DOMAIN KEY -array [[-int|-float|-bool|-string] VALUE]...
 //   blinkvista-defaults delete DOMAIN [KEY]
+//   blinkvista-defaults --help      (the usage and the saver's top-level keys)
 // DOMAIN may be -g or NSGlobalDomain for the global domain. Keys and values must be
 // UTF-8; what is read back has its control characters escaped, as the platform's tool
 // writes them, so a stored value cannot send escapes to the terminal.
@@ -23,13 +24,51 @@
 
 namespace {
 
+constexpr const char* usageText =
+    "usage: blinkvista-defaults read DOMAIN [KEY]\n"
+    "       blinkvista-defaults write DOMAIN KEY [-int|-float|-bool|-string|-date|-data] VALUE\n"
+    "       blinkvista-defaults write DOMAIN KEY -array [[-int|-float|-bool|-string] VALUE]...\n"
+    "       blinkvista-defaults delete DOMAIN [KEY]\n"
+    "       blinkvista-defaults --help\n";
+
+// A mistake gets the short form on stderr.
 int usage() {
-    std::fprintf(stderr,
-                 "usage: blinkvista-defaults read DOMAIN [KEY]\n"
-                 "       blinkvista-defaults write DOMAIN KEY [-int|-float|-bool|-string|-date|-data] VALUE\n"
-                 "       blinkvista-defaults write DOMAIN KEY -array [[-int|-float|-bool|-string] VALUE]...\n"
-                 "       blinkvista-defaults delete DOMAIN [KEY]\n");
+    std::fputs(usageText, stderr);
     return 2;
+}
+
+// What the saver's own keys mean, for those who edit them here rather than in its
+// configure sheet (blinkvista --configure).
+int help() {
+    std::fputs(usageText, stdout);
+    std::fputs(R"(
+Reads and writes stored settings like macOS defaults. DOMAIN is a settings domain (a
+file under $XDG_CONFIG_HOME/blinkvista/), -g or NSGlobalDomain for the global one.
+
+The saver's settings are in the domain eu.blinkvista.Blinkvista. Its top-level keys:
+  repertoryCode                the mode shown, a mode code (blinkvista --help lists them);
+                               Random switches among the modes (-string, default Random)
+  multipleDisplayMode          what several displays show (-int): 0 the mode on the main
+                               display only, the others blank (default); 1 the same mode
+                               on all displays; 2 a mode of its own on each display
+  selectedCodesForRandomSaver  the mode codes Random draws from (-array of strings);
+                               absent or empty: every mode
+  effectChangeInterval         how often Random changes the mode, in ticks of 1/60 second
+                               (-int), one of 0 (never), 3600 (a minute), 18000, 36000
+                               (ten minutes, the default), 72000, 216000, 648000 (three
+                               hours); absent until the configure sheet is first saved
+                               (no change then); any other value counts as 36000
+  updateCheck                  whether the saver asks once per run for a newer version
+                               (-bool, default true)
+  buildNumber                  the build that last ran; below 48 or absent resets all
+                               settings at the next start (-int)
+  ssld_PREFIX_CODE             each mode's settings lines (PREFIX is a mode code, Global
+                               or Random); the configure sheet writes them
+
+Example: blinkvista-defaults write eu.blinkvista.Blinkvista multipleDisplayMode -int 1
+)",
+               stdout);
+    return 0;
 }
 
 int fail(const std::string& message) {
@@ -178,6 +217,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     ns::setProcessArguments(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) return help();
     if (args.size() < 2) return usage();
     const std::string& verb = args[0];
     std::optional<std::string> key;

@@ -4,8 +4,10 @@
 #include "AboutRun.h"
 #include "ConfigureRun.h"
 #include "ContactSheet.h"
+#include "SaverHelp.h"
 
 #include "ZarpySaver/classes/BlinkvistaPrincipalClass.h"
+#include "ZarpySaver/saverOnlyClasses/SharedModeFile.h"
 
 #include "QuillmarkAll/foundation/Bundle+Quillmark.h"
 #include "foundation/Bundle.h"
@@ -48,9 +50,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        print(ss::hostUsage("blinkvista"));
+        print(ss::hostUsage("blinkvista") + "\n" + blinkvista::modesAndKeysHelp());
         return 0;
     }
+    if (options.mode)
+        if (auto complaint = blinkvista::unknownModeMessage(*options.mode)) {
+            std::fprintf(stderr, "blinkvista: %s\nTry blinkvista --help.\n", complaint->c_str());
+            return 2;
+        }
 
     auto bundle = ns::Bundle::main();
     const std::string moduleName = bundle->bundleIdentifier().value_or("eu.blinkvista.Blinkvista");
@@ -83,10 +90,20 @@ int main(int argc, char** argv) {
     ss::Host host(options);
     host.frameCapture = saver::BlinkvistaPrincipalClass::hostFrameCapture;
     const int status = host.run();
+    // The other displays' processes must not follow a mode that nobody shows any more.
+    saver::SharedModeFile::withdrawPublished();
     if (status == 0 && options.outDir && !host.writtenFiles().empty())
         blinkvista::writeContactSheet(host.writtenFiles(), *options.outDir / "contact-sheet.png");
     // The GPU thread must end before the GL driver's own statics go at exit, or the
     // driver tears down under it.
     if (auto device = mtl::createSystemDefaultDevice()) device->gpuShared()->stop();
+    // Killed, the program ends by the signal once it has cleaned up, so that whoever
+    // started it (XScreenSaver's daemon) sees the ordinary end of a hack.
+    if (const int signal = host.endingSignal()) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
     return status;
 }

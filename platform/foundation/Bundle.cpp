@@ -108,11 +108,26 @@ Bundle::Bundle(std::filesystem::path folder) : path_(std::move(folder)), info_(n
     std::sort(localizations_.begin(), localizations_.end());
 }
 
+std::filesystem::path installedResourceFolder(const std::filesystem::path& executable) {
+    const auto beside = executable.parent_path();
+    // The build tree keeps the folder next to the programs; an installation keeps it in
+    // share/blinkvista of the prefix, the hack being in libexec/xscreensaver and the
+    // tools in bin.
+    const std::filesystem::path candidates[] = {beside / "Blinkvista.resources",
+                                                beside / ".." / ".." / "share" / "blinkvista",
+                                                beside / ".." / "share" / "blinkvista"};
+    std::error_code ec;
+    for (const auto& candidate : candidates)
+        if (const auto folder = candidate.lexically_normal(); std::filesystem::is_regular_file(folder / "Info.json", ec))
+            return folder;
+    return candidates[0];
+}
+
 std::shared_ptr<Bundle> Bundle::main() {
     static const std::shared_ptr<Bundle> bundle = [] {
         std::filesystem::path folder;
         if (const char* env = std::getenv("BLINKVISTA_RESOURCES"); env && *env) folder = env;
-        else folder = executablePath().parent_path() / "Blinkvista.resources";
+        else folder = installedResourceFolder(executablePath());
         if (auto b = atPath(folder)) return b;
         logger().error("☢️ The resource folder %{public}s is missing; the program has no resources", folder.string());
         auto empty = std::make_shared<Bundle>(folder);

@@ -1,7 +1,7 @@
 // Stand-in for NSBundle: a folder of resources with a manifest (Info.json, the
 // counterpart of Info.plist), language folders "<lang>.lproj" and ".strings" tables.
 // The main bundle is the installed resource folder: $BLINKVISTA_RESOURCES when set,
-// otherwise "Blinkvista.resources" next to the executable. Any folder opens as a bundle
+// otherwise the one installedResourceFolder finds from the executable. Any folder opens as a bundle
 // (a language folder opened this way serves its own tables directly). String tables are
 // read once per file and kept for the process. Not covered: executable code, bundle
 // loading, Info.plist files, resource forks.
@@ -71,6 +71,11 @@ private:
 // The user's preferred languages from the environment as BCP 47 codes ("de-DE", "en"),
 // best first; empty when only C or POSIX is set.
 std::vector<std::string> userPreferredLanguages();
+
+// Where the resources of a program are: "Blinkvista.resources" beside it (the build
+// tree), else share/blinkvista of an installation's prefix (from libexec/xscreensaver or
+// bin), the first that holds a manifest; "Blinkvista.resources" when none does.
+std::filesystem::path installedResourceFolder(const std::filesystem::path& executable);
 
 // The path of the running executable.
 std::filesystem::path executablePath();

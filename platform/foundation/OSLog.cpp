@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -206,7 +207,15 @@ Registry& registry() {
     return *r;
 }
 
-std::atomic<int> minimumLevel{static_cast<int>(std::getenv("BLINKVISTA_LOG_DEBUG") ? Level::debug : Level::info)};
+int minimumLevelAtStart() {
+    std::string complaint;
+    const Level level =
+        minimumLevelFor(std::getenv("BLINKVISTA_LOG_LEVEL"), std::getenv("BLINKVISTA_LOG_DEBUG"), &complaint);
+    if (!complaint.empty()) std::fprintf(stderr, "blinkvista: %s\n", complaint.c_str());
+    return static_cast<int>(level);
+}
+
+std::atomic<int> minimumLevel{minimumLevelAtStart()};
 std::atomic<bool> stderrOn{true};
 
 bool journalAvailable() {
@@ -245,6 +254,36 @@ void writeSystemSinks(const Record& r) {
 }
 
 }  // namespace
+
+std::optional<Level> levelNamed(std::string_view name) {
+    for (Level level : {Level::debug, Level::info, Level::defaultLevel, Level::error, Level::fault}) {
+        const auto known = levelName(level);
+        if (known.size() == name.size() &&
+            std::equal(known.begin(), known.end(), name.begin(),
+                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
+                                                   std::tolower(static_cast<unsigned char>(b)); }))
+            return level;
+    }
+    return std::nullopt;
+}
+
+Level minimumLevelFor(const char* levelVariable, const char* debugVariable, std::string* complaint) {
+    if (levelVariable && *levelVariable) {
+        if (auto level = levelNamed(levelVariable)) return *level;
+        if (complaint) {
+            // The variable's text is shown, bounded and without control characters.
+            std::string shown(std::string_view(levelVariable).substr(0, 40));
+            for (char& c : shown)
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+            *complaint = fmt::format("BLINKVISTA_LOG_LEVEL \"{}\" is none of debug, info, default, error, fault; "
+                                     "logging from default",
+                                     shown);
+        }
+    } else if (debugVariable) {
+        return Level::debug;
+    }
+    return Level::defaultLevel;
+}
 
 void setMinimumLevel(Level level) { minimumLevel.store(static_cast<int>(level)); }
 void setStderrEnabled(bool enabled) { stderrOn.store(enabled); }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -86,9 +87,16 @@ private:
     std::shared_ptr<Sink> sink_;
 };
 
-// The lowest level that reaches stderr and journald (default: info; debug with
-// BLINKVISTA_LOG_DEBUG set). Captures always see every level.
+// The lowest level that reaches stderr and journald. As in the platform's log, Info and
+// Debug stay out unless asked for: BLINKVISTA_LOG_LEVEL names the level (debug, info,
+// default, error, fault), BLINKVISTA_LOG_DEBUG alone means debug. Captures always see
+// every level.
 void setMinimumLevel(Level level);
+// A level by its name in any case ("info", "Default"); none for anything else.
+std::optional<Level> levelNamed(std::string_view name);
+// The level the variables ask for (either may be null); an unknown name gives the
+// default level and says so in *complaint.
+Level minimumLevelFor(const char* levelVariable, const char* debugVariable, std::string* complaint = nullptr);
 void setStderrEnabled(bool enabled);
 bool stderrEnabled();
 

@@ -6,6 +6,7 @@
 #include "appkit/Event.h"
 #include "coregraphics/Geometry.h"
 #include "screensaver/HostOptions.h"
+#include "screensaver/HostedDisplay.h"
 
 #include <functional>
 #include <memory>
@@ -23,6 +24,8 @@ struct DisplaySlot {
     bool isPreview = false;
     int screenIndex = 0;
     std::optional<unsigned long> nativeWindow;  // the X11 window frames are shown in
+    // In a window handed over by a daemon: the display of several that it covers.
+    std::optional<HostedDisplay> hosted;
 };
 
 struct BackendEvents {

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <csignal>
+#include <iterator>
 #include <mutex>
 
 namespace ss {
@@ -129,6 +130,11 @@ int Host::run() {
         return 1;
     }
 
+    // The saver learns which display a daemon's window covers before it makes a view.
+    setHostedDisplay(std::nullopt);
+    for (const auto& slot : slots_)
+        if (slot.hosted) setHostedDisplay(slot.hosted);
+
     // init(frame:isPreview:) for every place first, in order, as the system host does.
     std::vector<DisplaySlot> kept;
     windowOfBackendSlot_.assign(slots_.size(), std::nullopt);
@@ -145,6 +151,7 @@ int Host::run() {
     }
     slots_ = std::move(kept);
     if (views_.empty()) {
+        setHostedDisplay(std::nullopt);
         backend_->close();
         return 1;
     }
@@ -204,12 +211,24 @@ int Host::run() {
         }));
     timers_.push_back(ns::RunLoop::main().addFrameCallback(options_.framesPerSecond, [this] { tick(); }));
 
+    struct SignalWatch {
+        Host* host;
+        int signal;
+    };
+    static constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    SignalWatch watches[std::size(endingSignals)];
     auto onSignal = +[](gpointer data) -> gboolean {
-        static_cast<Host*>(data)->stop();
+        auto* watch = static_cast<SignalWatch*>(data);
+        if (watch->host->endingSignal_ == 0) watch->host->endingSignal_ = watch->signal;
+        watch->host->stop();
         return G_SOURCE_CONTINUE;
     };
+    endingSignal_ = 0;
     std::vector<guint> signalSources;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) signalSources.push_back(g_unix_signal_add(signal, onSignal, this));
+    for (std::size_t i = 0; i < std::size(endingSignals); ++i) {
+        watches[i] = {this, endingSignals[i]};
+        signalSources.push_back(g_unix_signal_add(endingSignals[i], onSignal, &watches[i]));
+    }
 
     ns::RunLoop::main().run();
 
@@ -243,6 +262,7 @@ void Host::teardown() {
             fence->waitUntilCompleted();
         }
     if (backend_) backend_->close();
+    if (!slots_.empty()) setHostedDisplay(std::nullopt);
     slots_.clear();
     windowOfBackendSlot_.clear();
 }

@@ -42,6 +42,9 @@ public:
     int run();
     // Ends the run at the next turn of the main loop; safe from any thread.
     void stop();
+    // The signal (SIGINT, SIGTERM, SIGHUP) that ended the last run, else 0. A program
+    // ends by it after its clean-up, as a killed process is expected to.
+    int endingSignal() const { return endingSignal_; }
 
     const HostOptions& options() const { return options_; }
     // During a run: the places, windows and views, index by index.
@@ -85,6 +88,7 @@ private:
     std::vector<bool> noFrameYetLogged_;
     std::unique_ptr<Writer> writer_;
     long frame_ = 0;
+    int endingSignal_ = 0;
     std::atomic<bool> running_ = false;
 };
 

@@ -255,6 +255,7 @@ windowed mode a key that nothing takes ends it, as a screen saver ends):
 
 What it does:
   --mode CODE            run this mode code for this run only; the stored settings keep theirs
+                         (the codes are listed below; an unknown one ends with status 2)
   --keys SCRIPT          press keys: blank-separated TIME:KEY[:TARGET] items. TIME is seconds
                          after the start (1.5) or a host frame (#30); KEY is one character or
                          comma, space, colon, tab, return, escape; TARGET is a display number

@@ -171,10 +171,45 @@ private:
         XSelectInput(display_, window, StructureNotifyMask | KeyPressMask | KeyReleaseMask);
         slotWindows_.push_back(window);
         givenWindows().insert(static_cast<unsigned long>(window));
-        logger().info("Drawing into X window 0x%lx of %d x %d", static_cast<unsigned long>(window), attributes.width,
-                      attributes.height);
-        return {{"display-0", {0, 0, double(attributes.width), double(attributes.height)}, options_.scale, false, 0,
-                 static_cast<unsigned long>(window)}};
+        const HostedDisplay hosted = coveredDisplay(window, attributes);
+        logger().info("Drawing into X window 0x%lx of %d x %d, display %d of %{public}s",
+                      static_cast<unsigned long>(window), attributes.width, attributes.height, hosted.index,
+                      hosted.xDisplay);
+        DisplaySlot slot{"display-0", {0, 0, double(attributes.width), double(attributes.height)}, options_.scale,
+                         false, 0, static_cast<unsigned long>(window)};
+        slot.hosted = hosted;
+        return {slot};
+    }
+
+    // The daemon starts one hack per monitor and per X screen: the monitor under the
+    // window's centre, counted over all screens, is the display this process serves.
+    HostedDisplay coveredDisplay(Window window, const XWindowAttributes& attributes) {
+        std::vector<std::vector<MonitorArea>> screens;
+        for (int s = 0; s < ScreenCount(display_); ++s) screens.push_back(monitorsOf(s));
+        const int screen = attributes.screen ? XScreenNumberOfScreen(attributes.screen) : DefaultScreen(display_);
+        int x = 0, y = 0;
+        Window child = 0;
+        if (!XTranslateCoordinates(display_, window, RootWindow(display_, screen), 0, 0, &x, &y, &child)) x = y = 0;
+        int index = displayIndexFor(screens, screen, x + attributes.width / 2, y + attributes.height / 2);
+        // A whole screen's root covers all its monitors: it counts as the screen's first.
+        if (window == attributes.root) {
+            index = 0;
+            for (int s = 0; s < screen; ++s) index += std::max<int>(1, int(screens[std::size_t(s)].size()));
+        }
+        return {index, xDisplayWithoutScreen(DisplayString(display_))};
+    }
+
+    std::vector<MonitorArea> monitorsOf(int screen) {
+        std::vector<MonitorArea> list;
+        int eventBase = 0, errorBase = 0;
+        if (!XRRQueryExtension(display_, &eventBase, &errorBase)) return list;
+        int count = 0;
+        XRRMonitorInfo* info = XRRGetMonitors(display_, RootWindow(display_, screen), True, &count);
+        for (int i = 0; info && i < count; ++i)
+            if (info[i].width > 0 && info[i].height > 0)
+                list.push_back({info[i].x, info[i].y, info[i].width, info[i].height, info[i].primary != 0});
+        if (info) XRRFreeMonitors(info);
+        return list;
     }
 
     // As vroot.h has every hack find it: XSCREENSAVER_WINDOW, else a child of the root

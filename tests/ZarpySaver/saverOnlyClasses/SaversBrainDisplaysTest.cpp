@@ -20,6 +20,7 @@
 #include "foundation/ScreenSaverDefaults.h"
 #include "metal/mtk/View.h"
 #include "screensaver/HostOptions.h"
+#include "screensaver/HostedDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -343,6 +344,67 @@ TEST_F(SaversBrainDisplaysTest, theHostSeesABlankDisplayInItsBackgroundAndAMetal
     auto shown = BlinkvistaPrincipalClass::hostFrameCapture(*displays[0].window);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->width(), 800);
+}
+
+// Under a daemon each display is a process of its own: the host says which display it
+// serves, "Main display only" blanks all but display 0, and under "All displays the same"
+// the main display's process shares its mode through the runtime folder while the
+// others take it and follow it.
+TEST_F(SaversBrainDisplaysTest, aDaemonsDisplaysInProcessesOfTheirOwnShareTheMainDisplaysMode) {
+    bvtest::TempDir runtime;
+    const std::string kept = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    struct Restore {
+        std::string runtime;
+        ~Restore() {
+            ss::setHostedDisplay(std::nullopt);
+            if (runtime.empty()) ::unsetenv("XDG_RUNTIME_DIR");
+            else ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        }
+    } restore{kept};
+    const auto file = SharedModeFile::fileFor(runtime.path() / "blinkvista", ":77");
+
+    ss::setHostedDisplay(ss::HostedDisplay{1, ":77"});
+    store("Speckle", Mode::onlyMain);
+    {
+        auto displays = savertest::makeDisplays(brain_, {second});
+        EXPECT_EQ(savertest::canvasCodes(displays), (std::vector<std::string>{"Blank"}));
+        EXPECT_EQ(brain_->displayIndexOf(*displays[0].view), 1u);
+    }
+
+    // The main display's process (this one stands in for it) has shared a mode.
+    SharedModeFile mainProcess(file);
+    ASSERT_TRUE(mainProcess.publish("DuckDrops"));
+    store("Random", Mode::allMonitorsSame, std::vector<std::string>{"Speckle"});
+    {
+        auto displays = savertest::makeDisplays(brain_, {second});
+        EXPECT_EQ(savertest::canvasCodes(displays), (std::vector<std::string>{"DuckDrops"}));
+        ASSERT_TRUE(mainProcess.publish("GooseVerySimple"));
+        EXPECT_TRUE(ns::RunLoop::main().runUntil(
+            [&] { return savertest::canvasCodes(displays) == std::vector<std::string>{"GooseVerySimple"}; }, 10));
+        // "r" here shows what the main display shows, not a draw of its own.
+        brain_->publishAllNewCanvasViews();
+        EXPECT_EQ(savertest::canvasCodes(displays), (std::vector<std::string>{"GooseVerySimple"}));
+    }
+    mainProcess.withdraw();
+
+    // This process serves the main display: what it draws is shared.
+    ss::setHostedDisplay(ss::HostedDisplay{0, ":77"});
+    store("Random", Mode::allMonitorsSame, std::vector<std::string>{"Speckle"});
+    {
+        auto displays = savertest::makeDisplays(brain_, {main});
+        EXPECT_EQ(savertest::canvasCodes(displays), (std::vector<std::string>{"Speckle"}));
+        EXPECT_EQ(SharedModeFile(file).read(), "Speckle");
+    }
+
+    // In a process of its own (no daemon) nothing is shared.
+    ss::setHostedDisplay(std::nullopt);
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    store("Random", Mode::allMonitorsSame, std::vector<std::string>{"Speckle"});
+    auto displays = savertest::makeDisplays(brain_, {main, second});
+    EXPECT_EQ(savertest::canvasCodes(displays), (std::vector<std::string>{"Speckle", "Speckle"}));
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 }  // namespace

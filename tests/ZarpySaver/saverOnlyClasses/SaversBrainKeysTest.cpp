@@ -189,6 +189,32 @@ TEST_F(SaversBrainKeysTest, sWritesScreenshotsOfTheFirstFullScreenDisplayWithout
         10));
 }
 
+// The desktop folder is the user's XDG one; when it does not exist, one error says so
+// and nothing claims the picture was saved.
+TEST_F(SaversBrainKeysTest, sWithoutADesktopFolderLogsOneErrorAndNoSavedLine) {
+    const std::string kept = std::getenv("XDG_DESKTOP_DIR") ? std::getenv("XDG_DESKTOP_DIR") : "";
+    bvtest::TempDir home;
+    const auto missing = home.path() / "Schreibtisch";
+    ::setenv("XDG_DESKTOP_DIR", missing.c_str(), 1);
+    start("Speckle");
+    auto d = displays({main});
+    oslog::Capture log;
+    d[0].window->sendEvent(key("s"));
+    const bool ended = ns::RunLoop::main().runUntil([&] { return log.contains("Error writing screenshot"); }, 30);
+    ::setenv("XDG_DESKTOP_DIR", kept.c_str(), 1);
+    ASSERT_TRUE(ended);
+    std::size_t errors = 0;
+    for (const auto& r : log.records()) {
+        EXPECT_EQ(r.message.find("Screenshot saved"), std::string::npos) << r.message;
+        errors += r.message.find("Error writing screenshot") != std::string::npos;
+        if (r.message.find("Error writing screenshot") != std::string::npos)
+            EXPECT_NE(r.message.find(missing.string()), std::string::npos) << r.message;
+    }
+    EXPECT_EQ(errors, 1u);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(beeps(), 1u);
+}
+
 TEST_F(SaversBrainKeysTest, aTakenScreenshotNameGetsACounter) {
     bvtest::TempDir folder;
     EXPECT_EQ(SaversBrain::screenshotFile(folder.path(), "14-05-09").filename(), "BlinkvistaScreenshot-14-05-09.png");

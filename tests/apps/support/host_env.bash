@@ -5,6 +5,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
 export LIBGL_ALWAYS_SOFTWARE=1
+# The tests read Info lines, which the log leaves out unless asked.
+export BLINKVISTA_LOG_LEVEL=info
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # A PNG's width or height: the big-endian number at byte 16 or 20.

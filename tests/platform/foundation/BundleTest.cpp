@@ -156,6 +156,32 @@ TEST(MainBundleTest, isTheInstalledResourceFolder) {
     EXPECT_GE(std::stoi(build->get<std::string>()), 48);
 }
 
+// The build tree keeps the resources beside the programs; an installation in share/ of
+// its prefix, reached from the hack in libexec/xscreensaver and from the tools in bin.
+TEST(MainBundleTest, findsTheResourcesOfTheBuildTreeAndOfAnInstallation) {
+    bvtest::TempDir root;
+    const auto build = root.path() / "build" / "bin";
+    bvtest::writeFile(build / "Blinkvista.resources" / "Info.json", "{}");
+    const auto prefix = root.path() / "prefix";
+    bvtest::writeFile(prefix / "share" / "blinkvista" / "Info.json", "{}");
+    // A folder without a manifest is not taken for the resources.
+    std::filesystem::create_directories(prefix / "libexec" / "xscreensaver" / "Blinkvista.resources");
+    struct Case {
+        std::filesystem::path executable;
+        std::filesystem::path expected;
+    };
+    const Case cases[] = {
+        {build / "blinkvista", build / "Blinkvista.resources"},
+        {prefix / "libexec" / "xscreensaver" / "blinkvista", prefix / "share" / "blinkvista"},
+        {prefix / "bin" / "blinkvista-defaults", prefix / "share" / "blinkvista"},
+        {root.path() / "elsewhere" / "blinkvista", root.path() / "elsewhere" / "Blinkvista.resources"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.executable.string());
+        EXPECT_EQ(ns::installedResourceFolder(c.executable), c.expected.lexically_normal());
+    }
+}
+
 TEST(LocaleTest, namesLanguages) {
     EXPECT_EQ(ns::Locale("en").localizedStringForLanguageCode("de"), "German");
     EXPECT_EQ(ns::Locale("de").localizedStringForLanguageCode("en"), "Englisch");

@@ -73,6 +73,30 @@ TEST(OSLogTest, captureCarriesSubsystemCategoryAndLevel) {
     EXPECT_EQ(records[1].level, oslog::Level::debug);
 }
 
+TEST(OSLogTest, infoAndDebugReachTheSystemSinksOnlyWhenAskedFor) {
+    struct Case {
+        const char* level;
+        const char* debug;
+        oslog::Level expected;
+        bool complains;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, oslog::Level::defaultLevel, false}, {"", nullptr, oslog::Level::defaultLevel, false},
+        {"info", nullptr, oslog::Level::info, false},          {"INFO", nullptr, oslog::Level::info, false},
+        {"debug", nullptr, oslog::Level::debug, false},        {"Error", nullptr, oslog::Level::error, false},
+        {"fault", nullptr, oslog::Level::fault, false},        {"default", "1", oslog::Level::defaultLevel, false},
+        {nullptr, "1", oslog::Level::debug, false},            {nullptr, "", oslog::Level::debug, false},
+        {"loud", nullptr, oslog::Level::defaultLevel, true},   {"info\x1b[2J", nullptr, oslog::Level::defaultLevel, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.level ? c.level : "(unset)") + " / " + (c.debug ? c.debug : "(unset)"));
+        std::string complaint;
+        EXPECT_EQ(oslog::minimumLevelFor(c.level, c.debug, &complaint), c.expected);
+        EXPECT_EQ(!complaint.empty(), c.complains) << complaint;
+        EXPECT_EQ(complaint.find('\x1b'), std::string::npos);
+    }
+}
+
 TEST(FatalDeathTest, namesFileAndLine) {
     EXPECT_DEATH(qm::fatal("Coordinate out of bounds"), "Fatal error: Coordinate out of bounds \\(OSLogTest.cpp:[0-9]+\\)");
     EXPECT_DEATH(qm::abstractMethod(), "abstract method called");

@@ -15,8 +15,10 @@ std::shared_ptr<CanvasView> BlankView_ScreenSaverDescription::viewFactory(const 
     const cg::Float w = description.size.width, h = description.size.height;
     const cg::Float third_w = w / 3, third_h = h / 3;
     auto middle = ns::View::make({third_w, third_h, w - 2 * third_w, h - 2 * third_h});
-    return makeCanvas<BlankCanvasView>(cg::Rect{0, 0, w, h}, description.canvasViewType, code, emojiManagers,
-                                       std::move(middle));
+    auto canvas = makeCanvas<BlankCanvasView>(cg::Rect{0, 0, w, h}, description.canvasViewType, code, emojiManagers,
+                                              std::move(middle));
+    canvas->setBackingScale(description.scale);
+    return canvas;
 }
 
 }  // namespace saver

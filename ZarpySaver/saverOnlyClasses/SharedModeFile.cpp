@@ -1,0 +1,174 @@
+#include "ZarpySaver/saverOnlyClasses/SharedModeFile.h"
+
+#include "QuillmarkAll/foundation/DirectoryMonitor.h"
+
+#include "foundation/DataFiles.h"
+#include "foundation/Dispatch.h"
+#include "foundation/OSLog.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstdlib>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace saver {
+
+namespace {
+
+const oslog::Logger& logger() {
+    static const oslog::Logger l("eu.blinkvista", "SharedModeFile");
+    return l;
+}
+
+// A mode code as the registry writes them; anything else in the file is not ours.
+bool isPlainCode(std::string_view code) {
+    if (code.empty() || code.size() > 64) return false;
+    for (char c : code)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
+}
+
+bool processRuns(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
+
+std::mutex publishedMutex;
+std::optional<std::filesystem::path> published;
+
+}  // namespace
+
+struct SharedModeFile::Follower : qm::DirectoryMonitorDelegate, std::enable_shared_from_this<Follower> {
+    // Touched on the main queue only.
+    std::function<void(const std::string&)> onCode;
+    std::optional<Publication> last;
+    const SharedModeFile* owner = nullptr;
+
+    void directoryDidChange(qm::DirectoryMonitor&) override {
+        dispatch::Queue::main().async([weak = weak_from_this()] {
+            if (auto self = weak.lock()) self->look();
+        });
+    }
+    void look() {
+        if (!owner || !onCode) return;
+        auto publication = owner->readPublication();
+        if (!publication || publication == last) return;
+        last = publication;
+        onCode(publication->code);
+    }
+};
+
+std::optional<std::filesystem::path> SharedModeFile::folderFromEnvironment() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) return std::nullopt;
+    std::filesystem::path folder(runtime);
+    if (!folder.is_absolute()) return std::nullopt;
+    return folder / "blinkvista";
+}
+
+std::filesystem::path SharedModeFile::fileFor(const std::filesystem::path& folder, const std::string& xDisplay) {
+    std::string name;
+    for (char c : xDisplay.substr(0, 64)) {
+        const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+                          c == '-';
+        name += kept ? c : '_';
+    }
+    return folder / ("mode-of-display-" + name);
+}
+
+SharedModeFile::SharedModeFile(std::filesystem::path file) : file_(std::move(file)) {}
+
+SharedModeFile::~SharedModeFile() {
+    if (monitor_) monitor_->stopMonitoring();
+    if (follower_) follower_->owner = nullptr;
+    withdraw();
+}
+
+bool SharedModeFile::publish(const std::string& code) {
+    std::error_code error;
+    const auto folder = file_.parent_path();
+    std::filesystem::create_directories(folder, error);
+    if (!error) ::chmod(folder.c_str(), 0700);
+    try {
+        ns::writeString(fmt::format("{} {} {}\n", ::getpid(), ++serial_, code), file_);
+    } catch (const std::exception& e) {
+        logger().error("☢️ Cannot share the mode %{public}s with the other displays: %{public}s", code, e.what());
+        return false;
+    }
+    {
+        std::lock_guard lock(publishedMutex);
+        published = file_;
+    }
+    logger().info("Shared the mode %{public}s with the other displays in %{public}s", code, file_.string());
+    return true;
+}
+
+std::optional<SharedModeFile::Publication> SharedModeFile::readPublication() const {
+    std::string text;
+    try {
+        text = ns::readString(file_, 256);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    Publication found;
+    std::string_view rest(text);
+    for (long* number : {&found.pid, &found.serial}) {
+        const auto blank = rest.find(' ');
+        if (blank == std::string_view::npos) return std::nullopt;
+        const auto [end, failure] = std::from_chars(rest.data(), rest.data() + blank, *number);
+        if (failure != std::errc{} || end != rest.data() + blank) return std::nullopt;
+        rest.remove_prefix(blank + 1);
+    }
+    if (!isPlainCode(rest) || !processRuns(pid_t(found.pid))) return std::nullopt;
+    found.code = std::string(rest);
+    return found;
+}
+
+std::optional<std::string> SharedModeFile::read() const {
+    if (auto publication = readPublication()) return publication->code;
+    return std::nullopt;
+}
+
+void SharedModeFile::follow(std::function<void(const std::string& code)> onCode) {
+    if (!follower_) {
+        follower_ = std::make_shared<Follower>();
+        follower_->owner = this;
+    }
+    follower_->onCode = std::move(onCode);
+    follower_->last = readPublication();
+    if (monitor_) return;
+    std::error_code error;
+    std::filesystem::create_directories(file_.parent_path(), error);
+    if (!error) ::chmod(file_.parent_path().c_str(), 0700);
+    monitor_ = qm::DirectoryMonitor::make(file_.parent_path());
+    monitor_->startMonitoring(follower_);
+}
+
+void SharedModeFile::withdraw() {
+    std::lock_guard lock(publishedMutex);
+    if (published != file_) return;
+    // Only a file that still names this process is removed; a newer writer's stays.
+    try {
+        const std::string text = ns::readString(file_, 256);
+        if (text.rfind(fmt::format("{} ", ::getpid()), 0) == 0) {
+            std::error_code ignored;
+            std::filesystem::remove(file_, ignored);
+        }
+    } catch (const std::exception&) {
+    }
+    published.reset();
+}
+
+void SharedModeFile::withdrawPublished() {
+    std::optional<std::filesystem::path> file;
+    {
+        std::lock_guard lock(publishedMutex);
+        file = published;
+    }
+    if (file) SharedModeFile(*file).withdraw();
+}
+
+}  // namespace saver

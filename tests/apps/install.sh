@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# cmake --install, staged with DESTDIR as a package build does, lays out a tree that
+# works wherever it lies: the hack in libexec/xscreensaver finds its resources and the
+# copied emoji art in share/blinkvista from its own place (BLINKVISTA_RESOURCES unset,
+# run from a copy of the prefix away from the build and the source clone), the tools
+# are in bin, and XScreenSaver's description names every mode with its title.
+#   install.sh BIN_DIR
+set -euo pipefail
+source "$(dirname "$0")/support/host_env.bash"
+build=$(cd "$bin/.." && pwd)
+[ -f "$build/cmake_install.cmake" ] || { echo "install: skipped, $build is no build tree"; exit 77; }
+
+DESTDIR="$work/stage" cmake --install "$build" --prefix /usr/local >"$work/install.log" 2>&1 ||
+  fail "cmake --install failed: $(tail -5 "$work/install.log")"
+prefix="$work/stage/usr/local"
+for file in libexec/xscreensaver/blinkvista bin/blinkvista-defaults bin/emoji-alphabet-sheets; do
+  [ -x "$prefix/$file" ] || fail "no program $file"
+done
+[ -f "$prefix/share/blinkvista/Info.json" ] || fail "no resources in share/blinkvista"
+[ -d "$prefix/share/blinkvista/EmojiAssets/NotoEmoji" ] || fail "no emoji art in share/blinkvista/EmojiAssets"
+links=$(find "$work/stage" -type l | head -3)
+[ -z "$links" ] || fail "the installation links instead of copying: $links"
+
+# The description: well-formed, every mode code of --help with its English title.
+"$prefix/libexec/xscreensaver/blinkvista" --help >"$work/help.txt"
+python3 - "$prefix/share/xscreensaver/config/blinkvista.xml" "$work/help.txt" <<'PY' || fail "the description is wrong"
+import re, sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+assert root.tag == "screensaver" and root.get("name") == "blinkvista", root.attrib
+assert root.find("command").get("arg") == "--root"
+assert "emoji" in root.find("_description").text
+options = {o.get("id"): o for o in root.find("select[@id='mode']")}
+help_text = open(sys.argv[2]).read().split("Modes (--mode CODE")[1].split("\n\n")[0]
+modes = [line.split(None, 1) for line in help_text.splitlines()[1:] if line.strip()]
+assert len(modes) == 19, modes
+for code, title in modes:
+    option = options.get(code)
+    assert option is not None, f"no option for {code}"
+    assert option.get("_label") == title.strip(), (code, option.get("_label"), title)
+    assert option.get("arg-set") == f"--mode {code}", option.attrib
+assert set(options) == {code for code, _ in modes} | {"stored"}, sorted(options)
+assert options["stored"].get("arg-set") is None
+PY
+
+# A copy of the prefix elsewhere, run from elsewhere, with nothing pointing back.
+mv "$prefix" "$work/moved"
+rm -rf "$work/stage"
+mkdir "$work/elsewhere"
+(cd "$work/elsewhere" && env -u BLINKVISTA_RESOURCES -u BLINKVISTA_SOURCE_DIR \
+  timeout 300 "$work/moved/libexec/xscreensaver/blinkvista" --headless --display 320x180 --mode Speckle --seconds 3 \
+  --every 30 --out "$work/out" >/dev/null 2>"$work/log") || fail "the installed hack failed: $(tail -5 "$work/log")"
+grep -q 'resource folder .* is missing' "$work/log" && fail "the installed hack found no resources"
+# Without the art only the system font's tiles are left, named by the hex placeholders.
+for brand in NotoEmoji OpenMoji Twemoji; do
+  grep -q "Types = \\[.*\"${brand}_" "$work/log" || fail "no $brand art: $(grep 'Types =' "$work/log")"
+done
+frames=("$work/out"/display-0-frame-*.png)
+[ -e "${frames[0]}" ] || fail "no frames"
+[ "$(png_number "${frames[-1]}" 16)" -eq 320 ] || fail "the frames are not the display's size"
+
+"$work/moved/bin/blinkvista-defaults" --help | grep -q multipleDisplayMode || fail "the installed blinkvista-defaults does not run"
+echo "install: all checks passed"

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The host as XScreenSaver runs it on a server with two X screens: one hack process per
+# screen, each drawing into the window the daemon made for it (XSCREENSAVER_WINDOW, and
+# DISPLAY naming the window's screen). "Main display only" leaves the second display
+# blank, "All displays the same" shows the first display's mode on both, also after a
+# timed change, and "A mode each" lets each draw its own; stopped as the daemon stops
+# it, the hack ends by the signal.
+#   xscreensaver_displays.sh BIN_DIR
+set -euo pipefail
+source "$(dirname "$0")/support/host_env.bash"
+command -v Xvfb >/dev/null || { echo "xscreensaver_displays: skipped, no Xvfb"; exit 77; }
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+defaults() { "$bin/blinkvista-defaults" "$@" >/dev/null; }
+
+server=
+helper=
+cleanup() {
+  exec 6>&- 2>/dev/null || true
+  [ -n "$helper" ] && wait "$helper" 2>/dev/null || true
+  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 320x200x24 -screen 1 320x200x24 -nolisten tcp 3>"$work/number" 2>"$work/xvfb.log" &
+server=$!
+for _ in $(seq 100); do [ -s "$work/number" ] && break; sleep 0.1; done
+[ -s "$work/number" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+display=":$(head -1 "$work/number")"
+
+# The daemon's windows, one per screen, alive while fd 6 is open.
+mkfifo "$work/hold"
+DISPLAY=$display python3 "$(dirname "$0")/support/x_windows.py" <"$work/hold" >"$work/windows" &
+helper=$!
+exec 6>"$work/hold"
+for _ in $(seq 100); do [ "$(wc -l <"$work/windows")" -ge 2 ] && break; sleep 0.1; done
+[ "$(wc -l <"$work/windows")" -eq 2 ] || fail "no window on each screen: $(cat "$work/windows")"
+window0=$(awk '$1 == 0 { print $2 }' "$work/windows")
+window1=$(awk '$1 == 1 { print $2 }' "$work/windows")
+
+defaults write eu.blinkvista.Blinkvista buildNumber -int 60
+defaults write eu.blinkvista.Blinkvista repertoryCode Random
+defaults write eu.blinkvista.Blinkvista selectedCodesForRandomSaver -array Speckle DuckDrops DuckZoomer DuckSinus \
+  DuckStarfield GooseVerySimple
+defaults write eu.blinkvista.Blinkvista effectChangeInterval -int 180
+
+# Both hacks, as the daemon runs them: started at once (the second a little later or
+# sooner) and stopped together with SIGTERM, by which each ends after its clean-up.
+hacks() {
+  local seconds=$1 delay=$2
+  DISPLAY=$display.0 XSCREENSAVER_WINDOW=$window0 timeout 300 "$bin/blinkvista" --root >/dev/null 2>"$work/first.log" &
+  local first=$!
+  sleep "$delay"
+  DISPLAY=$display.1 XSCREENSAVER_WINDOW=$window1 timeout 300 "$bin/blinkvista" --root >/dev/null 2>"$work/second.log" &
+  local second=$!
+  # The seconds count from the first frame of the first hack.
+  for _ in $(seq 600); do grep -q 'Next up saver' "$work/first.log" && break; sleep 0.1; done
+  sleep "$seconds"
+  kill -TERM "$first" "$second"
+  local status=0
+  wait "$first" || status=$?
+  [ "$status" -eq 143 ] || fail "SIGTERM ended the first hack with status $status, not by the signal: $(tail -3 "$work/first.log")"
+  status=0
+  wait "$second" || status=$?
+  [ "$status" -eq 143 ] || fail "SIGTERM ended the second hack with status $status, not by the signal: $(tail -3 "$work/second.log")"
+  grep -q 'The host ran' "$work/first.log" "$work/second.log" || fail "the hacks did not clean up before they ended"
+}
+# The modes a hack installed, in order.
+modes() { sed -n 's/.*Next up saver "\([A-Za-z]*\)".*/\1/p' "$work/$1.log" | tr '\n' ' '; }
+
+defaults write eu.blinkvista.Blinkvista multipleDisplayMode -int 0
+hacks 3 0
+grep -q "display 0 of $display" "$work/first.log" || fail "the first screen's window is not display 0: $(grep 'Drawing into' "$work/first.log")"
+grep -q "display 1 of $display" "$work/second.log" || fail "the second screen's window is not display 1: $(grep 'Drawing into' "$work/second.log")"
+first=$(modes first)
+[ -n "$first" ] && [ "${first%% *}" != Blank ] || fail "main display only: the main display shows \"$first\""
+[ "$(modes second)" = "Blank " ] || fail "main display only: the second display shows \"$(modes second)\""
+
+# All the same: the second starts from what the first shared, or waits for it, and
+# follows every timed change (180 ticks with the developer switch: three seconds).
+defaults write eu.blinkvista.Blinkvista multipleDisplayMode -int 1
+export CORVEXHOME=YES
+for delay in 1 0; do
+  hacks 8 "$delay"
+  first=$(modes first)
+  second=$(modes second)
+  second=${second#Blank }
+  [ "$(wc -w <<<"$first")" -ge 2 ] || fail "same on all (delay $delay): the first did not change its mode in time: $first"
+  [ "$second" = "$first" ] || [ "$second" = "${first#* }" ] ||
+    fail "same on all (delay $delay): the first showed \"$first\", the second \"$second\""
+  grep -q 'Shared the mode' "$work/first.log" || fail "same on all: the first shared nothing"
+  grep -q 'Shared the mode' "$work/second.log" && fail "same on all: the second display's process shared a mode"
+  [ -z "$(ls -A "$XDG_RUNTIME_DIR/blinkvista")" ] || fail "the shared file stayed: $(ls "$XDG_RUNTIME_DIR/blinkvista")"
+done
+
+unset CORVEXHOME
+
+# Without a main display's process the second draws its own after a short wait.
+hacks_second_alone() {
+  DISPLAY=$display.1 XSCREENSAVER_WINDOW=$window1 timeout 300 "$bin/blinkvista" --root --seconds 6 \
+    >/dev/null 2>"$work/second.log" || fail "the lone hack failed: $(tail -5 "$work/second.log")"
+}
+hacks_second_alone
+grep -q 'this display draws its own' "$work/second.log" || fail "the lone second display did not draw its own"
+[ "$(modes second | wc -w)" -eq 2 ] && [ "$(modes second | cut -d' ' -f2)" != Blank ] ||
+  fail "the lone second display shows \"$(modes second)\""
+
+# A mode each: nobody shares, nobody follows, the second draws at once.
+defaults write eu.blinkvista.Blinkvista multipleDisplayMode -int 2
+defaults write eu.blinkvista.Blinkvista effectChangeInterval -int 0
+hacks 3 0
+[ "$(modes first | wc -w)" -eq 1 ] && [ "$(modes second | wc -w)" -eq 1 ] ||
+  fail "a mode each: \"$(modes first)\" and \"$(modes second)\""
+[ "$(modes second)" != "Blank " ] || fail "a mode each: the second is blank"
+grep -q 'Shared the mode\|follows' "$work/first.log" "$work/second.log" && fail "a mode each shared a mode"
+
+echo "xscreensaver_displays: all checks passed"
