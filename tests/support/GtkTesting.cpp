@@ -17,7 +17,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <map>
+#include <functional>
+#include <vector>
 #include <thread>
 
 namespace gtktest {
@@ -294,12 +295,11 @@ std::optional<TextRows> textRows(const cg::Image& picture, cg::Rect area) {
     const int y0 = std::max(0, int(std::floor(area.minY()))), y1 = std::min(picture.height(), int(std::ceil(area.maxY())));
     // Text is dark on the light theme's backgrounds; antialiased edges count from half.
     auto dark = [&](int x, int y) {
-        const auto row = picture.row(y);
-        const std::uint8_t* p = row.data() + std::size_t(x) * 4;
+        const std::uint8_t* p = picture.row(y).data() + std::size_t(x) * 4;
         return p[3] > 128 && 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2] < 128;
     };
     std::optional<TextRows> rows;
-    std::map<int, int> columnEnds;
+    std::vector<int> columnBottoms;
     for (int x = x0; x < x1; ++x) {
         int last = -1;
         for (int y = y0; y < y1; ++y)
@@ -309,15 +309,14 @@ std::optional<TextRows> textRows(const cg::Image& picture, cg::Rect area) {
                 rows->bottom = std::max(rows->bottom, y);
                 last = y;
             }
-        if (last >= 0) ++columnEnds[last];
+        if (last >= 0) columnBottoms.push_back(last);
     }
     if (!rows) return rows;
-    int most = 0;
-    for (const auto& [y, count] : columnEnds)
-        if (count > most) {
-            most = count;
-            rows->baseline = y;
-        }
+    // Most columns of a line end on its baseline: only descenders go lower, while bars
+    // and round bottoms end on it or a little above. The deepest quarter of the columns
+    // reaches it.
+    std::sort(columnBottoms.begin(), columnBottoms.end(), std::greater<>());
+    rows->baseline = columnBottoms[columnBottoms.size() / 4];
     return rows;
 }
 

@@ -61,8 +61,8 @@ cg::Rect inWindow(const ns::View& view);
 void contentOffset(const ns::Window& window, double& x, double& y);
 
 // Where a text was drawn in a picture, in its pixel rows (y down): the first and last
-// rows with a dark pixel, and the baseline, the row on which most of the text's columns
-// end (descenders end below it, accents start above).
+// rows with a dark pixel, and the baseline, the row that the deepest quarter of the
+// text's columns reach (only descenders go on below it).
 struct TextRows {
     int top = 0;
     int bottom = 0;

@@ -260,9 +260,9 @@ GtkWidget* rowText(ns::View& control) {
 }
 
 // In the picture, each row's title and its control's text stand on the same pixel row.
-// Returns how many rows were measured.
-int expectRowsShareTheirBaselines(ns::Window& sheet, const cg::Image& picture, const LabeledStackView& stack) {
-    int measured = 0;
+// Counts the rows measured.
+void expectRowsShareTheirBaselines(ns::Window& sheet, const cg::Image& picture, const LabeledStackView& stack,
+                                   int& measured) {
     const auto& titles = stack.labelsContainer()->subviews();
     const auto& views = stack.viewsContainer()->subviews();
     for (std::size_t i = 0; i < views.size() && i < titles.size(); ++i) {
@@ -279,7 +279,6 @@ int expectRowsShareTheirBaselines(ns::Window& sheet, const cg::Image& picture, c
             << textRows->bottom;
         ++measured;
     }
-    return measured;
 }
 
 TEST_P(SaverSettingsSheetModesTest, theSheetOpenedOnEachModeHoldsItsControlsAndItsRowsShareTheirBaselines) {
@@ -305,11 +304,11 @@ TEST_P(SaverSettingsSheetModesTest, theSheetOpenedOnEachModeHoldsItsControlsAndI
         ASSERT_TRUE(picture);
         EXPECT_NEAR(picture->width(), sheet_->contentView()->frame().size.width, 1);
         EXPECT_NEAR(picture->height(), sheet_->contentView()->frame().size.height, 1);
-        rows += expectRowsShareTheirBaselines(*sheet_, *picture, *panel->labeledStackView());
+        expectRowsShareTheirBaselines(*sheet_, *picture, *panel->labeledStackView(), rows);
         EXPECT_FALSE(gtktest::writeSnapshot(*sheet_, pictureName(code)).empty());
         closeSheet();
     }
-    // The mode pop-up row of every sheet at least, and the panels' own.
+    // Most panels have slider, check-box or pop-up rows.
     EXPECT_GT(rows, 0);
 }
 
@@ -353,7 +352,11 @@ INSTANTIATE_TEST_SUITE_P(EveryMode, SaverSettingsSheetModesTest,
 // every name starts at the same x, the tab stop, however many actors come first.
 TEST_F(SaverSettingsWollerTest, theDramaListShowsEveryNameAtItsTabStop) {
     open("Drama");
-    auto list = control<qmmac::MultiSelectView>("Drama_emojiActors");
+    std::shared_ptr<qmmac::MultiSelectView> list;
+    const auto panel = voller_->currentPanel();
+    for (std::size_t i = 0; i < panel->lines().size(); ++i)
+        if (panel->lines()[i].key().ends_with("_emojiActors"))
+            list = std::dynamic_pointer_cast<qmmac::MultiSelectView>(panel->lineViews()[i]);
     ASSERT_TRUE(list);
     const auto picture = sheet_->snapshot();
     ASSERT_TRUE(picture);
@@ -371,34 +374,44 @@ TEST_F(SaverSettingsWollerTest, theDramaListShowsEveryNameAtItsTabStop) {
         ASSERT_TRUE(within);
         if (rect->minY() < within->minY() || rect->maxY() > within->maxY()) continue;
         SCOPED_TRACE(cell->checkbox()->title());
-        // The actors are coloured, the name grey on the light theme: the name starts at the
-        // first grey column right of the last coloured one.
-        int lastColoured = -1, nameStart = -1;
-        const int x0 = int(rect->minX()), x1 = int(rect->maxX()), y0 = int(rect->minY()), y1 = int(rect->maxY());
-        auto pixel = [&](int x, int y) { return picture->row(y).data() + std::size_t(x) * 4; };
-        for (int x = x0; x < x1; ++x)
+        // The name starts after the widest gap of the row: between the actors and the tab
+        // stop (emoji and letters stand close, words a space apart).
+        // What the list shows of the row, left of its scroll bar.
+        const int x0 = int(rect->minX()), x1 = int(std::min(rect->maxX(), within->maxX() - 20));
+        const int y0 = int(rect->minY()), y1 = int(rect->maxY());
+        auto inked = [&](int x) {
             for (int y = y0; y < y1; ++y) {
-                const std::uint8_t* p = pixel(x, y);
+                const std::uint8_t* p = picture->row(y).data() + std::size_t(x) * 4;
                 const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
-                if (hi - lo > 60) lastColoured = x;
+                if (hi < 200 || hi - lo > 60) return true;
             }
-        for (int x = lastColoured + 1; x < x1 && nameStart < 0; ++x)
-            for (int y = y0; y < y1; ++y) {
-                const std::uint8_t* p = pixel(x, y);
-                const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
-                if (hi < 128 && hi - lo < 40) {
-                    nameStart = x;
-                    break;
-                }
+            return false;
+        };
+        int firstInk = -1, lastInk = -1, gapStart = -1, widest = 0, nameStart = -1;
+        for (int x = x0; x < x1; ++x) {
+            if (!inked(x)) {
+                if (gapStart < 0) gapStart = x;
+                continue;
             }
-        ASSERT_GE(lastColoured, 0) << "no actors drawn";
-        ASSERT_GE(nameStart, 0) << "no name drawn";
+            if (firstInk < 0) firstInk = x;
+            else if (gapStart >= 0 && x - gapStart > widest) {
+                widest = x - gapStart;
+                nameStart = x;
+            }
+            gapStart = -1;
+            lastInk = x;
+        }
+        ASSERT_GE(firstInk, 0) << "nothing drawn";
+        // Actors that run past the tab stop push their name on to the next, out of sight:
+        // the row then has no gap wider than a space.
+        if (nameStart < 0 || widest < 8 || lastInk - x0 < 200) continue;
+        const int lastColoured = nameStart - widest;
         starts.push_back(nameStart - int(rect->minX()));
-        previewEnds.push_back(lastColoured - rect->minX());
+        previewEnds.push_back(lastColoured - x0);
     }
-    ASSERT_GE(starts.size(), 4u);
-    // Names stand in one column at the tab stop (202 points), although the actors before them end
-    // at different places.
+    ASSERT_GE(starts.size(), 6u);
+    // Names stand in one column at the tab stop (202 points), although the actors before
+    // them end at different places.
     const auto [fewest, most] = std::minmax_element(previewEnds.begin(), previewEnds.end());
     EXPECT_GT(*most - *fewest, 20);
     for (int start : starts) {

@@ -108,11 +108,13 @@ GtkWidget* entryText(GtkWidget* entry) {
 // slider's value label is as tall as its slider and the pop-up reports no baseline of
 // its own.
 TEST_F(LabeledStackViewTest, titlesStandOnTheirControlsTextInThePicture) {
-    auto slider = saver::LabeledIntSlider::make();
-    // Ticks below make the slider taller than its value.
-    slider->setValueRange({0, 10});
-    slider->setValue(4);
-    auto pair = saver::ZarpyCheckboxPair::make();
+    // As Speckle's rows: the slider is taller than its value's text.
+    auto slider = qm::disableAutoresizingMasks(saver::LabeledDoubleSlider::make());
+    slider->slider()->setMinValue(0);
+    slider->slider()->setMaxValue(5);
+    slider->slider()->setDoubleValue(1);
+    slider->uidateLabel();
+    auto pair = qm::disableAutoresizingMasks(saver::ZarpyCheckboxPair::make());
     auto popUp = qm::disableAutoresizingMasks(ns::PopUpButton::make());
     popUp->addItems({"Twemoji", "OpenMoji"});
     auto field = ns::TextField::textFieldWithString("Hello");
