@@ -85,6 +85,10 @@ void SettingsVoller::loadView() {
     qm::qmbPlace(view, donateButton_, qm::PlaceInsets{std::nullopt, std::nullopt, 15.0, std::nullopt});
     qm::qmbSpreadHorizontally(view, {okButton_, cancelButton_}, 15.0, 10, false);
     qm::qmbSpreadHorizontally(view, {aboutButton_, donateButton_}, 15.0, 10, true);
+    // A narrow panel leaves the sheet as wide as its buttons need: the two groups never meet.
+    ns::LayoutConstraint::make(cancelButton_, ns::LayoutAttribute::left, ns::LayoutRelation::greaterThanOrEqual,
+                               donateButton_, ns::LayoutAttribute::right, 1, 20)
+        ->setActive(true);
 
     std::weak_ptr<SettingsVoller> weak = std::static_pointer_cast<SettingsVoller>(shared_from_this());
     auto action = [&](const char* selector, void (SettingsVoller::*method)(const std::shared_ptr<ns::Control>&)) {

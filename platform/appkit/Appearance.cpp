@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -56,14 +57,20 @@ bool isDarkThemeName(const std::string& theme) {
 
 std::shared_ptr<Appearance> Appearance::fromGtkSettings() {
     bool dark = false;
-    if (gtk::isStarted())
-        if (GtkSettings* settings = gtk_settings_get_default()) {
+    if (gtk::isStarted()) {
+        // GTK's own choice: a theme in GTK_THEME wins over the settings, the preference
+        // for dark included.
+        const char* forced = std::getenv("GTK_THEME");
+        if (forced && *forced) {
+            dark = isDarkThemeName(forced);
+        } else if (GtkSettings* settings = gtk_settings_get_default()) {
             gboolean prefer = FALSE;
             gchar* theme = nullptr;
             g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer, "gtk-theme-name", &theme, nullptr);
             dark = prefer || (theme && isDarkThemeName(theme));
             g_free(theme);
         }
+    }
     return named(dark ? AppearanceName::darkAqua : AppearanceName::aqua);
 }
 

@@ -1,8 +1,8 @@
 // Stand-in for AppKit's NSAppearance: the named appearances aqua and dark aqua (and the
 // vibrant and high-contrast names of their families) with bestMatch(from:). The
-// application's appearance comes from GTK's settings: dark when
-// "gtk-application-prefer-dark-theme" is on or the theme is a dark variant (a name
-// ending in "-dark" or ":dark", as GTK_THEME writes one).
+// application's appearance is the one GTK chooses: the theme that GTK_THEME names when it
+// is set, otherwise dark when "gtk-application-prefer-dark-theme" is on or the theme is a
+// dark variant (a name ending in "-dark" or ":dark").
 // Not covered: drawing with an appearance, appearance-dependent colours.
 #pragma once
 
@@ -34,8 +34,8 @@ public:
     // family (light or dark); none when no name fits.
     std::optional<std::string> bestMatch(const std::vector<std::string>& names) const;
 
-    // Dark aqua when GTK's settings ask for a dark theme, aqua otherwise (also before
-    // GTK started).
+    // Dark aqua when GTK shows a dark theme (GTK_THEME or its settings), aqua otherwise
+    // (also before GTK started).
     static std::shared_ptr<Appearance> fromGtkSettings();
 
 private:

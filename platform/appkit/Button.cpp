@@ -1,10 +1,14 @@
 #include "appkit/Button.h"
 
 #include "appkit/Gtk.h"
+#include "appkit/PangoAttributes.h"
 
 #include "foundation/OSLog.h"
 
 #include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace ns {
 
@@ -13,12 +17,6 @@ namespace {
 const oslog::Logger& logger() {
     static const oslog::Logger l("eu.blinkvista", "NSButton");
     return l;
-}
-
-PangoAttrList* attributesFor(const ct::Font& font) {
-    PangoAttrList* list = pango_attr_list_new();
-    pango_attr_list_insert(list, pango_attr_font_desc_new(font.pangoDescription()));
-    return list;
 }
 
 }  // namespace
@@ -140,13 +138,28 @@ void Button::applyStringValue() {
 void Button::applyFont() {
     GtkWidget* w = gtkWidget();
     if (!w) return;
+    // Every run keeps its font and colour; the paragraph style its tab stops and first-line
+    // indent. A title is one line, so the indent is the label's start margin, and the tabs,
+    // which pango counts from the text's start, move back by as much.
+    const auto style = firstParagraphStyle(attributedTitle_);
+    const int indent = style ? int(std::lround(std::max(0.0, style->firstLineHeadIndent))) : 0;
+    auto tabs = pangoTabs(attributedTitle_);
+    if (tabs)
+        for (int i = 0; i < pango_tab_array_get_size(tabs.get()); ++i) {
+            PangoTabAlign align;
+            int at = 0;
+            pango_tab_array_get_tab(tabs.get(), i, &align, &at);
+            pango_tab_array_set_tab(tabs.get(), i, align, std::max(0, at - indent));
+        }
     // The label is the button's child (a check button's last child).
     for (GtkWidget* child = gtk_widget_get_first_child(w); child; child = gtk_widget_get_next_sibling(child))
         if (GTK_IS_LABEL(child)) {
-            PangoAttrList* list = attributesFor(font());
-            gtk_label_set_attributes(GTK_LABEL(child), list);
-            pango_attr_list_unref(list);
+            auto list = pangoAttributes(attributedTitle_, font());
+            gtk_label_set_attributes(GTK_LABEL(child), list.get());
+            gtk_label_set_tabs(GTK_LABEL(child), tabs.get());
+            gtk_widget_set_margin_start(child, indent);
         }
+    invalidateIntrinsicContentSize();
 }
 
 void Button::setState(long state) {

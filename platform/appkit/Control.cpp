@@ -1,5 +1,6 @@
 #include "appkit/Control.h"
 
+#include "appkit/Gtk.h"
 #include "appkit/Window.h"
 
 #include "foundation/OSLog.h"
@@ -34,6 +35,23 @@ _GtkWidget* Control::gtkWidget() const {
         auto* self = const_cast<Control*>(this);
         if (_GtkWidget* widget = self->createWidget()) self->replaceWidget(widget);
     }
+    return widget_;
+}
+
+_GtkWidget* Control::firstLabelIn(_GtkWidget* widget) {
+    for (GtkWidget* c = gtk_widget_get_first_child(widget); c; c = gtk_widget_get_next_sibling(c)) {
+        // Pages a stack does not show are left out too.
+        if (GTK_IS_POPOVER(c) || !gtk_widget_get_visible(c) || !gtk_widget_get_child_visible(c)) continue;
+        if (GTK_IS_LABEL(c)) return c;
+        if (GtkWidget* found = firstLabelIn(c)) return found;
+    }
+    return nullptr;
+}
+
+bool Control::makesWidgetToMeasure() const { return gtk::isStarted(); }
+
+_GtkWidget* Control::measuredWidget() const {
+    if (!widget_ && widgetWanted_ && makesWidgetToMeasure()) return gtkWidget();
     return widget_;
 }
 
@@ -95,23 +113,32 @@ double Control::doubleValue() const { return std::strtod(stringValue().c_str(), 
 void Control::setDoubleValue(double value) { setStringValue(cg::floatDescription(value)); }
 
 cg::Size Control::intrinsicContentSize() const {
-    if (!widget_) return {noIntrinsicMetric, noIntrinsicMetric};
+    GtkWidget* widget = measuredWidget();
+    if (!widget) return {noIntrinsicMetric, noIntrinsicMetric};
     int min = 0, natural = 0;
-    gtk_widget_measure(widget_, GTK_ORIENTATION_HORIZONTAL, -1, &min, &natural, nullptr, nullptr);
+    gtk_widget_measure(widget, GTK_ORIENTATION_HORIZONTAL, -1, &min, &natural, nullptr, nullptr);
     int hmin = 0, hnatural = 0;
-    gtk_widget_measure(widget_, GTK_ORIENTATION_VERTICAL, natural, &hmin, &hnatural, nullptr, nullptr);
+    gtk_widget_measure(widget, GTK_ORIENTATION_VERTICAL, natural, &hmin, &hnatural, nullptr, nullptr);
     return {double(natural), double(hnatural)};
 }
 
 cg::Float Control::firstBaselineOffsetFromTop() const {
-    if (!widget_) return 0;
+    GtkWidget* widget = measuredWidget();
+    if (!widget) return 0;
     const cg::Size size = intrinsicContentSize();
     int min = 0, natural = 0, minBaseline = -1, naturalBaseline = -1;
-    gtk_widget_measure(widget_, GTK_ORIENTATION_VERTICAL, int(size.width), &min, &natural, &minBaseline,
+    gtk_widget_measure(widget, GTK_ORIENTATION_VERTICAL, int(size.width), &min, &natural, &minBaseline,
                        &naturalBaseline);
     if (naturalBaseline >= 0) return naturalBaseline;
-    // Widgets that report no baseline (drop-downs) centre their one line of text.
-    PangoFontMetrics* metrics = pango_context_get_metrics(gtk_widget_get_pango_context(widget_), nullptr, nullptr);
+    // Widgets that report no baseline (drop-downs) centre their one line of text: the
+    // baseline is that of their label, centred in their height.
+    if (GtkWidget* label = firstLabelIn(widget)) {
+        int labelMin = 0, labelNatural = 0, labelMinBaseline = -1, labelBaseline = -1;
+        gtk_widget_measure(label, GTK_ORIENTATION_VERTICAL, -1, &labelMin, &labelNatural, &labelMinBaseline,
+                           &labelBaseline);
+        if (labelBaseline >= 0) return std::floor(double(natural - labelNatural) / 2) + labelBaseline;
+    }
+    PangoFontMetrics* metrics = pango_context_get_metrics(gtk_widget_get_pango_context(widget), nullptr, nullptr);
     if (!metrics) return 0;
     const double ascent = double(pango_font_metrics_get_ascent(metrics)) / PANGO_SCALE;
     const double descent = double(pango_font_metrics_get_descent(metrics)) / PANGO_SCALE;

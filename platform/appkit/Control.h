@@ -4,7 +4,8 @@
 // callable that keeps its selector's name for log lines. Without a display a control
 // keeps its values but has no widget and no intrinsic size. A control may make its
 // widget only when it is first asked for, so that one never shown in a GTK window (a
-// label drawn by a GPU view) never touches GTK.
+// label drawn by a GPU view) never touches GTK; being measured asks for it, so sizes
+// and baselines are the same before a window shows the control as after.
 #pragma once
 
 #include "appkit/View.h"
@@ -66,6 +67,13 @@ protected:
     virtual _GtkWidget* createWidget() { return nullptr; }
     // The widget if it was made; never makes it.
     _GtkWidget* existingWidget() const { return widget_; }
+    // The widget to measure: the one made, or one made now when makesWidgetToMeasure().
+    _GtkWidget* measuredWidget() const;
+    // The first label shown inside the widget, popovers left out; nullptr when none.
+    static _GtkWidget* firstLabelIn(_GtkWidget* widget);
+    // Whether measuring may make the widget; by default once GTK runs, as every window
+    // that shows controls started it.
+    virtual bool makesWidgetToMeasure() const;
     // Swaps the widget; the window shows the new one at its next display.
     void replaceWidget(_GtkWidget* widget);
     // Subclasses show the font, the alignment and the value in their widget.

@@ -6,6 +6,9 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ns {
 
 namespace {
@@ -105,6 +108,40 @@ _GtkWidget* PopUpButton::createWidget() {
     return w;
 }
 
+PopUpButton::TitleMeasure PopUpButton::measureTitle(_GtkWidget* widget) const {
+    TitleMeasure m;
+    const std::string title = titleOfSelectedItem();
+    GtkWidget* label = firstLabelIn(widget);
+    // Until a window holds the drop-down, its row is empty: the rows come from the
+    // factory, which makes a plain label of the title.
+    m.shown = label && title == gtk_label_get_text(GTK_LABEL(label));
+    if (!m.shown) label = GTK_WIDGET(g_object_ref_sink(gtk_label_new(title.c_str())));
+    int minimum = 0, minimumBaseline = -1;
+    gtk_widget_measure(label, GTK_ORIENTATION_HORIZONTAL, -1, &minimum, &m.width, nullptr, nullptr);
+    gtk_widget_measure(label, GTK_ORIENTATION_VERTICAL, -1, &minimum, &m.height, &minimumBaseline, &m.baseline);
+    if (!m.shown) g_object_unref(label);
+    return m;
+}
+
+cg::Size PopUpButton::intrinsicContentSize() const {
+    cg::Size size = Control::intrinsicContentSize();
+    GtkWidget* w = measuredWidget();
+    if (!w) return size;
+    // Without its row GTK measures the drop-down's frame and arrow alone.
+    const TitleMeasure title = measureTitle(w);
+    if (!title.shown) size = {size.width + title.width, std::max(size.height, double(title.height))};
+    return size;
+}
+
+cg::Float PopUpButton::firstBaselineOffsetFromTop() const {
+    GtkWidget* w = measuredWidget();
+    if (!w) return 0;
+    // The title is centred in the drop-down's height.
+    const TitleMeasure title = measureTitle(w);
+    if (title.baseline < 0) return Control::firstBaselineOffsetFromTop();
+    return std::floor((intrinsicContentSize().height - title.height) / 2) + title.baseline;
+}
+
 void PopUpButton::setAutoenablesItems(bool autoenables) {
     autoenables_ = autoenables;
     showItems();
@@ -167,6 +204,8 @@ std::string PopUpButton::titleOfSelectedItem() const {
 void PopUpButton::selectItem(long index) {
     selected_ = index >= 0 && index < numberOfItems() ? index : -1;
     showSelection();
+    // The drop-down is as wide as the title it shows.
+    invalidateIntrinsicContentSize();
 }
 
 bool PopUpButton::canChooseItem(long index) const {

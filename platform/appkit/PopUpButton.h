@@ -5,7 +5,8 @@
 // pop-up) every item is offered whatever its own enabled flag says, since the pop-up
 // itself answers its items' action; off, an item whose flag is false shows greyed and
 // cannot be chosen. Titles and flags changed on the items show the next time the list
-// opens.
+// opens. The size and baseline are those of the selected title, also before a window
+// shows the pop-up (GTK makes the row that shows it only then).
 // Not covered: pull-down menus, images, separators shown as lines, the preferred edge.
 #pragma once
 
@@ -56,6 +57,8 @@ public:
 
     std::string stringValue() const override { return titleOfSelectedItem(); }
     void setStringValue(const std::string& value) override { selectItem(value); }
+    cg::Size intrinsicContentSize() const override;
+    cg::Float firstBaselineOffsetFromTop() const override;
 
 protected:
     _GtkWidget* createWidget() override;
@@ -66,6 +69,13 @@ private:
     void showSelection();
     static void bindRow(void* factory, void* listItem, void* data);
     static _GtkWidget* findListView(_GtkWidget* root);
+    // The natural size and baseline of the label that shows the selected title, and
+    // whether GTK has that label yet (a window holds the pop-up) or a stand-in was measured.
+    struct TitleMeasure {
+        int width = 0, height = 0, baseline = -1;
+        bool shown = false;
+    };
+    TitleMeasure measureTitle(_GtkWidget* widget) const;
 
     std::shared_ptr<Menu> menu_ = Menu::make();
     bool autoenables_ = true;

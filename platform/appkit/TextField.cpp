@@ -1,6 +1,8 @@
 #include "appkit/TextField.h"
 
 #include "appkit/Gtk.h"
+#include "appkit/PangoAttributes.h"
+#include "appkit/Window.h"
 
 #include "coregraphics/Context.h"
 #include "coregraphics/TextDrawing.h"
@@ -20,8 +22,6 @@ const oslog::Logger& logger() {
     static const oslog::Logger l("eu.blinkvista", "NSTextField");
     return l;
 }
-
-guint16 channel(double v) { return guint16(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
 
 float xalign(TextAlignment a) {
     switch (a) {
@@ -94,8 +94,16 @@ _GtkWidget* TextField::createWidget() {
     } else {
         w = gtk_label_new("");
         gtk_label_set_xalign(GTK_LABEL(w), 0);
+        // GTK would centre the text in a frame taller than the text; the baseline that
+        // layout aligns rows on is measured from the top.
+        gtk_label_set_yalign(GTK_LABEL(w), 0);
     }
     return w;
+}
+
+bool TextField::makesWidgetToMeasure() const {
+    auto w = window();
+    return w && w->isOnScreen();
 }
 
 void TextField::disconnect() {
@@ -221,35 +229,14 @@ void TextField::applyFont() { applyAttributes(); }
 void TextField::applyAttributes() {
     GtkWidget* w = existingWidget();
     if (!w) return;
-    PangoAttrList* list = pango_attr_list_new();
-    pango_attr_list_insert(list, pango_attr_font_desc_new(font().pangoDescription()));
-    if (textColor_) {
-        pango_attr_list_insert(list, pango_attr_foreground_new(channel(textColor_->red), channel(textColor_->green),
-                                                               channel(textColor_->blue)));
-        if (textColor_->alpha < 1) pango_attr_list_insert(list, pango_attr_foreground_alpha_new(channel(textColor_->alpha)));
+    // Runs with their own colours and fonts, by byte offset, over the field's own.
+    auto list = pangoAttributes(attributed_, font(), textColor_);
+    if (editable_) {
+        gtk_entry_set_attributes(GTK_ENTRY(w), list.get());
+    } else {
+        gtk_label_set_attributes(GTK_LABEL(w), list.get());
+        gtk_label_set_tabs(GTK_LABEL(w), pangoTabs(attributed_).get());
     }
-    // Runs with their own colours and fonts, by byte offset.
-    std::size_t offset = 0;
-    for (const auto& run : attributed_.runs()) {
-        const auto start = guint(offset), end = guint(offset + run.text.size());
-        if (run.attributes.font) {
-            PangoAttribute* a = pango_attr_font_desc_new(run.attributes.font->pangoDescription());
-            a->start_index = start;
-            a->end_index = end;
-            pango_attr_list_insert(list, a);
-        }
-        if (run.attributes.foregroundColor) {
-            const auto& c = *run.attributes.foregroundColor;
-            PangoAttribute* a = pango_attr_foreground_new(channel(c.red), channel(c.green), channel(c.blue));
-            a->start_index = start;
-            a->end_index = end;
-            pango_attr_list_insert(list, a);
-        }
-        offset += run.text.size();
-    }
-    if (editable_) gtk_entry_set_attributes(GTK_ENTRY(w), list);
-    else gtk_label_set_attributes(GTK_LABEL(w), list);
-    pango_attr_list_unref(list);
     invalidateIntrinsicContentSize();
 }
 
@@ -284,7 +271,7 @@ void TextField::applyStyle() {
 
 cg::Size TextField::intrinsicContentSize() const {
     cg::Size size;
-    if (existingWidget()) {
+    if (measuredWidget()) {
         size = Control::intrinsicContentSize();
     } else {
         ct::TextAttributes attributes;

@@ -3,8 +3,9 @@
 // attributed string value, single-line mode and line-break mode, and a delegate told of
 // every edit (controlTextDidChange). Return in a field sends the action, after the
 // window offered it to the buttons' key equivalents.
-// A field shows in two ways. In a GTK window it is a GtkLabel or a GtkEntry, made only
-// when the window shows it. On a GPU view it is a picture (contentImage): the layer's
+// A field shows in two ways. In a GTK window it is a GtkLabel or a GtkEntry, made when
+// the field is first measured or shown there; a label draws its text from its top, where
+// its reported baseline says, however tall its frame. On a GPU view it is a picture (contentImage): the layer's
 // background, then the text laid out by pango, made again only after a change of the
 // text, the font, the colour, the size or the scale; GPU views draw it over their
 // drawable. Making, measuring and drawing a field outside a GTK window never touches
@@ -83,7 +84,8 @@ public:
     std::string stringValue() const override;
     void setStringValue(const std::string& value) override;
     void setFont(const ct::Font& font) override;
-    // Measured by GTK once the field has its widget, else by pango in whole points.
+    // Measured by GTK once the field has its widget (it gets one in a GTK window), else
+    // by pango in whole points.
     // Editable fields have no intrinsic width, as in AppKit; labels measure their text.
     cg::Size intrinsicContentSize() const override;
 
@@ -98,6 +100,8 @@ public:
 
 protected:
     _GtkWidget* createWidget() override;
+    // Only in a GTK window: a label drawn by a GPU view never touches GTK.
+    bool makesWidgetToMeasure() const override;
     void applyFont() override;
     void applyAlignment() override;
     void applyStringValue() override;

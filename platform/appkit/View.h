@@ -169,8 +169,8 @@ public:
     bool wantsLayer = false;
     std::optional<cg::Color> layerBackgroundColor;
     // The GTK widget that shows a control in a GTK window, made when it is first asked
-    // for (the window asks when it shows the view); drawing views get one from their
-    // window.
+    // for (the control asks when it is measured, the window when it shows the view);
+    // drawing views get one from their window.
     virtual _GtkWidget* gtkWidget() const { return nullptr; }
     // Offers a key-down with its key equivalent to the tree below; true when a view took
     // it (buttons with a matching key equivalent do).

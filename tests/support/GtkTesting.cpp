@@ -13,8 +13,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 #include <thread>
 
 namespace gtktest {
@@ -284,6 +288,53 @@ std::filesystem::path writeSnapshot(ns::Window& window, const std::string& name)
     std::filesystem::create_directories(folder, ec);
     const auto path = folder / (name + ".png");
     return window.writeSnapshot(path) ? path : std::filesystem::path{};
+}
+
+std::optional<TextRows> textRows(const cg::Image& picture, cg::Rect area) {
+    const int x0 = std::max(0, int(std::floor(area.minX()))), x1 = std::min(picture.width(), int(std::ceil(area.maxX())));
+    const int y0 = std::max(0, int(std::floor(area.minY()))), y1 = std::min(picture.height(), int(std::ceil(area.maxY())));
+    // Text is dark on the light theme's backgrounds; antialiased edges count from half.
+    auto dark = [&](int x, int y) {
+        const std::uint8_t* p = picture.row(y).data() + std::size_t(x) * 4;
+        return p[3] > 128 && 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2] < 128;
+    };
+    std::optional<TextRows> rows;
+    std::vector<int> columnBottoms;
+    for (int x = x0; x < x1; ++x) {
+        int last = -1;
+        for (int y = y0; y < y1; ++y)
+            if (dark(x, y)) {
+                if (!rows) rows = TextRows{y, y, y};
+                rows->top = std::min(rows->top, y);
+                rows->bottom = std::max(rows->bottom, y);
+                last = y;
+            }
+        if (last >= 0) columnBottoms.push_back(last);
+    }
+    if (!rows) return rows;
+    // Most columns of a line end on its baseline: only descenders go lower, while bars
+    // and round bottoms end on it or a little above. The deepest quarter of the columns
+    // reaches it.
+    std::sort(columnBottoms.begin(), columnBottoms.end(), std::greater<>());
+    rows->baseline = columnBottoms[columnBottoms.size() / 4];
+    return rows;
+}
+
+std::optional<cg::Rect> shownRect(const ns::Window& window, _GtkWidget* widget) {
+    GtkWidget* w = window.gtkWindow();
+    GtkWidget* content = w ? gtk_window_get_child(GTK_WINDOW(w)) : nullptr;
+    if (!content || !widget || !gtk_widget_get_mapped(widget)) return std::nullopt;
+    graphene_rect_t bounds;
+    if (!gtk_widget_compute_bounds(widget, content, &bounds)) return std::nullopt;
+    return cg::Rect{bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height};
+}
+
+_GtkWidget* shownLabel(_GtkWidget* widget) {
+    if (!widget || GTK_IS_POPOVER(widget) || !gtk_widget_get_mapped(widget)) return nullptr;
+    if (GTK_IS_LABEL(widget)) return widget;
+    for (GtkWidget* c = gtk_widget_get_first_child(widget); c; c = gtk_widget_get_next_sibling(c))
+        if (GtkWidget* found = shownLabel(c)) return found;
+    return nullptr;
 }
 
 }  // namespace gtktest

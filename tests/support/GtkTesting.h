@@ -4,10 +4,12 @@
 #pragma once
 
 #include "coregraphics/Geometry.h"
+#include "coregraphics/Image.h"
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -57,6 +59,22 @@ std::filesystem::path writeSnapshot(ns::Window& window, const std::string& name)
 cg::Rect inWindow(const ns::View& view);
 // The content's offset inside the GtkWindow.
 void contentOffset(const ns::Window& window, double& x, double& y);
+
+// Where a text was drawn in a picture, in its pixel rows (y down): the first and last
+// rows with a dark pixel, and the baseline, the row that the deepest quarter of the
+// text's columns reach (only descenders go on below it).
+struct TextRows {
+    int top = 0;
+    int bottom = 0;
+    int baseline = 0;
+};
+// The dark text inside the rectangle (pixels of the picture, y down); none without any.
+std::optional<TextRows> textRows(const cg::Image& picture, cg::Rect area);
+// Where GTK put a widget, in its window's content pixels (y down); none when unmapped.
+std::optional<cg::Rect> shownRect(const ns::Window& window, _GtkWidget* widget);
+// The first mapped label in the widget's tree (the widget itself included), popovers
+// left out: the text a button, check box or drop-down shows.
+_GtkWidget* shownLabel(_GtkWidget* widget);
 
 // Fixture for tests that need GTK: it starts GTK on the private Xvfb and skips only
 // when Xvfb is not installed. Fixtures with more set-up call GtkTest::SetUp() first

@@ -19,6 +19,11 @@ std::shared_ptr<ns::View> spacer() { return qm::disableAutoresizingMasks(ns::Vie
 
 }  // namespace
 
+cg::Float boxBaseline(const ns::Button& box) {
+    const cg::Float baseline = box.firstBaselineOffsetFromTop();
+    return baseline > 0 ? 1 + baseline : 12;
+}
+
 std::shared_ptr<ZarpyCheckbox> ZarpyCheckbox::make() {
     auto control = std::make_shared<ZarpyCheckbox>();
     control->build();

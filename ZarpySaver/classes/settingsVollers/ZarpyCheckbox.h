@@ -29,6 +29,10 @@ public:
     virtual void zarpyCheckboxPair(ZarpyCheckboxPair& checkbox, std::pair<bool, bool> value) = 0;
 };
 
+// A box's title baseline from the top of its control, which holds it one point down;
+// 12 points, AppKit's, for a box that has no widget to measure.
+cg::Float boxBaseline(const ns::Button& box);
+
 class ZarpyCheckbox : public ns::View {
 public:
     static std::shared_ptr<ZarpyCheckbox> make();
@@ -38,8 +42,9 @@ public:
     std::optional<std::string> suffix;
     bool value() const { return button_->state() == ns::ControlState::on; }
     void setValue(bool value) { button_->setState(value ? ns::ControlState::on : ns::ControlState::off); }
-    // The row title's baseline, whatever the theme's box.
-    cg::Float firstBaselineOffsetFromTop() const override { return 12; }
+    // The box's own baseline (where its title would stand) one point down, as the box
+    // sits; 12 without a widget to measure.
+    cg::Float firstBaselineOffsetFromTop() const override { return boxBaseline(*button_); }
     const std::shared_ptr<ns::Button>& button() const { return button_; }
 
 private:
@@ -62,7 +67,8 @@ public:
     void setValueArray(const std::vector<bool>& values);
     std::pair<bool, bool> value() const;
     void setValue(std::pair<bool, bool> value);
-    cg::Float firstBaselineOffsetFromTop() const override { return 12; }
+    // The first box's title baseline, so that the row title stands on it.
+    cg::Float firstBaselineOffsetFromTop() const override { return boxBaseline(*button0_); }
     const std::shared_ptr<ns::Button>& button0() const { return button0_; }
     const std::shared_ptr<ns::Button>& button1() const { return button1_; }
 

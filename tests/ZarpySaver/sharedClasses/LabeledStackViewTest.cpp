@@ -1,16 +1,20 @@
 #include "GtkTesting.h"
 
+#include "ZarpySaver/classes/settingsVollers/LabeledSliders.h"
+#include "ZarpySaver/classes/settingsVollers/ZarpyCheckbox.h"
 #include "ZarpySaver/sharedClasses/LabeledStackView.h"
 
 #include "QuillmarkAll/AppKitUIKit/View+Quillmark.h"
 #include "QuillmarkMacOS/AppKit/Views/MultiSelectView/MultiSelectView.h"
 
 #include "appkit/ImageView.h"
+#include "appkit/PopUpButton.h"
 #include "appkit/ScrollView.h"
 #include "appkit/Slider.h"
 #include "appkit/Window.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 namespace {
 
@@ -90,6 +94,63 @@ TEST_F(LabeledStackViewTest, fieldTitlesSitOnePointBelowTheFieldsBaseline) {
     auto stack = show({{field, "Text:", GlueSide::both}});
     ASSERT_GT(field->firstBaselineOffsetFromTop(), 0);
     EXPECT_NEAR(baselineY(*title(*stack, 0)), baselineY(*field) - 1, 1e-6);
+}
+
+// The text an entry shows is drawn by its text child.
+GtkWidget* entryText(GtkWidget* entry) {
+    for (GtkWidget* c = gtk_widget_get_first_child(entry); c; c = gtk_widget_get_next_sibling(c))
+        if (GTK_IS_TEXT(c)) return c;
+    return nullptr;
+}
+
+// Measured in the window's picture, not in constraints: each title's text stands on the
+// pixel row of its control's text (a text field's title one point lower), although the
+// slider's value label is as tall as its slider and the pop-up reports no baseline of
+// its own.
+TEST_F(LabeledStackViewTest, titlesStandOnTheirControlsTextInThePicture) {
+    // As Speckle's rows: the slider is taller than its value's text.
+    auto slider = qm::disableAutoresizingMasks(saver::LabeledDoubleSlider::make());
+    slider->slider()->setMinValue(0);
+    slider->slider()->setMaxValue(5);
+    slider->slider()->setDoubleValue(1);
+    slider->uidateLabel();
+    auto pair = qm::disableAutoresizingMasks(saver::ZarpyCheckboxPair::make());
+    auto popUp = qm::disableAutoresizingMasks(ns::PopUpButton::make());
+    popUp->addItems({"Twemoji", "OpenMoji"});
+    auto field = ns::TextField::textFieldWithString("Hello");
+    field->setTranslatesAutoresizingMaskIntoConstraints(false);
+    auto stack = show({{slider, "Speed:", GlueSide::both},
+                       {pair, "Sides:", GlueSide::left},
+                       {popUp, "Brand:", GlueSide::left},
+                       {field, "Text:", GlueSide::both}},
+                      "labeled-stack-view-baselines");
+    const auto picture = window_->snapshot();
+    ASSERT_TRUE(picture);
+    struct Case {
+        const char* title;
+        GtkWidget* text;
+        int lower;  // how far the title's baseline lies below the control's
+    };
+    const Case cases[] = {
+        {"Speed:", slider->label()->gtkWidget(), 0},
+        {"Sides:", gtktest::shownLabel(pair->button0()->gtkWidget()), 0},
+        {"Brand:", gtktest::shownLabel(popUp->gtkWidget()), 0},
+        {"Text:", entryText(field->gtkWidget()), 1},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.title);
+        const auto titleRect = gtktest::shownRect(*window_, title(*stack, i)->gtkWidget());
+        const auto textRect = gtktest::shownRect(*window_, c.text);
+        ASSERT_TRUE(titleRect && textRect);
+        const auto titleRows = gtktest::textRows(*picture, *titleRect), textRows = gtktest::textRows(*picture, *textRect);
+        ASSERT_TRUE(titleRows && textRows);
+        EXPECT_NEAR(titleRows->baseline - textRows->baseline, c.lower, 1)
+            << "title rows " << titleRows->top << "-" << titleRows->bottom << " on " << titleRows->baseline
+            << ", control text rows " << textRows->top << "-" << textRows->bottom << " on " << textRows->baseline;
+    }
+    // The value label fills its slider's height, its text stays at the top.
+    EXPECT_GT(slider->label()->frame().size.height, slider->label()->intrinsicContentSize().height);
 }
 
 TEST_F(LabeledStackViewTest, scrollListAndImageRowsAlignTheirTitlesAtTheTop) {

@@ -250,8 +250,10 @@ TEST_F(SettingsControlsTest, checkBoxesReportEveryClick) {
     auto pair = ZarpyCheckboxPair::make();
     EXPECT_EQ(pair->titles(), (std::vector<std::string>{"Colored Sides:", "Orthogonal:"}));
     EXPECT_EQ(single->button()->title(), "");
-    EXPECT_EQ(single->firstBaselineOffsetFromTop(), 12);
-    EXPECT_EQ(pair->firstBaselineOffsetFromTop(), 12);
+    // The boxes' own title baseline, one point down as they sit in their control.
+    ASSERT_GT(pair->button0()->firstBaselineOffsetFromTop(), 0);
+    EXPECT_EQ(single->firstBaselineOffsetFromTop(), single->button()->firstBaselineOffsetFromTop() + 1);
+    EXPECT_EQ(pair->firstBaselineOffsetFromTop(), pair->button0()->firstBaselineOffsetFromTop() + 1);
     single->delegate = listener;
     pair->delegate = listener;
     single->setValue(true);

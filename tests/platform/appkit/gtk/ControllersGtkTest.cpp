@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 // Last: X11's macros would change the headers above.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -247,6 +251,54 @@ TEST_F(ControllersGtkTest, gtksDarkSettingReachesEveryViewAsAnAppearanceChange) 
     ns::Application::shared().setAppearance(nullptr);
     EXPECT_EQ(inner->changes, 6);
     window->close();
+}
+
+// The appearance is the one GTK shows: GTK_THEME, when set, wins over the settings, their
+// preference for dark included.
+class GtkAppearanceTest : public gtktest::GtkTest {
+protected:
+    void SetUp() override {
+        gtktest::GtkTest::SetUp();
+        if (gtkMissing()) return;
+        const char* theme = std::getenv("GTK_THEME");
+        if (theme) savedTheme_ = theme;
+        g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &savedPrefer_, "gtk-theme-name",
+                     &savedName_, nullptr);
+    }
+    void TearDown() override {
+        if (savedTheme_) ::setenv("GTK_THEME", savedTheme_->c_str(), 1);
+        else ::unsetenv("GTK_THEME");
+        if (GtkSettings* settings = gtk_settings_get_default())
+            g_object_set(settings, "gtk-application-prefer-dark-theme", savedPrefer_, "gtk-theme-name", savedName_, nullptr);
+        g_free(savedName_);
+    }
+    std::optional<std::string> savedTheme_;
+    gboolean savedPrefer_ = FALSE;
+    gchar* savedName_ = nullptr;
+};
+
+TEST_F(GtkAppearanceTest, followsTheThemeGtkChooses) {
+    using namespace ns::AppearanceName;
+    struct Case {
+        const char* gtkTheme;  // nullptr: not set
+        const char* themeName;
+        bool preferDark;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Adwaita:dark", "Adwaita", false, darkAqua}, {"Adwaita-dark", "Adwaita", false, darkAqua},
+        {"Adwaita", "Adwaita", true, aqua},           {"", "Adwaita", true, darkAqua},
+        {nullptr, "Adwaita", true, darkAqua},          {nullptr, "Adwaita-dark", false, darkAqua},
+        {nullptr, "Adwaita", false, aqua},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.gtkTheme ? c.gtkTheme : "(unset)") + " " + c.themeName + (c.preferDark ? " dark" : ""));
+        if (c.gtkTheme) ::setenv("GTK_THEME", c.gtkTheme, 1);
+        else ::unsetenv("GTK_THEME");
+        g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", c.preferDark, "gtk-theme-name",
+                     c.themeName, nullptr);
+        EXPECT_EQ(ns::Appearance::fromGtkSettings()->name(), c.expected);
+    }
 }
 
 }  // namespace

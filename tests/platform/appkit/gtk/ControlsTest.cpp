@@ -3,6 +3,7 @@
 #include "appkit/Box.h"
 #include "appkit/Button.h"
 #include "appkit/TextField.h"
+#include "appkit/Window.h"
 
 #include "foundation/OSLog.h"
 
@@ -83,6 +84,46 @@ TEST_F(ControlsTest, keyEquivalentsMatchCharactersAndModifiers) {
     button->setHidden(true);
     EXPECT_FALSE(button->performKeyEquivalent(Event::keyEvent(EventType::keyDown, "q", "q", ns::ModifierFlags::command, 12)));
     EXPECT_EQ(clicks, 1);
+}
+
+// An attributed title shows all it was given, in the picture: the second run in its own
+// colour, standing at the tab stop, however short the first run is.
+TEST_F(ControlsTest, attributedTitlesKeepEveryRunAndTheirTabStops) {
+    auto window = ns::Window::make({0, 0, 320, 60}, ns::WindowStyleMask::titled);
+    ASSERT_TRUE(window);
+    ns::ParagraphStyle style;
+    style.tabStops = {ns::TextTab{ns::TextTab::Alignment::left, 120}};
+    ns::StringAttributes plain;
+    plain.font = ct::Font::systemFont(14);
+    plain.paragraphStyle = style;
+    ns::StringAttributes red = plain;
+    red.foregroundColor = cg::Color(0.9, 0, 0);
+    ns::AttributedString title("ab", plain);
+    title.append(ns::AttributedString("\tRed", red));
+    auto box = ns::Button::checkbox("");
+    box->setAttributedTitle(title);
+    box->setFrame({10, 10, 300, 40});
+    window->contentView()->addSubview(box);
+    window->makeKeyAndOrderFront();
+    ASSERT_TRUE(gtktest::waitUntil([&] { return gtk_widget_get_mapped(window->gtkWindow()); }));
+    gtktest::settle();
+    const auto picture = window->snapshot();
+    ASSERT_TRUE(picture);
+    EXPECT_FALSE(gtktest::writeSnapshot(*window, "attributed-check-box").empty());
+    const auto label = gtktest::shownRect(*window, gtktest::shownLabel(box->gtkWidget()));
+    ASSERT_TRUE(label);
+    int firstRed = -1, lastGrey = -1;
+    for (int y = int(label->minY()); y < int(label->maxY()); ++y)
+        for (int x = int(label->minX()); x < int(label->maxX()) && x < picture->width(); ++x) {
+            const std::uint8_t* p = picture->row(y).data() + std::size_t(x) * 4;
+            if (p[0] > 150 && p[1] < 90 && p[2] < 90 && (firstRed < 0 || x < firstRed)) firstRed = x;
+            if (p[0] < 110 && p[1] < 110 && p[2] < 110) lastGrey = std::max(lastGrey, x);
+        }
+    ASSERT_GE(firstRed, 0) << "the second run lost its colour";
+    ASSERT_GE(lastGrey, 0);
+    EXPECT_NEAR(firstRed - label->minX(), 120, 3);
+    EXPECT_LT(lastGrey - label->minX(), 40);
+    window->close();
 }
 
 }  // namespace

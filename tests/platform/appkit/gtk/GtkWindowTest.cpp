@@ -3,7 +3,9 @@
 #include "appkit/Box.h"
 #include "appkit/Button.h"
 #include "appkit/Gtk.h"
+#include "appkit/PopUpButton.h"
 #include "appkit/Screen.h"
+#include "appkit/Slider.h"
 #include "appkit/TextField.h"
 #include "appkit/Window.h"
 #include "coregraphics/appkit/GraphicsContext.h"
@@ -12,6 +14,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -263,6 +266,55 @@ TEST_F(GtkWindowTest, contentSizeFollowsTheContentsConstraints) {
     EXPECT_EQ(window->frame().size.width, needed);
     EXPECT_TRUE(gtktest::waitUntil([&] { return gtk_widget_get_width(window->gtkWindow()) >= int(needed); }));
     EXPECT_EQ(allocation(*window, label->gtkWidget()), yDown(*label));
+    window->close();
+}
+
+// A window is sized from its content before it shows: controls measure their widgets
+// whether or not the window is on screen, so the fitting size is the same before and
+// after, also for controls that join a window already shown.
+TEST_F(GtkWindowTest, controlsHaveTheirSizesBeforeTheirWindowShows) {
+    auto window = ns::Window::make({0, 0, 100, 60}, ns::WindowStyleMask::titled);
+    ASSERT_TRUE(window);
+    auto content = window->contentView();
+    auto popUp = ns::PopUpButton::make();
+    popUp->addItems({"NotoEmoji (72 Pixel)", "Twemoji"});
+    auto slider = ns::Slider::make();
+    auto label = ns::TextField::labelWithString("A label that needs room");
+    std::shared_ptr<ns::View> previous;
+    for (const std::shared_ptr<ns::View>& view : std::vector<std::shared_ptr<ns::View>>{popUp, slider, label}) {
+        view->setTranslatesAutoresizingMaskIntoConstraints(false);
+        content->addSubview(view);
+        pin(view, A::left, content, A::left, 20);
+        pin(content, A::right, view, A::right, 20);
+        if (previous) pin(view, A::top, previous, A::bottom, 8);
+        else pin(view, A::top, content, A::top, 20);
+        previous = view;
+    }
+    pin(content, A::bottom, label, A::bottom, 20);
+    const cg::Size popUpSize = popUp->intrinsicContentSize(), labelSize = label->intrinsicContentSize();
+    const cg::Float labelBaseline = label->firstBaselineOffsetFromTop(), popUpBaseline = popUp->firstBaselineOffsetFromTop();
+    EXPECT_GT(popUpSize.width, 100);
+    EXPECT_GT(popUpSize.height, 10);
+    EXPECT_GT(slider->intrinsicContentSize().height, 5);
+    EXPECT_GT(labelBaseline, 5);
+    EXPECT_GT(popUpBaseline, 5);
+    const cg::Size before = content->fittingSize();
+    EXPECT_GE(before.width, popUpSize.width + 40);
+    window->makeKeyAndOrderFront();
+    ASSERT_TRUE(gtktest::waitUntil([&] { return gtk_widget_get_mapped(window->gtkWindow()); }));
+    gtktest::settle();
+    EXPECT_EQ(popUp->intrinsicContentSize(), popUpSize);
+    EXPECT_EQ(label->intrinsicContentSize(), labelSize);
+    EXPECT_EQ(label->firstBaselineOffsetFromTop(), labelBaseline);
+    EXPECT_EQ(popUp->firstBaselineOffsetFromTop(), popUpBaseline);
+    EXPECT_EQ(content->fittingSize(), before);
+
+    // A control that joins the window on screen has its size before the window lays it out.
+    auto late = ns::PopUpButton::make();
+    late->addItems({"A much longer title than the others"});
+    late->setTranslatesAutoresizingMaskIntoConstraints(false);
+    content->addSubview(late);
+    EXPECT_GT(late->intrinsicContentSize().width, popUpSize.width);
     window->close();
 }
 
