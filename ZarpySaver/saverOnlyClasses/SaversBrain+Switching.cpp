@@ -188,9 +188,14 @@ void SaversBrain::ensureChangeEffectTimer() {
     const Int whole = std::max(*ticks, SaverSettings::shortestEffectChangeInterval()) / 60;
     const double seconds = double(whole);
     logger().info("Change timer: next modes in %ld seconds", whole);
-    _changeEffectTimer = ns::Timer::scheduledTimer(seconds, false, [self = shared_from_this()](ns::Timer&) {
-        self->publishAllNewCanvasViews();
-        self->ensureChangeEffectTimer();
+    // The timer holds the brain weakly: a strong hold would keep a brain whose owners are
+    // gone alive, still observing the settings, and the next settings change would free it
+    // inside its own call when it replaces the timer.
+    _changeEffectTimer = ns::Timer::scheduledTimer(seconds, false, [weak = weak_from_this()](ns::Timer&) {
+        if (auto self = weak.lock()) {
+            self->publishAllNewCanvasViews();
+            self->ensureChangeEffectTimer();
+        }
     });
 }
 

@@ -67,6 +67,14 @@ void emptyFolder(const fs::path& folder) {
     }
 }
 
+// Whether a test left any file in the folder (the empty folders made for it do not count).
+bool holdsFiles(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (!it->is_directory(ec)) return true;
+    return false;
+}
+
 }  // namespace
 
 void restoredAfterEveryTest(std::function<std::function<void()>()> take) { stateTakers().push_back(std::move(take)); }
@@ -127,7 +135,7 @@ void TestIsolation::OnTestEnd(const testing::TestInfo& test) {
 }
 
 void TestIsolation::empty(const std::string& keptAs) {
-    if (!keptAs.empty()) {
+    if (!keptAs.empty() && holdsFiles(folder_)) {
         std::string pattern = (systemTempDir() / "bvtest-kept-XXXXXX").string();
         if (::mkdtemp(pattern.data())) {
             const fs::path kept = pattern;
