@@ -13,6 +13,7 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
+#include <unistd.h>
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -22,6 +23,14 @@
 extern "C" const char* __lsan_default_options() { return "suppressions=" BLINKVISTA_LSAN_SUPPRESSIONS; }
 
 namespace {
+// Mesa's software rasteriser is unloaded when the last GL display goes, before the leak
+// check, and LeakSanitizer cannot name the blocks of a library that went; loaded here
+// for the process's life, its blocks stay its own (see lsan-suppressions.txt).
+void keepMesasDriverLoaded() {
+    const char* driver = "/usr/lib/" BLINKVISTA_LIBRARY_ARCHITECTURE "/dri/swrast_dri.so";
+    if (::access(driver, R_OK) == 0) ::dlopen(driver, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+}
+
 // WebKitGTK's own threads and its sandbox make LeakSanitizer's check end in a fatal
 // error, so processes that loaded it skip the check.
 bool webKitLoaded() {
@@ -45,6 +54,9 @@ int main(int argc, char** argv) {
     ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     ::setenv("MESA_GLSL_CACHE_DISABLE", "true", 1);
     if (!std::getenv("BLINKVISTA_TEST_LOG")) oslog::setMinimumLevel(oslog::Level::error);
+#if defined(__SANITIZE_ADDRESS__)
+    keepMesasDriverLoaded();
+#endif
     const int result = RUN_ALL_TESTS();
     // The results are in; leave without the process's exit clean-up. Mesa's worker
     // threads and the GPU thread may still be winding down when static objects and the
