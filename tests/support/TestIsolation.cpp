@@ -95,6 +95,8 @@ TestIsolation::TestIsolation() {
     ::setenv("XDG_DESKTOP_DIR", (home / "Desktop").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (folder_ / "runtime").c_str(), 1);
     ::setenv("TMPDIR", (folder_ / "tmp").c_str(), 1);
+    // GoogleTest's own files, such as captured output.
+    ::setenv("TEST_TMPDIR", (folder_ / "tmp").c_str(), 1);
 }
 
 TestIsolation::~TestIsolation() {
