@@ -263,9 +263,6 @@ void SaversBrain::publishAllNewCanvasViews() {
 }
 
 void SaversBrain::ensureChangeEffectTimer() {
-    // The timer's block may hold the last reference to this coordinator; dropping the
-    // timer must not end it while it arms the next.
-    const auto keptAlive = shared_from_this();
     if (_changeEffectTimer) _changeEffectTimer->invalidate();
     _changeEffectTimer.reset();
     const auto ticks = saverSettings->effectChangeInterval();
@@ -275,7 +272,12 @@ void SaversBrain::ensureChangeEffectTimer() {
     const Int whole = std::max(*ticks, SaverSettings::shortestEffectChangeInterval()) / 60;
     const double seconds = double(whole);
     logger().info("Change timer: next modes in %ld seconds", whole);
-    _changeEffectTimer = ns::Timer::scheduledTimer(seconds, false, [self = shared_from_this()](ns::Timer&) {
+    // The timer holds the brain weakly: a strong hold would keep a brain whose owners are
+    // gone alive, still observing the settings, and the next settings change would free it
+    // inside its own call when it replaces the timer.
+    _changeEffectTimer = ns::Timer::scheduledTimer(seconds, false, [weak = weak_from_this()](ns::Timer&) {
+        auto self = weak.lock();
+        if (!self) return;
         // The displays of other processes change when the main display's process does.
         const bool following = self->saverSettings->multipleDisplayMode() ==
                                    SaverSettings::MultipleDisplayMode::allMonitorsSame &&

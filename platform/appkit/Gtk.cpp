@@ -9,6 +9,7 @@
 #include <gtkmm/init.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace ns::gtk {
 
@@ -21,11 +22,21 @@ const oslog::Logger& logger() {
 
 enum class State { notTried, started, failed };
 State state = State::notTried;
+// The display names a failed start saw: a start is tried again only once they change,
+// so that controls made without a display do not each try and log.
+std::string failedFor;
+
+std::string displayNames() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return std::string(display ? display : "") + '\n' + (wayland ? wayland : "");
+}
 
 }  // namespace
 
 bool start() {
-    if (state != State::notTried) return state == State::started;
+    if (state == State::started) return true;
+    if (state == State::failed && displayNames() == failedFor) return false;
     if (!ns::isMainThread()) {
         logger().error("☢️ GTK can only be started on the main thread");
         return false;
@@ -35,12 +46,16 @@ bool start() {
     if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {
         logger().error("No display for windows: DISPLAY is not set (it names the X server to show them on)");
         state = State::failed;
+        failedFor = displayNames();
         return false;
     }
-    if (!gtk_init_check()) {
+    // After a failed first try gtk_init_check() reports success without a display, so the
+    // display itself is what counts.
+    if (!gtk_init_check() || (!gdk_display_get_default() && !gdk_display_open(nullptr))) {
         logger().error("Cannot open the display that DISPLAY names (%{public}s) for windows",
                        display ? display : "");
         state = State::failed;
+        failedFor = displayNames();
         return false;
     }
     Gtk::init_gtkmm_internals();

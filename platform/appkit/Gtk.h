@@ -5,7 +5,8 @@
 
 namespace ns::gtk {
 
-// False, after one log line that names DISPLAY, when no display can be opened.
+// False, after one log line that names DISPLAY, when no display can be opened; it is
+// tried again once DISPLAY or WAYLAND_DISPLAY names another.
 bool start();
 bool isStarted();
 // Runs the default main context until nothing is pending, at most a number of rounds

@@ -59,8 +59,16 @@ __attribute__((noinline)) std::vector<std::string> Thread::callStackSymbols() {
     void* frames[128];
     const int count = ::backtrace(frames, 128);
     std::vector<std::string> lines;
-    // Frame 0 is this function: the caller's frame comes first.
-    for (int i = 1; i < count; ++i) {
+    // The caller's frame comes first. It is found by this function's return address: a
+    // sanitizer's backtrace() adds frames of its own before this one.
+    const void* caller = __builtin_return_address(0);
+    int first = 1;
+    for (int i = 0; i < count; ++i)
+        if (frames[i] == caller) {
+            first = i;
+            break;
+        }
+    for (int i = first; i < count; ++i) {
         const auto address = reinterpret_cast<std::uintptr_t>(frames[i]);
         Dl_info info{};
         std::string module = "???";
@@ -82,7 +90,7 @@ __attribute__((noinline)) std::vector<std::string> Thread::callStackSymbols() {
             symbol = hex;
         }
         char line[64];
-        std::snprintf(line, sizeof line, "%-3d ", i - 1);
+        std::snprintf(line, sizeof line, "%-3d ", i - first);
         std::string text = line;
         text += module;
         if (module.size() < 35) text.append(35 - module.size(), ' ');

@@ -5,6 +5,7 @@
 
 #include "Metal/TextureTestSupport.h"
 #include "foundation/Bundle.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ TEST_P(EmojiAssetsBundleTest, bundleSlicesMatchTheirSourceImages) {
 
     std::vector<cg::ImagePtr> first;
     for (std::size_t s = 0; s < 48; ++s) first.push_back(texturetest::sliceImage(*bundle->metalTextures()[0], s));
-    const auto sheet = fs::temp_directory_path() / (std::string("blinkvista-contact-") + GetParam() + ".png");
+    const auto sheet = bvtest::picturesFolder() / (std::string("blinkvista-contact-") + GetParam() + ".png");
     EXPECT_TRUE(texturetest::writeContactSheet(first, 8, sheet));
 }
 

@@ -1,6 +1,7 @@
 #include "GtkTesting.h"
 
 #include "PrivateXServer.h"
+#include "TestSupport.h"
 
 #include "appkit/Gtk.h"
 #include "appkit/View.h"
@@ -282,11 +283,7 @@ void clickAt(const ns::Window& window, int x, int y, const std::string& modifier
 void movePointerTo(const ns::Window& window, int x, int y) { pointAt(window, x, y); }
 
 std::filesystem::path writeSnapshot(ns::Window& window, const std::string& name) {
-    const char* env = std::getenv("BLINKVISTA_TEST_OUTPUT");
-    const std::filesystem::path folder = env && *env ? env : std::filesystem::temp_directory_path() / "blinkvista-test-output";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    const auto path = folder / (name + ".png");
+    const auto path = bvtest::picturesFolder() / (name + ".png");
     return window.writeSnapshot(path) ? path : std::filesystem::path{};
 }
 

@@ -1,6 +1,7 @@
-// Every test process gets its own home, config and cache folders, so tests never read
-// or write the developer's settings, caches or desktop.
-#include "TestSupport.h"
+// Every test runs in a private home, temporary and runtime folder of its own and puts
+// back the process-wide state it changed (see TestIsolation.h), so tests never read or
+// write the developer's settings, caches or desktop, nor each other's.
+#include "TestIsolation.h"
 
 #include "foundation/OSLog.h"
 
@@ -8,28 +9,54 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <memory>
 
 #if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <unistd.h>
 #include <sanitizer/lsan_interface.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+// Leaks inside system libraries, each named with its reason, are not reported; leaks in
+// this project's code still fail the run.
+extern "C" const char* __lsan_default_options() { return "suppressions=" BLINKVISTA_LSAN_SUPPRESSIONS; }
+
+namespace {
+// Mesa's software rasteriser is unloaded when the last GL display goes, before the leak
+// check, and LeakSanitizer cannot name the blocks of a library that went; loaded here
+// for the process's life, its blocks stay its own (see lsan-suppressions.txt).
+void keepMesasDriverLoaded() {
+    const char* driver = "/usr/lib/" BLINKVISTA_LIBRARY_ARCHITECTURE "/dri/swrast_dri.so";
+    if (::access(driver, R_OK) == 0) ::dlopen(driver, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+}
+
+// WebKitGTK's own threads and its sandbox make LeakSanitizer's check end in a fatal
+// error, so processes that loaded it skip the check.
+bool webKitLoaded() {
+    void* handle = ::dlopen("libwebkitgtk-6.0.so.4", RTLD_LAZY | RTLD_NOLOAD);
+    if (handle) ::dlclose(handle);
+    return handle != nullptr;
+}
+}  // namespace
 #endif
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    bvtest::TempDir home;
-    for (const char* sub : {"config", "cache", "data", "Desktop", "Downloads"})
-        std::filesystem::create_directories(home.path() / sub);
-    ::setenv("HOME", home.path().c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (home.path() / "cache").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
-    ::setenv("XDG_DESKTOP_DIR", (home.path() / "Desktop").c_str(), 1);
+    // A death test's child runs one statement in the folders of the test that started it.
+    const bool deathTestChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
+    auto isolation = deathTestChild ? nullptr : std::make_unique<bvtest::TestIsolation>();
+    testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
+    if (isolation) listeners.Append(isolation.get());
     // Mesa's shader cache writes from a thread of its own into the home folder, which
     // goes before the process ends; tests compile their few shaders afresh instead.
     ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     ::setenv("MESA_GLSL_CACHE_DISABLE", "true", 1);
     if (!std::getenv("BLINKVISTA_TEST_LOG")) oslog::setMinimumLevel(oslog::Level::error);
+#if defined(__SANITIZE_ADDRESS__)
+    keepMesasDriverLoaded();
+#endif
     const int result = RUN_ALL_TESTS();
     // The results are in; leave without the process's exit clean-up. Mesa's worker
     // threads and the GPU thread may still be winding down when static objects and the
@@ -37,9 +64,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::fflush(stderr);
 #if defined(__SANITIZE_ADDRESS__)
-    __lsan_do_leak_check();
+    if (!webKitLoaded()) __lsan_do_leak_check();
 #endif
-    std::error_code ignored;
-    std::filesystem::remove_all(home.path(), ignored);
+    if (isolation) listeners.Release(isolation.get());
+    isolation.reset();
     std::_Exit(result);
 }

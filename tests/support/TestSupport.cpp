@@ -25,6 +25,29 @@ std::filesystem::path sourceDir() {
     return std::filesystem::current_path();
 }
 
+const std::filesystem::path& systemTempDir() {
+    // Set by the first test process; the programs it starts inherit it.
+    static const std::filesystem::path folder = [] {
+        const char* set = std::getenv("BLINKVISTA_TEST_SYSTEM_TMPDIR");
+        return set && *set == '/' ? std::filesystem::path(set) : std::filesystem::temp_directory_path();
+    }();
+    return folder;
+}
+
+std::filesystem::path scratchFolder(const std::string& name) {
+    const auto folder = std::filesystem::temp_directory_path() / name;
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+std::filesystem::path picturesFolder() {
+    const char* set = std::getenv("BLINKVISTA_TEST_OUTPUT");
+    const std::filesystem::path folder = set && *set ? std::filesystem::path(set) : systemTempDir() / "blinkvista-test-output";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder;
+}
+
 void writeFile(const std::filesystem::path& file, const std::string& text) {
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);

@@ -27,6 +27,20 @@ private:
 // The checkout's top folder (tests read committed fixtures from it).
 std::filesystem::path sourceDir();
 
+// The temporary folder the process was started with (TMPDIR points into the process's
+// private folder while tests run).
+const std::filesystem::path& systemTempDir();
+// A folder of the running test's own, made on first use and gone when the test ends.
+std::filesystem::path scratchFolder(const std::string& name);
+// Where pictures made for a person to look at are kept after the run:
+// $BLINKVISTA_TEST_OUTPUT, else blinkvista-test-output in the system's temporary folder.
+std::filesystem::path picturesFolder();
+
+// Process-wide state that a library keeps and tests change: take() runs when each test
+// starts and gives what puts the state back when the test ends. Register from a static
+// object in a source file that the test program compiles itself.
+void restoredAfterEveryTest(std::function<std::function<void()>()> take);
+
 // Writes text to a file, creating its folder.
 void writeFile(const std::filesystem::path& file, const std::string& text);
 std::string readFile(const std::filesystem::path& file);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -138,13 +139,34 @@ TEST(DirectoryMonitorTest, MissingFolderLeavesTheMonitorIdleWithOneLogLine) {
     stopAndWaitIdle(*monitor);
 }
 
+// A monitor that counts how often its event handler asks for the delegate.
+class AskedMonitor : public qm::DirectoryMonitor {
+public:
+    explicit AskedMonitor(std::filesystem::path url) : DirectoryMonitor(std::move(url)) {}
+    std::shared_ptr<qm::DirectoryMonitorDelegate> delegate() const override {
+        auto d = DirectoryMonitor::delegate();
+        ++asked;
+        return d;
+    }
+    mutable std::atomic<int> asked{0};
+};
+
 TEST(DirectoryMonitorTest, ReleasedDelegateLetsChangesPass) {
     bvtest::TempDir dir;
-    auto monitor = qm::DirectoryMonitor::make(dir.path());
+    auto monitor = std::make_shared<AskedMonitor>(dir.path());
     auto delegate = std::make_shared<CountingDelegate>();
     monitor->startMonitoring(delegate);
+    std::weak_ptr<CountingDelegate> released = delegate;
     delegate.reset();
+    EXPECT_TRUE(released.expired()) << "the monitor keeps its delegate alive";
     bvtest::writeFile(dir / "x", "x");
+    // The change reaches the monitor, which finds no delegate and goes on watching.
+    ASSERT_TRUE(eventually([&] { return monitor->asked > 0; }));
+    EXPECT_NE(monitor->monitoredDirectoryFileDescriptor(), -1);
+    auto next = std::make_shared<CountingDelegate>();
+    monitor->setDelegate(next);
+    bvtest::writeFile(dir / "y", "y");
+    ASSERT_TRUE(next->waitBeyond(0));
     stopAndWaitIdle(*monitor);
 }
 

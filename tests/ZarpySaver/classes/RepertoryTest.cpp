@@ -85,28 +85,16 @@ TEST(RepertoryTest, concludesWithBlankAndRandomOverEverythingBefore) {
 }
 
 TEST(RepertoryTest, registersTheSaversModesInTheRegistryOrder) {
-    // The registry's order; only the modes that are part of the saver appear.
+    // Every mode of the saver, in the registry's order, then the two that conclude it.
     const std::vector<std::string> order{"BucketParty", "PatternsInTheRain", "Drama", "SlowFlip",
                                          "UnicodeSubcategories", "Alphabet", "Words", "BlinkvistaCommercial",
                                          "Speckle", "FlyingCubes", "DuckZoomer", "DuckDrops", "DuckSinus",
                                          "DuckStarfield", "DuckRollingmojis", "GooseAllEmojisParade",
-                                         "GooseVerySimple"};
+                                         "GooseVerySimple", "Blank", "Random"};
     Repertory r;
     for (auto& d : saverRegistrations()) r.registerDescription(std::move(d));
     r.concludeRegistration();
-    const auto codes = codesOf(r);
-    ASSERT_GE(codes.size(), 3u);
-    EXPECT_EQ(codes.front(), "BucketParty");
-    EXPECT_EQ(codes[codes.size() - 2], "Blank");
-    EXPECT_EQ(codes.back(), "Random");
-    EXPECT_NE(std::find(codes.begin(), codes.end(), "Speckle"), codes.end());
-    std::size_t last = 0;
-    for (std::size_t i = 0; i + 2 < codes.size(); ++i) {
-        auto at = std::find(order.begin(), order.end(), codes[i]);
-        ASSERT_NE(at, order.end()) << codes[i] << " is no mode of the registry";
-        EXPECT_GE(std::size_t(at - order.begin()), last) << codes[i] << " is out of order";
-        last = std::size_t(at - order.begin());
-    }
+    EXPECT_EQ(codesOf(r), order);
     for (const auto& d : r.screenSaverDescriptions()) {
         const bool outOfRandom = d->code == "BlinkvistaCommercial" || d->code == "Blank" || d->code == "Random";
         EXPECT_EQ(d->options.contains(Options::notInRandom()), outOfRandom) << d->code;

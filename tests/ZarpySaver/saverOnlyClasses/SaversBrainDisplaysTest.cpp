@@ -263,6 +263,23 @@ TEST_F(SaversBrainDisplaysTest, theChangeTimerInstallsNewCanvasesAndArmsAgain) {
     brain_->_changeEffectTimer->invalidate();
 }
 
+// A brain with its change timer armed goes with its last owner, and a settings change
+// afterwards reaches only the brains that are left.
+TEST_F(SaversBrainDisplaysTest, anArmedChangeTimerDoesNotKeepItsBrain) {
+    store("Random", Mode::onlyMain, std::vector<std::string>{"Blank"}, 3600);
+    brain_->ensureChangeEffectTimer();
+    ASSERT_NE(brain_->_changeEffectTimer, nullptr);
+    const std::weak_ptr<SaversBrain> gone = brain_;
+    brain_ = std::make_shared<SaversBrain>(SaversBrain::Places{assets_});
+    EXPECT_TRUE(gone.expired()) << "the timer keeps the brain";
+    oslog::Capture log;
+    brain_->saverSettings->setAndNotify("Random");
+    std::size_t changes = 0;
+    for (const auto& r : log.records()) changes += r.message == "settingsDidChange";
+    EXPECT_EQ(changes, 1u);
+    if (brain_->_changeEffectTimer) brain_->_changeEffectTimer->invalidate();
+}
+
 TEST_F(SaversBrainDisplaysTest, theSettingsNotificationInstallsNewCanvasesEverywhere) {
     store("Speckle", Mode::onlyMain);
     auto displays = savertest::makeDisplays(brain_, {main, second});

@@ -71,9 +71,9 @@ emojis::EmojiManagers makePartyManagers() {
         return std::vector<emojis::Emoji>{emojis::Emoji(eids[from]), emojis::Emoji(eids[from + 1]),
                                           emojis::Emoji(eids[from + 2])};
     };
-    static const bvtest::TempDir noBagFiles;
+    const auto noBagFiles = bvtest::scratchFolder("no-bag-files");
     auto bags = std::make_shared<emojis::EmojiBagManager>(
-        noBagFiles.path(),
+        noBagFiles,
         std::vector<emojis::EmojiBagDto>{
             emojis::EmojiBagDto(emojis::EmojiBagCode("animals"), emojiList(0), std::nullopt,
                                 emojis::EmojiBagSkinToneHandling::nune, true),

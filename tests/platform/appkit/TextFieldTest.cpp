@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 ns::TextField& label(const std::shared_ptr<ns::TextField>& f) {
@@ -86,27 +89,35 @@ TEST(TextFieldTest, wrapsInAWidthAndGrowsUpwards) {
 }
 
 // The info label is made, set up, measured and drawn in processes without GTK or a
-// display: none of that may start GTK. The widget waits for a GTK window.
+// display: none of that may start GTK. The widget waits for a GTK window. It runs in a
+// process of its own, as GTK once started by another test stays started.
 TEST(TextFieldTest, aFieldOutsideAGtkWindowNeverTouchesGtk) {
-    for (auto field : {ns::TextField::make({0, 0, 120, 30}), ns::TextField::labelWithString("label"),
-                       ns::TextField::textFieldWithString("field")}) {
-        label(field).setStringValue("DUCKCOUNT 3[3]");
-        field->setBezeled(false);
-        field->setEditable(true);
-        field->setEditable(false);
-        field->setSelectable(true);
-        field->setDrawsBackground(true);
-        field->setPlaceholderString("count");
-        field->setAlignment(ns::TextAlignment::right);
-        field->setLineBreakMode(ns::LineBreakMode::byWordWrapping);
-        field->setAttributedStringValue(ns::AttributedString("#15"));
-        field->setStringValue("#16");
-        EXPECT_GT(field->intrinsicContentSize().height, 20);
-        EXPECT_GT(field->fittingSize().height, 20);
-        field->setFrame({0, 0, 120, 30});
-        EXPECT_NE(field->contentImage(2), nullptr);
-    }
-    EXPECT_FALSE(ns::gtk::isStarted());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            bool measured = true;
+            for (auto field : {ns::TextField::make({0, 0, 120, 30}), ns::TextField::labelWithString("label"),
+                               ns::TextField::textFieldWithString("field")}) {
+                label(field).setStringValue("DUCKCOUNT 3[3]");
+                field->setBezeled(false);
+                field->setEditable(true);
+                field->setEditable(false);
+                field->setSelectable(true);
+                field->setDrawsBackground(true);
+                field->setPlaceholderString("count");
+                field->setAlignment(ns::TextAlignment::right);
+                field->setLineBreakMode(ns::LineBreakMode::byWordWrapping);
+                field->setAttributedStringValue(ns::AttributedString("#15"));
+                field->setStringValue("#16");
+                measured = measured && field->intrinsicContentSize().height > 20 && field->fittingSize().height > 20;
+                field->setFrame({0, 0, 120, 30});
+                measured = measured && field->contentImage(2) != nullptr;
+            }
+            std::fprintf(stderr, "%s, %s\n", measured ? "measured and drawn" : "not measured or drawn",
+                         ns::gtk::isStarted() ? "GTK started" : "GTK untouched");
+            std::exit(measured && !ns::gtk::isStarted() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "measured and drawn, GTK untouched");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "PrivateXServer.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,6 +17,9 @@ namespace sstest {
 
 namespace {
 
+// Names the private server to the programs this process starts.
+const char* const privateDisplayVariable = "BLINKVISTA_TEST_PRIVATE_DISPLAY";
+
 // The display number Xvfb writes to -displayfd, or an empty text.
 std::string startXvfb() {
     int fds[2];
@@ -28,10 +33,10 @@ std::string startXvfb() {
         return {};
     }
     if (pid == 0) {
-        // The server goes with the test process, however that ends. It is never stopped
-        // before: the GPU thread keeps its connection to the end, and Xlib ends a
-        // process whose server went away.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The server goes with the test process, however that ends; SIGTERM lets it
+        // remove its lock file and socket. It is never stopped before: the GPU thread
+        // keeps its connection to the end, and Xlib ends a process whose server went away.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::close(fds[0]);
         const int devnull = ::open("/dev/null", O_RDWR);
         if (devnull >= 0) {
@@ -63,12 +68,37 @@ std::string startXvfb() {
 
 bool ensurePrivateXServer() {
     static const bool ready = [] {
-        const std::string number = startXvfb();
-        if (!number.empty()) ::setenv("DISPLAY", (":" + number).c_str(), 1);
+        // A death test's child runs on the server of the test process that started it.
+        const char* inherited = std::getenv(privateDisplayVariable);
         const char* display = std::getenv("DISPLAY");
+        if (inherited && display && *inherited && std::string(inherited) == display) return true;
+        const std::string number = startXvfb();
+        if (!number.empty()) {
+            ::setenv("DISPLAY", (":" + number).c_str(), 1);
+            ::setenv(privateDisplayVariable, (":" + number).c_str(), 1);
+        }
+        display = std::getenv("DISPLAY");
         return display != nullptr && *display != '\0';
     }();
     return ready;
 }
+
+namespace {
+
+// A process that runs several tests starts its server before the first, so that every
+// test finds DISPLAY naming it and GTK, once started by any test, runs on it. A process
+// that runs one test (as ctest starts them) starts it only when the test asks.
+class PrivateXServerFirst : public testing::Environment {
+public:
+    void SetUp() override {
+        if (testing::UnitTest::GetInstance()->test_to_run_count() > 1 || GTEST_FLAG_GET(repeat) != 1)
+            ensurePrivateXServer();
+    }
+};
+
+[[maybe_unused]] testing::Environment* const privateXServerFirst =
+    testing::AddGlobalTestEnvironment(new PrivateXServerFirst);
+
+}  // namespace
 
 }  // namespace sstest

@@ -49,6 +49,18 @@ void once(const std::string& token, const std::function<void()>& block) {
     block();
 }
 
+std::set<std::string> onceTokensUsed() {
+    auto& t = onceTokens();
+    std::lock_guard lock(t.mutex);
+    return t.tokens;
+}
+
+void restoreOnceTokens(std::set<std::string> tokens) {
+    auto& t = onceTokens();
+    std::lock_guard lock(t.mutex);
+    t.tokens = std::move(tokens);
+}
+
 void once(const std::string& file, const std::string& function, std::uint64_t line, const std::function<void()>& block) {
     once(file + ":" + function + ":" + std::to_string(line), block);
 }

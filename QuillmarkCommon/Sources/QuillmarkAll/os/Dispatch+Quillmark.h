@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <source_location>
 #include <string>
 
@@ -33,6 +34,10 @@ void once(const std::string& token, const std::function<void()>& block);
 void once(const std::string& file, const std::string& function, std::uint64_t line, const std::function<void()>& block);
 // once() keyed by the caller's own place.
 void onceHere(const std::function<void()>& block, std::source_location where = std::source_location::current());
+// The tokens once() has run so far, and putting an earlier set back (tests run many cases
+// in one process, each from the same start).
+std::set<std::string> onceTokensUsed();
+void restoreOnceTokens(std::set<std::string> tokens);
 
 // Schedules closure(false) on the main queue after the delay and returns a trigger that
 // calls the closure at once with its own Bool; whichever comes first wins, and the delayed

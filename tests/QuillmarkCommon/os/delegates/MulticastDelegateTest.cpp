@@ -1,6 +1,7 @@
 #include "QuillmarkAll/os/delegates/MulticastDelegate.h"
 
 #include "foundation/RunLoop.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -93,19 +94,53 @@ TEST(MulticastDelegateTest, queuedInvocationsRunLaterOnTheMainThread) {
 
 TEST(MulticastDelegateTest, changesWhileAnotherThreadInvokes) {
     auto three = qm::MulticastDelegate3<Listener>::make();
+    // One listener is there throughout, put back at once after each removeAll(); a round
+    // that starts and ends while the list holds it calls it exactly once. The counter is
+    // odd while the list lacks it.
+    auto kept = std::make_shared<Listener>();
+    three->addDelegate(kept);
+    std::atomic<int> changing{0};
     std::atomic<bool> stop{false};
+    std::atomic<int> rounds{0};
+    int cleanRounds = 0, missed = 0;
     std::thread invoker([&] {
-        while (!stop) three->invokeDelegates([](Listener& x) { ++x.calls; });
+        while (!stop) {
+            const int before = changing, calls = kept->calls;
+            three->invokeDelegates([](Listener& x) { ++x.calls; });
+            const int after = changing;
+            ++rounds;
+            if (before == after && before % 2 == 0) {
+                ++cleanRounds;
+                if (kept->calls != calls + 1) ++missed;
+            }
+        }
     });
+    EXPECT_TRUE(bvtest::eventually([&] { return rounds > 0; }));
     for (int i = 0; i < 2000; ++i) {
         auto l = std::make_shared<Listener>();
         three->addDelegate(l);
         if (i % 3 == 0) three->removeDelegate(l);
-        if (i % 100 == 0) three->removeAll();
+        if (i % 100 == 0) {
+            ++changing;
+            three->removeAll();
+            three->addDelegate(kept);
+            ++changing;
+        }
     }
+    // Rounds that start after the changes are clean ones.
+    const int changed = rounds;
+    EXPECT_TRUE(bvtest::eventually([&] { return rounds > changed + 1; }));
     stop = true;
     invoker.join();
-    SUCCEED();
+    EXPECT_GT(cleanRounds, 0);
+    EXPECT_EQ(missed, 0) << "of " << cleanRounds << " rounds with the listener there throughout";
+    EXPECT_LE(kept->calls, rounds);
+    // The list ends as the changes left it: the kept listener and the dead box of the last
+    // one (removeDelegate() at i = 1998 dropped the dead boxes before it).
+    EXPECT_EQ(three->delegates().count(), 2u);
+    const int calls = kept->calls;
+    three->invokeDelegates([](Listener& x) { ++x.calls; });
+    EXPECT_EQ(kept->calls, calls + 1);
 }
 
 }  // namespace

@@ -138,9 +138,9 @@ DuckManagers makeDuckManagers(Slices slices, int count) {
     auto textures = std::make_shared<emojis::MetalManager>(
         device, library, emojis::MetalManager::EmojisConfiguration{0, "", eids},
         std::map<emojis::Brand, emojis::AnyAssetSource>{{brand, source}}, false, emojis::MetalManager::saverCachesSubDir);
-    static const bvtest::TempDir noBagFiles;
+    const auto noBagFiles = bvtest::scratchFolder("no-bag-files");
     auto bags = std::make_shared<emojis::EmojiBagManager>(
-        noBagFiles.path(), std::vector<emojis::EmojiBagDto>{emojis::EmojiBagDto(
+        noBagFiles, std::vector<emojis::EmojiBagDto>{emojis::EmojiBagDto(
                                emojis::EmojiBagCode("testbag"), emojiList, std::nullopt,
                                emojis::EmojiBagSkinToneHandling::nune, true)});
     auto sacks = std::make_shared<emojis::SacksManager>(bags->all_userFacing(), types->types_brandRepresentatives(),
@@ -186,9 +186,9 @@ DuckManagers makeThreeBrandDuckManagers(int count) {
     // The other two over their own eids, so that their numbers differ from Twemoji's.
     for (std::size_t b = 1; b < brandList.size(); ++b)
         textures->textureBundle(sources.at(brandList[b]), brandList[b], false);
-    static const bvtest::TempDir noBagFiles;
+    const auto noBagFiles = bvtest::scratchFolder("no-bag-files");
     auto bags = std::make_shared<emojis::EmojiBagManager>(
-        noBagFiles.path(), std::vector<emojis::EmojiBagDto>{emojis::EmojiBagDto(
+        noBagFiles, std::vector<emojis::EmojiBagDto>{emojis::EmojiBagDto(
                                emojis::EmojiBagCode("testbag"), emojiList, std::nullopt,
                                emojis::EmojiBagSkinToneHandling::nune, true)});
     auto sacks = std::make_shared<emojis::SacksManager>(bags->all_userFacing(), types->types_brandRepresentatives(),

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 namespace saver {
@@ -294,23 +295,26 @@ TEST(GooseParadeTest, overManyLapsEveryGooseIsInExactlyOneQueue) {
 }
 
 TEST(GooseParadeTest, skinTonesSwitchEveryThirdLapFromTheGoosesOffset) {
-    Parade parade(paradeSettings());
-    parade.settings.skinToneSwitching = Parade::Settings::SkinToneSwitching::every(3);
-    auto realm = realmOf({4}, {376, 40});
-    parade.setup(realm);
-    auto& goose = const_cast<qm::Int&>(realm.geese()[0]->skinToneLapOffset);
-    goose = 5;
-    std::vector<std::pair<qm::Int, int>> shown;
-    for (qm::Int lap = 1; lap <= 8; ++lap) {
-        parade.updateModelToFrame(lap * 10, realm);
-        shown.emplace_back(lap, realm.geese()[0]->varyables.emojiNumber);
+    // Each seed gives the goose another lap offset of its own.
+    for (std::uint64_t seed : {1, 2, 3, 4}) {
+        SCOPED_TRACE(seed);
+        qm::ScopedRandomSource seeded(seed);
+        Parade parade(paradeSettings());
+        parade.settings.skinToneSwitching = Parade::Settings::SkinToneSwitching::every(3);
+        auto realm = realmOf({4}, {376, 40});
+        parade.setup(realm);
+        const qm::Int offset = realm.geese()[0]->skinToneLapOffset;
+        // At a lap whose k = offset + lap is a multiple of 3 the goose shows member
+        // (k / 3) mod 4 of its group, and keeps it for the next two laps.
+        std::optional<int> member;
+        for (qm::Int lap = 1; lap <= 9; ++lap) {
+            parade.updateModelToFrame(lap * 10, realm);
+            const qm::Int k = offset + lap;
+            if (k % 3 == 0) member = int((k / 3) % 4);
+            if (member) EXPECT_EQ(realm.geese()[0]->varyables.emojiNumber, *member) << "lap " << lap << ", offset " << offset;
+        }
+        EXPECT_TRUE(member.has_value());
     }
-    // k = 5 + lap: member 2 at lap 1 (k 6), 3 at lap 4 (k 9), 0 at lap 7 (k 12).
-    EXPECT_EQ(shown[0].second, 2);
-    EXPECT_EQ(shown[2].second, 2);
-    EXPECT_EQ(shown[3].second, 3);
-    EXPECT_EQ(shown[5].second, 3);
-    EXPECT_EQ(shown[6].second, 0);
 }
 
 TEST(GooseParadeTest, frameZeroNumbersEveryGooseFromItsGroup) {

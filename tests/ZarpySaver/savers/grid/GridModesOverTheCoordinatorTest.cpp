@@ -13,6 +13,7 @@
 
 #include "tests/ZarpySaver/saverOnlyClasses/BrainTestSupport.h"
 #include "tests/ZarpySaver/support/SaverGpu.h"
+#include "tests/support/TestSupport.h"
 
 #include "QuillmarkAll/CoreGraphics/CGImage+Quillmark.h"
 #include "QuillmarkAll/grids/RandomSource.h"
@@ -98,7 +99,7 @@ TEST_F(GridModesOverTheCoordinatorTest, everyModeShowsEmojiWithStoredAndRandomSe
             }
             EXPECT_GT(mostFilled, 0) << "no emoji on the board";
             EXPECT_GT(mostLit, std::size_t(480 * 270 / 200)) << "only blank frames";
-            qm::writeAsPng(brightest, std::filesystem::path("/tmp") / ("grid-e2e-" + name + ".png"));
+            qm::writeAsPng(brightest, bvtest::picturesFolder() / ("grid-e2e-" + name + ".png"));
 
             // Only the slow flip lets "n" move its feed on.
             const bool takesNextSack = mode->code == "SlowFlip";

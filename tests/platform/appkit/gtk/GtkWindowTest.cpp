@@ -1,4 +1,5 @@
 #include "GtkTesting.h"
+#include "PrivateXServer.h"
 
 #include "appkit/Box.h"
 #include "appkit/Button.h"
@@ -14,6 +15,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -357,6 +359,30 @@ TEST(GtkWithoutDisplayDeathTest, windowsAreRefusedWithAMessageNamingDisplay) {
             std::exit(none ? 0 : 1);
         },
         testing::ExitedWithCode(0), "DISPLAY is not set");
+}
+
+// A start without a display fails, and starts once DISPLAY names a server: a control made
+// before the display was named does not keep GTK from starting later.
+TEST(GtkWithoutDisplayDeathTest, aFailedStartIsTriedAgainOnceDisplayNamesAServer) {
+    if (!gtktest::xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // No server at all, and a name with no server behind it.
+    for (const char* before : {"", ":65001"}) {
+        SCOPED_TRACE(before);
+        EXPECT_EXIT(
+            {
+                // The child's GTK has not started yet.
+                if (!sstest::ensurePrivateXServer()) std::exit(2);
+                const std::string server = std::getenv("DISPLAY");
+                ::unsetenv("WAYLAND_DISPLAY");
+                if (*before) ::setenv("DISPLAY", before, 1);
+                else ::unsetenv("DISPLAY");
+                const bool refused = !ns::gtk::start() && !ns::gtk::start();
+                ::setenv("DISPLAY", server.c_str(), 1);
+                std::exit(refused && ns::gtk::start() && gdk_display_get_default() ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+    }
 }
 
 }  // namespace
