@@ -1,7 +1,8 @@
 // The saver's host, as a user runs it, in a 1920 x 1080 X window on a private Xvfb that
-// this program starts, against the same mode headless: per duck mode and for Speckle at
-// 180,000 emoji a second, 10 s of frames after 60 host frames of warming up. The window is
-// made here and handed over as XScreenSaver hands one to a hack (--window-id).
+// this program starts, against the same mode headless: per goose, cube and duck mode and
+// for Speckle at 180,000 emoji a second, 10 s of frames after 60 host frames of warming
+// up. The window is made here and handed over as XScreenSaver hands one to a hack
+// (--window-id).
 //
 // A mode runs in pairs of one headless and one window run (five pairs, or
 // HOSTWINDOWBENCH_PAIRS). Both runs of a pair draw from the same seeded random source, so
@@ -77,7 +78,8 @@ constexpr int width = 1920, height = 1080;
 constexpr long warmUpFrames = 60;
 constexpr double measuredSeconds = 10;
 
-const char* const modes[] = {"DuckZoomer", "DuckDrops", "DuckSinus", "DuckStarfield", "DuckRollingmojis", "Speckle"};
+const char* const modes[] = {"GooseAllEmojisParade", "FlyingCubes",   "GooseVerySimple",  "DuckZoomer", "DuckDrops",
+                             "DuckSinus",            "DuckStarfield", "DuckRollingmojis", "Speckle"};
 
 struct Setup {
     bench::PrivateXServer server{width, height};

@@ -1,6 +1,7 @@
 #include "metal/detail/CommandExecutor.h"
 
 #include "metal/Buffer.h"
+#include "metal/Device.h"
 #include "metal/Drawable.h"
 #include "metal/RenderPipeline.h"
 #include "metal/Texture.h"

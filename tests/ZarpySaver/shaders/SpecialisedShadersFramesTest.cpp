@@ -1,6 +1,7 @@
 // Every registered mode's frames at a fixed seed, drawn with the shader functions linked
 // for the textures each draw binds and again linked for all sixteen (as they were before
-// they specialised): the pictures must be the same to the byte.
+// they specialised): the pictures must be the same to the byte. The grid modes bind the
+// keycap set after the brand's texture, so a second unit is sampled too.
 #include "ZarpySaver/classes/MetalCanvasView.h"
 #include "ZarpySaver/saverOnlyClasses/SaversBrain.h"
 
@@ -21,7 +22,10 @@
 namespace saver {
 namespace {
 
-constexpr int framesPerMode = 4;
+// The model steps ahead of the drawn frames: the duck modes, the drama and the slow flip
+// show their first emoji after a few seconds.
+constexpr std::int64_t modelSteps = 420;
+constexpr int framesPerMode = 3;
 
 class SpecialisedShadersFramesTest : public testing::Test {
 protected:
@@ -48,6 +52,8 @@ protected:
         auto canvas = std::dynamic_pointer_cast<MetalCanvasView>(description.viewFactory(where, managers, data, false));
         std::vector<cg::ImagePtr> out;
         if (!canvas) return out;
+        for (std::int64_t f = 0; f < modelSteps; ++f) canvas->mcv_updateModel(f);
+        canvas->frameCounter77 = modelSteps;
         for (int f = 0; f < framesPerMode; ++f) {
             canvas->mtkView->draw();
             auto done = canvas->commandQueue->makeCommandBuffer();
@@ -63,13 +69,24 @@ protected:
     std::shared_ptr<SaversBrain> brain_;
 };
 
+// Pixels brighter than the near-black backgrounds.
+std::size_t litPixels(const cg::Image& image) {
+    std::size_t lit = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const auto p = image.pixel(x, y);
+            if (p.r > 24 || p.g > 24 || p.b > 24) ++lit;
+        }
+    return lit;
+}
+
 bool sameBytes(const cg::Image& a, const cg::Image& b) {
     return a.width() == b.width() && a.height() == b.height() && a.bytes().size() == b.bytes().size() &&
            std::memcmp(a.bytes().data(), b.bytes().data(), a.bytes().size()) == 0;
 }
 
 TEST_F(SpecialisedShadersFramesTest, everyModeDrawsTheSameFramesAsWithAllSixteenTextures) {
-    int metalModes = 0;
+    int metalModes = 0, showingEmoji = 0;
     for (const auto& description : brain_->repertory.screenSaverDescriptions()) {
         if (description->code == "Random") continue;
         SCOPED_TRACE(description->code);
@@ -84,9 +101,13 @@ TEST_F(SpecialisedShadersFramesTest, everyModeDrawsTheSameFramesAsWithAllSixteen
             ASSERT_NE(full[f], nullptr);
             EXPECT_TRUE(sameBytes(*specialised[f], *full[f]));
         }
+        if (litPixels(*specialised.back()) > std::size_t(320 * 180 / 100)) ++showingEmoji;
         qm::writeAsPng(specialised.back(), dir_.path() / (description->code + ".png"));
     }
-    EXPECT_GT(metalModes, 10);
+    // The render-script modes and the drama start blank; every other one shows emoji
+    // by its last frame here.
+    EXPECT_GE(metalModes, 16);
+    EXPECT_GE(showingEmoji, 13);
 }
 
 }  // namespace

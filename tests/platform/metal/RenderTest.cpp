@@ -257,13 +257,15 @@ void main() { result = vec4(float(MTL_FRAGMENT_TEXTURE_COUNT) / 16.0, 0.0, 0.0, 
         SCOPED_TRACE(specialise ? "specialised" : "for all sixteen");
         device_->setSpecialisesToBoundTextures(specialise);
         const auto all = [&](int count) { return specialise ? count : 16; };
-        const Draw first[] = {{{}, all(0)}, {{2}, all(3)}, {{0, 15}, all(16)}, {{-16, -3}, all(1)}};
+        const Draw first[] = {{{}, all(0)}, {{2}, all(3)}, {{0, 15}, all(16)}, {{-16, -3, 4}, all(5)}};
         // A new pass starts with no textures, whatever the last one left bound.
         const Draw second[] = {{{}, all(0)}, {{5}, all(6)}, {{-6}, all(0)}, {{1}, all(2)}};
-        auto target = makeTarget(8, 2);
+        // Both passes in one command buffer, each into a target of its own.
+        auto commands = queue_->makeCommandBuffer();
+        std::vector<std::shared_ptr<mtl::Texture>> targets;
         for (const auto* draws : {first, second}) {
-            auto commands = queue_->makeCommandBuffer();
-            auto encoder = commands->makeRenderCommandEncoder(*pass(target));
+            targets.push_back(makeTarget(8, 2));
+            auto encoder = commands->makeRenderCommandEncoder(*pass(targets.back()));
             encoder->setRenderPipelineState(pipeline);
             for (int d = 0; d < 4; ++d) {
                 for (int b : draws[d].bindings)
@@ -273,11 +275,14 @@ void main() { result = vec4(float(MTL_FRAGMENT_TEXTURE_COUNT) / 16.0, 0.0, 0.0, 
                 encoder->drawPrimitives(mtl::PrimitiveType::triangleStrip, 0, 4);
             }
             encoder->endEncoding();
-            commands->commit();
-            commands->waitUntilCompleted();
-            auto bytes = readBytes(*target);
+        }
+        commands->commit();
+        commands->waitUntilCompleted();
+        for (std::size_t k = 0; k < 2; ++k) {
+            const auto* draws = k == 0 ? first : second;
+            auto bytes = readBytes(*targets[k]);
             for (int d = 0; d < 4; ++d) {
-                SCOPED_TRACE(std::string(draws == first ? "first" : "second") + " pass, draw " + std::to_string(d));
+                SCOPED_TRACE(std::string(k == 0 ? "first" : "second") + " pass, draw " + std::to_string(d));
                 EXPECT_EQ(pixel(bytes, 8, std::size_t(d) * 2, 0), (Bytes{0, 0, red(draws[d].expected), 255}));
             }
         }
