@@ -7,7 +7,9 @@
 // with an empty texture cache (argument 0) or a warm one (1), which an earlier run of the
 // saver program fills in a process of its own. Counter process_to_first_frame_s (cold
 // run) is the time from the start of this process to the first frame it presented;
-// coordinator_ms, canvas_ms and first_frame_ms split the fastest start into its steps.
+// coordinator_ms, canvas_ms and first_frame_ms split the fastest start into its steps;
+// first_start_ms and first_start_frame_ms are the process's first start, which compiles
+// its shaders afresh as a new saver process does (warm_first_per_raw its ratio below).
 // The GL context exists before the measured starts, and each start begins with the
 // storage of the one before given back. The warm run also reads and uploads the same
 // cache files plainly (raw_read_upload_ms: each file mapped and sent to a 2D-array
@@ -187,7 +189,7 @@ void startUpToFirstFrame(benchmark::State& state) {
         state.SkipWithError("the saver did not fill the cache");
         return;
     }
-    double fastestCoordinator = 0, fastestCanvas = 0, fastestFrame = 0;
+    double fastestCoordinator = 0, fastestCanvas = 0, fastestFrame = 0, firstStart = 0, firstStartFrame = 0;
     for (auto _ : state) {
         std::error_code ignored;
         if (!warm) std::filesystem::remove_all(folders().root / "cache" / "eu.blinkvista.Blinkvista", ignored);
@@ -227,6 +229,10 @@ void startUpToFirstFrame(benchmark::State& state) {
             fastestCanvas = canvasDone - coordinatorDone;
             fastestFrame = start + took - canvasDone;
         }
+        if (first) {
+            firstStart = took;
+            firstStartFrame = start + took - canvasDone;
+        }
         startUp = std::min(startUp, took);
         settleGpu();
         if (first) {
@@ -247,6 +253,10 @@ void startUpToFirstFrame(benchmark::State& state) {
     state.counters["coordinator_ms"] = fastestCoordinator * 1e3;
     state.counters["canvas_ms"] = fastestCanvas * 1e3;
     state.counters["first_frame_ms"] = fastestFrame * 1e3;
+    // The process's first start, which has compiled nothing yet, as a saver process
+    // starting afresh: its time and its first frame's part.
+    state.counters["first_start_ms"] = firstStart * 1e3;
+    state.counters["first_start_frame_ms"] = firstStartFrame * 1e3;
     state.counters["rss_MB"] = after / 1e6;
     state.counters["peak_rss_MB"] = peak / 1e6;
     state.counters["rss_before_MB"] = before / 1e6;
@@ -257,6 +267,7 @@ void startUpToFirstFrame(benchmark::State& state) {
     if (warm) {
         state.counters["raw_read_upload_ms"] = raw * 1e3;
         state.counters["warm_per_raw"] = startUp / raw;
+        state.counters["warm_first_per_raw"] = firstStart / raw;
         settleGpu();
         const double sideBySide = rawReadAndUpload(mtl::createSystemDefaultDevice(), true).first;
         state.counters["raw_side_by_side_ms"] = sideBySide * 1e3;
