@@ -101,7 +101,8 @@ TEST_F(SpecialisedShadersFramesTest, everyModeDrawsTheSameFramesAsWithAllSixteen
             ASSERT_NE(full[f], nullptr);
             EXPECT_TRUE(sameBytes(*specialised[f], *full[f]));
         }
-        if (litPixels(*specialised.back()) > std::size_t(320 * 180 / 100)) ++showingEmoji;
+        // A duck far away covers a few hundred pixels.
+        if (litPixels(*specialised.back()) > std::size_t(320 * 180 / 500)) ++showingEmoji;
         qm::writeAsPng(specialised.back(), dir_.path() / (description->code + ".png"));
     }
     // The render-script modes and the drama start blank; every other one shows emoji
