@@ -49,7 +49,7 @@ void modeFrame(benchmark::State& state, const std::string& code) {
     const saver::CanvasViewDescription where{saver::CanvasViewType::screenSaverRegular, {1920, 1080}, 1};
     auto canvas = std::dynamic_pointer_cast<saver::MetalCanvasView>(description->viewFactory(where, managers, data, false));
     if (!canvas) {
-        state.SkipWithError("not a Metal canvas");
+        state.SkipWithError("not a Metal canvas (BucketPartyBench times the party)");
         return;
     }
     for (int i = 0; i < warmUpFrames; ++i) canvas->mtkView->draw();

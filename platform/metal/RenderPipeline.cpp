@@ -83,14 +83,6 @@ RenderPipelineState::Program* RenderPipelineState::build(std::size_t count) {
     }
 }
 
-void RenderPipelineState::prepareForBoundTextures(std::size_t boundFragmentTextures) {
-    if (!specialises_) return;
-    const std::size_t count = std::min(boundFragmentTextures, maxFragmentTextures);
-    device_->gpu().post([weak = weak_from_this(), count] {
-        if (auto pipeline = weak.lock()) pipeline->build(count);
-    });
-}
-
 const RenderPipelineState::Program& RenderPipelineState::programForBoundTextures(std::size_t boundFragmentTextures) {
     if (specialises_ && device_->specialisesToBoundTextures()) {
         if (const Program* p = build(std::min(boundFragmentTextures, maxFragmentTextures))) return *p;

@@ -5,8 +5,8 @@
 // for, as Metal's validation does. The compiler's and linker's messages are always
 // logged; a refused pipeline throws mtl::Error with them. A pipeline whose fragment
 // function specialises to the bound textures holds one program per count of bound
-// fragment textures, each linked on the GPU thread when a draw first needs it (or
-// ahead, through prepareForBoundTextures) and kept with the pipeline.
+// fragment textures: the device's latest count linked when it is made, any other on the
+// GPU thread when a draw first needs it, each kept with the pipeline.
 #pragma once
 
 #include "metal/Library.h"
@@ -45,7 +45,7 @@ struct RenderPipelineDescriptor {
     PixelFormat depthAttachmentPixelFormat = PixelFormat::invalid;
 };
 
-class RenderPipelineState : public std::enable_shared_from_this<RenderPipelineState> {
+class RenderPipelineState {
 public:
     // A linked program and the location of its base-instance uniform (-1 without one).
     struct Program {
@@ -62,13 +62,9 @@ public:
     const RenderPipelineDescriptor& descriptor() const { return descriptor_; }
     bool specialisesToBoundTextures() const { return specialises_; }
 
-    // Links the program for draws that bind that many fragment textures, unless it is
-    // there already, on the GPU thread without waiting for it; a program that does not
-    // link is logged and its draws use the program for all sixteen.
-    void prepareForBoundTextures(std::size_t boundFragmentTextures);
-
     // GPU thread: the program for a draw whose highest bound fragment texture index is
-    // boundFragmentTextures - 1, linked now when it is not there yet.
+    // boundFragmentTextures - 1, linked now when it is not there yet; a program that does
+    // not link is logged and such draws use the program for all sixteen.
     const Program& programForBoundTextures(std::size_t boundFragmentTextures);
 
 private:
