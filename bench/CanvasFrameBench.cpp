@@ -1,12 +1,13 @@
 // Frames of an easel canvas at 1920 x 1080 and 3840 x 2160 on the headless GPU: the
-// main thread's CPU time per frame (the benchmark's time, thread CPU clock around
-// draw(in:)), and the GPU time of the easel's copy to the screen (counter gpu_copy_ms,
+// process's CPU time per frame with the GPU's work waited for (CanvasFrameTiming.h), and the GPU time of the easel's copy to the screen (counter gpu_copy_ms,
 // the canvas's own GPU average over frames that only copy).
+#include "bench/CanvasFrameTiming.h"
 #include "ZarpySaver/classes/EaselCanvasView.h"
 
 #include "Emojis/EmojiTypeProvider.h"
 #include "Emojis/MetalManager.h"
 #include "Emojis/TypeManager.h"
+#include "foundation/Bundle.h"
 #include "foundation/OSLog.h"
 #include "metal/Metal.h"
 
@@ -24,8 +25,7 @@ namespace {
 std::optional<emojis::EmojiManagers> benchManagers() {
     auto device = mtl::createSystemDefaultDevice();
     if (!device) return std::nullopt;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe");
-    auto library = device->makeLibrary(exe.parent_path() / "Blinkvista.resources" / "shaders");
+    auto library = device->makeLibrary(ns::Bundle::main()->resourcePath() / "shaders");
     auto types = std::make_shared<emojis::TypeManager>(std::vector<emojis::EmojiTypeProvider>{},
                                                        std::vector<emojis::Brand>{}, emojis::Brand("Apple"));
     auto textures = std::make_shared<emojis::MetalManager>(device, library, emojis::MetalManager::EmojisConfiguration{},
@@ -60,12 +60,6 @@ public:
     }
 };
 
-double threadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 void easelFrame(benchmark::State& state) {
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     oslog::setStderrEnabled(false);  // an easel logs every frame it does not paint
@@ -78,14 +72,8 @@ void easelFrame(benchmark::State& state) {
     auto canvas = saver::makeCanvas<CopyOnlyEasel>(cg::Rect{0, 0, width, height}, *managers);
     canvas->mtkView->draw();  // paints the easel
     canvas->cv_canvasKeyPressed(saver::CanvasKey::resetAverages);
-    for (auto _ : state) {
-        const double start = threadCpuSeconds();
-        canvas->mtkView->draw();
-        state.SetIterationTime(threadCpuSeconds() - start);
-    }
-    auto finish = canvas->commandQueue->makeCommandBuffer();
-    finish->commit();
-    finish->waitUntilCompleted();
+    benchcanvas::timeFrames(state, *canvas);
+    benchcanvas::waitForGpu(*canvas);
     state.counters["gpu_copy_ms"] = canvas->averages().gpu.value;
     state.counters["cpu_ms_canvas"] = canvas->averages().updating.value + canvas->averages().encoding.value;
 }

@@ -1,7 +1,7 @@
 // Frames of a duck canvas with 10,000 instances at 1920 x 1080 on the headless GPU: the
-// main thread's CPU time per frame (the benchmark's time, thread CPU clock around
-// draw(in:): the realm's step, writing the records and encoding the draws), and the GPU
-// time of the same frames (counter gpu_ms, the canvas's own GPU average). Run once with
+// process's CPU time per frame with the GPU's work waited for (CanvasFrameTiming.h;
+// counter main_thread_ms: the realm's step, writing the records and encoding the
+// draws), and the GPU time of the same frames (counter gpu_ms, the canvas's own GPU average). Run once with
 // one draw per instance and once with the batched draws.
 #include "bench/CanvasFrameTiming.h"
 #include "ZarpySaver/classes/savers/duck/DuckCanvasView.h"
@@ -80,8 +80,7 @@ private:
 std::optional<emojis::EmojiManagers> benchManagers() {
     auto device = mtl::createSystemDefaultDevice();
     if (!device) return std::nullopt;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe");
-    auto library = device->makeLibrary(exe.parent_path() / "Blinkvista.resources" / "shaders");
+    auto library = device->makeLibrary(benchcanvas::shaderFolder());
     const emojis::Brand brand("Bench");
     const emojis::AnyAssetSource source(std::make_shared<Discs>());
     const auto eids = source.eids();

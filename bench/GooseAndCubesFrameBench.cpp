@@ -1,6 +1,7 @@
-// Frames of the goose canvas and the flying cubes on the headless GPU: the main thread's
-// CPU time per frame (the benchmark's time, thread CPU clock around draw(in:): the
-// model's step, writing the records and encoding the draws) and the GPU time of the
+// Frames of the goose canvas and the flying cubes on the headless GPU: the process's CPU
+// time per frame with the GPU's work waited for (CanvasFrameTiming.h; counter
+// main_thread_ms: the model's step, writing the records and encoding the draws) and the
+// GPU time of the
 // same frames (counter gpu_ms, the canvas's own GPU average).
 //   - The parade over every catalogue emoji of a brand (the prepared NotoEmoji art when
 //     there, else an image made for every catalogue emoji), at its first good setting
@@ -90,7 +91,7 @@ Fixture& fixture() {
         auto device = mtl::createSystemDefaultDevice();
         if (!device) return f;
         const auto exe = fs::read_symlink("/proc/self/exe");
-        auto library = device->makeLibrary(exe.parent_path() / "Blinkvista.resources" / "shaders");
+        auto library = device->makeLibrary(benchcanvas::shaderFolder());
         auto eim = std::make_shared<const emojis::EmojiInfoManager>(emojis::decodeCatalogue(emojis::base64EmojiProtoBuff));
         std::vector<emojis::EmojiIdentifier> catalogue;
         for (const auto& info : eim->all()) catalogue.push_back(info.emoji().eid());

@@ -10,6 +10,7 @@
 #include "Emojis/EmojiTypeProvider.h"
 #include "Emojis/MetalManager.h"
 #include "Emojis/TypeManager.h"
+#include "foundation/Bundle.h"
 #include "foundation/OSLog.h"
 #include "metal/Metal.h"
 
@@ -36,8 +37,7 @@ std::shared_ptr<const emojis::EmojiInfoManager> catalogue() {
 std::optional<emojis::EmojiManagers> benchManagers() {
     auto device = mtl::createSystemDefaultDevice();
     if (!device) return std::nullopt;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe");
-    auto library = device->makeLibrary(exe.parent_path() / "Blinkvista.resources" / "shaders");
+    auto library = device->makeLibrary(ns::Bundle::main()->resourcePath() / "shaders");
     auto types = std::make_shared<emojis::TypeManager>(std::vector<emojis::EmojiTypeProvider>{},
                                                        std::vector<emojis::Brand>{}, emojis::Brand("Apple"));
     const auto source = emojis::EmojiTypes::Fallback_160().source();

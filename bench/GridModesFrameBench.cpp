@@ -1,9 +1,10 @@
-// The main thread's time per frame (the animator's step and the grid canvas's encoding,
-// one draw(in:) each) at 1920 x 1080 over the real catalogue, bags and dramas, with the
+// The process's CPU time per frame, the GPU's work waited for (CanvasFrameTiming.h; counter
+// main_thread_ms: the animator's step and the grid canvas's encoding) at 1920 x 1080 over the real catalogue, bags and dramas, with the
 // brand's textures prepared before measuring: the slow flip's 60-frames preset (50 flips
 // a frame on 40-pixel tiles), the drama with 250 running scenes on 60-pixel tiles and an
 // add rate of 1, and the grouped sprinkle preset (100 elements a step on 40-pixel tiles).
 #include "BenchSupport.h"
+#include "CanvasFrameTiming.h"
 
 #include "ZarpySaver/classes/LeggedSacksProvider.h"
 #include "ZarpySaver/classes/savers/grid/MatrixAnimatorCanvasView.h"
@@ -39,14 +40,8 @@ std::shared_ptr<saver::MatrixAnimatorCanvasView> canvasFor(const emojis::EmojiMa
 
 void measure(benchmark::State& state, saver::MatrixAnimatorCanvasView& canvas, int warmUp) {
     for (int i = 0; i < warmUp; ++i) canvas.mtkView->draw();
-    for (auto _ : state) {
-        const double start = bench::threadCpuSeconds();
-        canvas.mtkView->draw();
-        state.SetIterationTime(bench::threadCpuSeconds() - start);
-    }
-    auto finish = canvas.commandQueue->makeCommandBuffer();
-    finish->commit();
-    finish->waitUntilCompleted();
+    benchcanvas::timeFrames(state, canvas);
+    benchcanvas::waitForGpu(canvas);
     state.counters["cells"] = double(canvas.matrix.fillCount());
 }
 

@@ -1,7 +1,8 @@
 // The saver's host, as a user runs it, in a 1920 x 1080 X window on a private Xvfb that
-// this program starts, against the same mode headless: per duck mode and for Speckle at
-// 180,000 emoji a second, 10 s of frames after 60 host frames of warming up. The window is
-// made here and handed over as XScreenSaver hands one to a hack (--window-id).
+// this program starts, against the same mode headless: per goose, cube and duck mode and
+// for Speckle at 180,000 emoji a second, 10 s of frames after 60 host frames of warming
+// up. The window is made here and handed over as XScreenSaver hands one to a hack
+// (--window-id).
 //
 // A mode runs in pairs of one headless and one window run (five pairs, or
 // HOSTWINDOWBENCH_PAIRS). Both runs of a pair draw from the same seeded random source, so
@@ -22,6 +23,13 @@
 // The duck modes' scenes are dear in some seconds and cheap in others (DuckZoomer: 10 to
 // 100 ms a frame), so the present's own CPU plus the server's is the steadiest figure of
 // what showing adds.
+// Beside each mode's pairs, XScreenSaver's glmatrix (package xscreensaver-gl) runs in a
+// window of the same size on the same server for the same 10 s, when it is installed:
+//   glmatrix_fps, cpu_ms_glmatrix  its frames per second (each frame damages the window
+//                             once; the damage is counted) and its own CPU plus the
+//                             server's per frame;
+//   per_glmatrix              the mode's window run (process + server per presented
+//                             frame, median) over glmatrix's.
 // Runs on Mesa's software renderer unless LIBGL_ALWAYS_SOFTWARE is set otherwise; the
 // settings and caches go to folders of its own (the first run builds the texture cache).
 #include "BenchSupport.h"
@@ -44,6 +52,13 @@
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -63,7 +78,8 @@ constexpr int width = 1920, height = 1080;
 constexpr long warmUpFrames = 60;
 constexpr double measuredSeconds = 10;
 
-const char* const modes[] = {"DuckZoomer", "DuckDrops", "DuckSinus", "DuckStarfield", "DuckRollingmojis", "Speckle"};
+const char* const modes[] = {"GooseAllEmojisParade", "FlyingCubes",   "GooseVerySimple",  "DuckZoomer", "DuckDrops",
+                             "DuckSinus",            "DuckStarfield", "DuckRollingmojis", "Speckle"};
 
 struct Setup {
     bench::PrivateXServer server{width, height};
@@ -256,6 +272,94 @@ bool interleavedRun(const std::string& mode, std::uint64_t seed, Totals& offscre
     return error.empty();
 }
 
+constexpr const char* glmatrixPath = "/usr/libexec/xscreensaver/glmatrix";
+
+struct PeerTotals {
+    double wall = 0, process = 0, server = 0;
+    std::int64_t frames = 0;
+    double fps() const { return double(frames) / wall; }
+    double cpuMs() const { return (process + server) * 1e3 / double(frames); }
+};
+
+// glmatrix in a window of its own, as XScreenSaver runs a hack (-window-id), for the
+// measured time after a second of warming up; its frames are the window's damage
+// reports, each one taken back at once. Empty with the reason in `error`.
+std::optional<PeerTotals> glmatrixRun(std::string& error) {
+    TestWindow window;
+    if (!window.display) {
+        error = "cannot open the private X display";
+        return std::nullopt;
+    }
+    int damageEvent = 0, damageError = 0;
+    if (!XDamageQueryExtension(window.display, &damageEvent, &damageError)) {
+        error = "the X server has no DAMAGE extension";
+        return std::nullopt;
+    }
+    const Damage damage = XDamageCreate(window.display, window.window, XDamageReportNonEmpty);
+    XSync(window.display, False);
+    const std::string id = std::to_string(window.window);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        error = "cannot start glmatrix";
+        return std::nullopt;
+    }
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+        }
+        ::execl(glmatrixPath, glmatrixPath, "-window-id", id.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    std::optional<Clock::time_point> measureFrom;
+    PeerTotals totals;
+    double process0 = 0, server0 = 0;
+    for (;;) {
+        const double age = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!measureFrom && age >= 1) {
+            measureFrom = Clock::now();
+            process0 = bench::processCpuSecondsOf(child);
+            server0 = setup().server.cpuSeconds();
+            totals.frames = 0;
+        }
+        if (measureFrom) {
+            const double wall = std::chrono::duration<double>(Clock::now() - *measureFrom).count();
+            if (wall >= measuredSeconds) {
+                totals.wall = wall;
+                totals.process = bench::processCpuSecondsOf(child) - process0;
+                totals.server = setup().server.cpuSeconds() - server0;
+                break;
+            }
+        }
+        if (age > measuredSeconds + 10 || ::waitpid(child, nullptr, WNOHANG) == child) {
+            error = "glmatrix ended early";
+            XDamageDestroy(window.display, damage);
+            return std::nullopt;
+        }
+        pollfd connection{ConnectionNumber(window.display), POLLIN, 0};
+        if (XPending(window.display) == 0) ::poll(&connection, 1, 10);
+        while (XPending(window.display) > 0) {
+            XEvent event;
+            XNextEvent(window.display, &event);
+            if (event.type == damageEvent + XDamageNotify) {
+                ++totals.frames;
+                XDamageSubtract(window.display, damage, None, None);
+            }
+        }
+    }
+    ::kill(child, SIGTERM);
+    ::waitpid(child, nullptr, 0);
+    XDamageDestroy(window.display, damage);
+    if (totals.frames <= 0) {
+        error = "glmatrix showed no frame";
+        return std::nullopt;
+    }
+    return totals;
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
@@ -313,6 +417,21 @@ void hostPairs(benchmark::State& state, const std::string& mode) {
     state.counters["cpu_ms_xserver_window"] = median(windowServer);
     state.counters["cpu_ms_present_window"] = median(showing);
     state.counters["cpu_ms_added"] = median(added);
+
+    if (::access(glmatrixPath, X_OK) != 0) return;
+    std::string peerError;
+    const auto peer = glmatrixRun(peerError);
+    if (!peer) {
+        std::fprintf(stderr, "%s: no glmatrix run: %s\n", mode.c_str(), peerError.c_str());
+        return;
+    }
+    const double ours = median(windowProcess) + median(windowServer);
+    std::fprintf(stderr, "%s: window %.2f ms a frame; glmatrix %.1f fps, %.2f ms a frame (%.2f + %.2f); ratio %.2f\n",
+                 mode.c_str(), ours, peer->fps(), peer->cpuMs(), peer->process * 1e3 / double(peer->frames),
+                 peer->server * 1e3 / double(peer->frames), ours / peer->cpuMs());
+    state.counters["glmatrix_fps"] = peer->fps();
+    state.counters["cpu_ms_glmatrix"] = peer->cpuMs();
+    state.counters["per_glmatrix"] = ours / peer->cpuMs();
 }
 
 void hostInterleaved(benchmark::State& state, const std::string& mode) {

@@ -16,6 +16,7 @@
 #include "Emojis/EmojiType.h"
 #include "Emojis/MetalManager.h"
 #include "Emojis/TypeManager.h"
+#include "foundation/Bundle.h"
 #include "foundation/OSLog.h"
 #include "metal/Metal.h"
 
@@ -31,9 +32,8 @@ using saver::renderscript::always;
 using saver::renderscript::anyOf;
 using saver::renderscript::pixelCommand;
 
-std::filesystem::path resources() {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Blinkvista.resources";
-}
+// The saver's resource folder (BLINKVISTA_RESOURCES moves it).
+std::filesystem::path resources() { return ns::Bundle::main()->resourcePath(); }
 
 // The GPU, the bundle's shaders, bags, fonts and artworks, and the brand "Apple" drawing
 // placeholder images.

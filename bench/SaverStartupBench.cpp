@@ -7,7 +7,9 @@
 // with an empty texture cache (argument 0) or a warm one (1), which an earlier run of the
 // saver program fills in a process of its own. Counter process_to_first_frame_s (cold
 // run) is the time from the start of this process to the first frame it presented;
-// coordinator_ms, canvas_ms and first_frame_ms split the fastest start into its steps.
+// coordinator_ms, canvas_ms and first_frame_ms split the fastest start into its steps;
+// first_start_ms and first_start_frame_ms are the process's first start, which compiles
+// its shaders afresh as a new saver process does (warm_first_per_raw its ratio below).
 // The GL context exists before the measured starts, and each start begins with the
 // storage of the one before given back. The warm run also reads and uploads the same
 // cache files plainly (raw_read_upload_ms: each file mapped and sent to a 2D-array
@@ -23,15 +25,18 @@
 // (1); the difference is the start-up the cache saves. Its space keycap once kept the
 // brand out of the cache, so every start drew all of its slices.
 //
-// speckleFrame: the main thread's CPU time per Speckle frame at 1920 x 1080 (thread CPU
-// clock around draw(in:): the specks' records, the easel pass and the copy) for the
-// default of 12 emoji a second (one speck a frame), Random's 2400 (40 specks) and the
-// most the sheet offers, 180000 (3000 specks).
+// speckleFrame: the process's CPU time per Speckle frame at 1920 x 1080, the frame's GPU
+// work waited for (CanvasFrameTiming.h), with the mode's default settings at 1200, 6000
+// and 30000 emoji a second (20, 100 and 500 specks a frame): the cost grows with the
+// specks drawn. The second argument is 1 with the shader functions linked for the
+// textures bound, 0 with them linked for all sixteen.
 #include "BenchSupport.h"
+#include "CanvasFrameTiming.h"
 
 #include "ZarpySaver/classes/LeggedSacksProvider.h"
 #include "ZarpySaver/classes/SaverWrapperView.h"
 #include "ZarpySaver/classes/savers/speckle/SpeckleCanvasView.h"
+#include "ZarpySaver/classes/savers/speckle/Speckle_ScreenSaverDescription.h"
 #include "ZarpySaver/saverOnlyClasses/SaversBrain.h"
 
 #include "Emojis/EmojiBagManager.h"
@@ -184,7 +189,7 @@ void startUpToFirstFrame(benchmark::State& state) {
         state.SkipWithError("the saver did not fill the cache");
         return;
     }
-    double fastestCoordinator = 0, fastestCanvas = 0, fastestFrame = 0;
+    double fastestCoordinator = 0, fastestCanvas = 0, fastestFrame = 0, firstStart = 0, firstStartFrame = 0;
     for (auto _ : state) {
         std::error_code ignored;
         if (!warm) std::filesystem::remove_all(folders().root / "cache" / "eu.blinkvista.Blinkvista", ignored);
@@ -224,6 +229,10 @@ void startUpToFirstFrame(benchmark::State& state) {
             fastestCanvas = canvasDone - coordinatorDone;
             fastestFrame = start + took - canvasDone;
         }
+        if (first) {
+            firstStart = took;
+            firstStartFrame = start + took - canvasDone;
+        }
         startUp = std::min(startUp, took);
         settleGpu();
         if (first) {
@@ -244,6 +253,10 @@ void startUpToFirstFrame(benchmark::State& state) {
     state.counters["coordinator_ms"] = fastestCoordinator * 1e3;
     state.counters["canvas_ms"] = fastestCanvas * 1e3;
     state.counters["first_frame_ms"] = fastestFrame * 1e3;
+    // The process's first start, which has compiled nothing yet, as a saver process
+    // starting afresh: its time and its first frame's part.
+    state.counters["first_start_ms"] = firstStart * 1e3;
+    state.counters["first_start_frame_ms"] = firstStartFrame * 1e3;
     state.counters["rss_MB"] = after / 1e6;
     state.counters["peak_rss_MB"] = peak / 1e6;
     state.counters["rss_before_MB"] = before / 1e6;
@@ -254,6 +267,7 @@ void startUpToFirstFrame(benchmark::State& state) {
     if (warm) {
         state.counters["raw_read_upload_ms"] = raw * 1e3;
         state.counters["warm_per_raw"] = startUp / raw;
+        state.counters["warm_first_per_raw"] = firstStart / raw;
         settleGpu();
         const double sideBySide = rawReadAndUpload(mtl::createSystemDefaultDevice(), true).first;
         state.counters["raw_side_by_side_ms"] = sideBySide * 1e3;
@@ -298,36 +312,41 @@ BENCHMARK(keycapBundle)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(be
 
 void speckleFrame(benchmark::State& state) {
     folders();
-    if (!mtl::createSystemDefaultDevice()) {
+    auto device = mtl::createSystemDefaultDevice();
+    if (!device) {
         state.SkipWithError("no GPU");
         return;
     }
     static const auto brain = std::make_shared<saver::SaversBrain>();
     const auto& managers = *brain->emojiManagers;
-    saver::SpeckleCanvasView::Settings settings{managers.tm()->brand_goodDefault()};
+    // The mode's stored (default) settings at the rate asked for, as its description
+    // makes them.
+    const auto description = std::dynamic_pointer_cast<saver::Speckle_ScreenSaverDescription>(brain->repertory["Speckle"]);
+    saver::SaverSettingsLinesData data("Speckle_");
+    brain->saverSettings->enrich(data, description->settingsLines(managers));
+    auto [settings, thickness] = description->choice(managers, data, false);
     settings.emojisPerSecond = saver::EmojisPerSecond{state.range(0)};
-    settings.sizeDistribution = saver::SizeDistribution::manyRegular_FewLarge();
     settings.sceneDurationInSeconds = 1e6;
     auto sacks = managers.sm()->sacksAtLeastAllSack(managers.bm()->enabledBagsFor_fallbackToAll({}), settings.brand);
-    auto provider = std::make_shared<saver::LeggedSacksProvider>(std::move(sacks), 1);
+    auto provider = std::make_shared<saver::LeggedSacksProvider>(std::move(sacks), thickness);
+    device->setSpecialisesToBoundTextures(state.range(1) != 0);
+    state.SetLabel(state.range(1) ? "specialised" : "all sixteen textures");
     auto canvas = saver::makeCanvas<saver::SpeckleCanvasView>(cg::Rect{0, 0, 1920, 1080},
                                                                saver::CanvasViewType::screenSaverRegular, "Speckle",
                                                                managers, settings, provider);
-    canvas->mtkView->draw();
+    for (int i = 0; i < 10; ++i) canvas->mtkView->draw();
     canvas->cv_canvasKeyPressed(saver::CanvasKey::resetAverages);
-    for (auto _ : state) {
-        const double start = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
-        canvas->mtkView->draw();
-        state.SetIterationTime(clockSeconds(CLOCK_THREAD_CPUTIME_ID) - start);
-    }
-    auto finish = canvas->commandQueue->makeCommandBuffer();
-    finish->commit();
-    finish->waitUntilCompleted();
+    benchcanvas::timeFrames(state, *canvas);
+    benchcanvas::finish(*canvas, state);
     state.counters["specks_per_frame"] = double(canvas->speckleRenderer->settings().instancesPerDraw);
-    state.counters["gpu_ms"] = canvas->averages().gpu.value;
+    device->setSpecialisesToBoundTextures(true);
 }
 
 // Frames wait for the software GPU; a fixed count keeps the run short.
-BENCHMARK(speckleFrame)->Arg(12)->Arg(2400)->Arg(180000)->Iterations(120)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(speckleFrame)
+    ->ArgsProduct({{1200, 6000, 30000}, {0, 1}})
+    ->Iterations(60)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -72,6 +72,10 @@ MetalCanvasView::MetalCanvasView(cg::Rect frame, CanvasViewType canvasViewType, 
       timing_(std::make_shared<FrameTiming>()) {
     if (!provider) provider = std::make_shared<RandomEmojiProvider>(emojiManagers.eim());
     brandEmojiTextureBundle = emojiManagers.metalManager()->textureBundle(settings.brand);
+    // The pipelines the canvas makes next link their programs for the textures its draws
+    // will bind, so that the first frame does not link them again.
+    if (brandEmojiTextureBundle)
+        mtkView->device()->noteBoundFragmentTextures(brandEmojiTextureBundle->metalTextures().size());
     transmitter = std::make_shared<Transmitter>(
         std::move(provider), brandEmojiTextureBundle,
         settings.transmitterSettings.value_or(TransmitterSettings::noProgressSettings));

@@ -178,12 +178,17 @@ std::shared_ptr<RenderPipelineState> Device::makeRenderPipelineState(const Rende
         !isDepthFormat(descriptor.depthAttachmentPixelFormat))
         throw Error("render pipeline " + descriptor.label + " has a colour format as depth attachment");
     auto& context = gpu();
+    const std::size_t count = descriptor.fragmentFunction->specialisesToBoundTextures() && specialisesToBoundTextures()
+                                  ? latestBoundFragmentTextures()
+                                  : maxFragmentTextures;
     auto [program, location] = context.run([&] {
-        GLuint p = detail::buildProgram(*descriptor.vertexFunction, *descriptor.fragmentFunction, descriptor.label);
+        GLuint p = detail::buildProgram(*descriptor.vertexFunction, *descriptor.fragmentFunction, descriptor.label,
+                                        count);
         return std::pair{p, glGetUniformLocation(p, "mtl_baseInstance")};
     });
     return std::make_shared<RenderPipelineState>(
-        shared_from_this(), descriptor, detail::GlObject(gpuShared(), detail::GlKind::program, program), location);
+        shared_from_this(), descriptor, count,
+        RenderPipelineState::Program{detail::GlObject(gpuShared(), detail::GlKind::program, program), location});
 }
 
 std::shared_ptr<Device> createSystemDefaultDevice() {

@@ -8,6 +8,8 @@
 
 #include "metal/Types.h"
 
+#include <atomic>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -58,6 +60,16 @@ public:
     std::shared_ptr<Library> makeLibrary(std::vector<FunctionSource> sources);
     std::shared_ptr<RenderPipelineState> makeRenderPipelineState(const RenderPipelineDescriptor& descriptor);
 
+    // Whether pipelines link their fragment functions for the textures each draw binds
+    // (the default) or always for all sixteen, as before they could (tests and benchmarks
+    // compare the two).
+    bool specialisesToBoundTextures() const { return specialises_.load(std::memory_order_relaxed); }
+    void setSpecialisesToBoundTextures(bool on) { specialises_.store(on, std::memory_order_relaxed); }
+    // The count of fragment textures the latest draw bound; a new pipeline links its
+    // program for that count first, as the next draws most likely bind the same.
+    std::size_t latestBoundFragmentTextures() const { return latestBound_.load(std::memory_order_relaxed); }
+    void noteBoundFragmentTextures(std::size_t count) { latestBound_.store(count, std::memory_order_relaxed); }
+
     // The GPU behind the device; stops the process for a test device without one.
     detail::GpuContext& gpu() const;
     const std::shared_ptr<detail::GpuContext>& gpuShared() const;
@@ -69,6 +81,8 @@ private:
     std::string name_;
     bool lowPower_;
     std::shared_ptr<detail::GpuContextOwner> gpu_;
+    std::atomic<bool> specialises_{true};
+    std::atomic<std::size_t> latestBound_{16};
 };
 
 // The system's default device, made on first use; nullptr (with a logged reason) when

@@ -75,7 +75,17 @@ const std::string& shaderPrelude(FunctionType type) {
     return type == FunctionType::vertex ? vertex : fragment;
 }
 
-std::string Function::compiledSource() const { return shaderPrelude(type_) + "#line 1\n" + source_; }
+Function::Function(std::string name, FunctionType type, std::string source)
+    : name_(std::move(name)), type_(type), source_(std::move(source)),
+      specialises_(type_ == FunctionType::fragment && source_.find("MTL_FRAGMENT_TEXTURE_COUNT") != std::string::npos) {}
+
+std::string Function::compiledSource(std::size_t boundFragmentTextures) const {
+    std::string count;
+    if (type_ == FunctionType::fragment)
+        count = "#define MTL_FRAGMENT_TEXTURE_COUNT " +
+                std::to_string(std::min(boundFragmentTextures, maxFragmentTextures)) + "\n";
+    return shaderPrelude(type_) + count + "#line 1\n" + source_;
+}
 
 Library::Library(std::shared_ptr<Device> device, std::vector<FunctionSource> sources) : device_(std::move(device)) {
     for (auto& s : sources) {

@@ -8,10 +8,15 @@
 //   fragment texture i -> texture unit MTL_FRAGMENT_TEXTURE(i)           (= i)
 //   vertex texture i   -> texture unit MTL_VERTEX_TEXTURE(i)             (= 16 + i)
 // and gives MTL_VERTEX_ID and MTL_INSTANCE_ID (which, as in Metal, counts from the
-// draw's base instance). Sources carry no #version line. Records bound as buffers are
+// draw's base instance). A fragment function that uses MTL_FRAGMENT_TEXTURE_COUNT is
+// compiled once per count of fragment textures its draws bind (one more than the
+// highest index bound), so that it can leave out what samples units no texture is
+// bound to: a software rasteriser runs every branch of a switch for every fragment.
+// Sources carry no #version line. Records bound as buffers are
 // read as std430 storage blocks, which must match the processor's layout byte for byte.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -24,6 +29,9 @@ class Device;
 
 enum class FunctionType { vertex, fragment };
 
+// Fragment texture indices run from 0 to 15.
+inline constexpr std::size_t maxFragmentTextures = 16;
+
 struct FunctionSource {
     std::string name;
     FunctionType type = FunctionType::vertex;
@@ -32,18 +40,21 @@ struct FunctionSource {
 
 class Function {
 public:
-    Function(std::string name, FunctionType type, std::string source)
-        : name_(std::move(name)), type_(type), source_(std::move(source)) {}
+    Function(std::string name, FunctionType type, std::string source);
     const std::string& name() const { return name_; }
     FunctionType functionType() const { return type_; }
     const std::string& source() const { return source_; }
-    // The text handed to the GLSL compiler: the prelude, then the source.
-    std::string compiledSource() const;
+    // The text handed to the GLSL compiler: the prelude, then the source, for draws that
+    // bind fragment textures below that count.
+    std::string compiledSource(std::size_t boundFragmentTextures = maxFragmentTextures) const;
+    // Whether the source asks for MTL_FRAGMENT_TEXTURE_COUNT, and so is compiled per count.
+    bool specialisesToBoundTextures() const { return specialises_; }
 
 private:
     std::string name_;
     FunctionType type_;
     std::string source_;
+    bool specialises_ = false;
 };
 
 class Library {
@@ -63,7 +74,8 @@ private:
     std::map<std::string, std::shared_ptr<Function>> functions_;
 };
 
-// The text put in front of every function.
+// The text put in front of every function (fragment functions then get their
+// MTL_FRAGMENT_TEXTURE_COUNT).
 const std::string& shaderPrelude(FunctionType type);
 
 }  // namespace mtl

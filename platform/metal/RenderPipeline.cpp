@@ -5,6 +5,7 @@
 
 #include "foundation/OSLog.h"
 
+#include <algorithm>
 #include <string>
 
 namespace mtl {
@@ -36,10 +37,10 @@ std::string programLog(GLuint program) {
     return text;
 }
 
-GLuint compile(const Function& function) {
+GLuint compile(const Function& function, std::size_t boundFragmentTextures) {
     const GLenum stage = function.functionType() == FunctionType::vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
     GLuint shader = glCreateShader(stage);
-    const std::string text = function.compiledSource();
+    const std::string text = function.compiledSource(boundFragmentTextures);
     const char* source = text.c_str();
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
@@ -58,21 +59,50 @@ GLuint compile(const Function& function) {
 }  // namespace
 
 RenderPipelineState::RenderPipelineState(std::shared_ptr<Device> device, const RenderPipelineDescriptor& descriptor,
-                                         detail::GlObject program, GLint baseInstanceLocation)
-    : device_(std::move(device)), descriptor_(descriptor), program_(std::move(program)),
-      baseInstanceLocation_(baseInstanceLocation) {}
+                                         std::size_t boundFragmentTextures, Program program)
+    : device_(std::move(device)), descriptor_(descriptor),
+      specialises_(descriptor.fragmentFunction && descriptor.fragmentFunction->specialisesToBoundTextures()) {
+    programs_[specialises_ ? std::min(boundFragmentTextures, maxFragmentTextures) : maxFragmentTextures] =
+        std::move(program);
+}
+
+RenderPipelineState::Program* RenderPipelineState::build(std::size_t count) {
+    auto& slot = programs_[count];
+    if (slot.object) return &slot;
+    if (refused_[count]) return nullptr;
+    try {
+        const GLuint p =
+            detail::buildProgram(*descriptor_.vertexFunction, *descriptor_.fragmentFunction, descriptor_.label, count);
+        slot = {detail::GlObject(device_->gpuShared(), detail::GlKind::program, p),
+                glGetUniformLocation(p, "mtl_baseInstance")};
+        return &slot;
+    } catch (const Error&) {
+        // buildProgram has logged the compiler's words.
+        refused_[count] = true;
+        return nullptr;
+    }
+}
+
+const RenderPipelineState::Program& RenderPipelineState::programForBoundTextures(std::size_t boundFragmentTextures) {
+    if (specialises_ && device_->specialisesToBoundTextures()) {
+        if (const Program* p = build(std::min(boundFragmentTextures, maxFragmentTextures))) return *p;
+    }
+    if (const Program* p = build(maxFragmentTextures)) return *p;
+    return programs_[maxFragmentTextures];
+}
 
 namespace detail {
 
-GLuint buildProgram(const Function& vertex, const Function& fragment, const std::string& label) {
+GLuint buildProgram(const Function& vertex, const Function& fragment, const std::string& label,
+                    std::size_t boundFragmentTextures) {
     if (vertex.functionType() != FunctionType::vertex)
         throw Error("function " + vertex.name() + " is not a vertex function");
     if (fragment.functionType() != FunctionType::fragment)
         throw Error("function " + fragment.name() + " is not a fragment function");
-    GLuint vs = compile(vertex);
+    GLuint vs = compile(vertex, boundFragmentTextures);
     GLuint fs = 0;
     try {
-        fs = compile(fragment);
+        fs = compile(fragment, boundFragmentTextures);
     } catch (...) {
         glDeleteShader(vs);
         throw;
@@ -88,7 +118,9 @@ GLuint buildProgram(const Function& vertex, const Function& fragment, const std:
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     const std::string log = programLog(program);
-    const std::string name = label.empty() ? vertex.name() + "/" + fragment.name() : label;
+    std::string name = label.empty() ? vertex.name() + "/" + fragment.name() : label;
+    if (fragment.specialisesToBoundTextures())
+        name += " (" + std::to_string(boundFragmentTextures) + " fragment textures)";
     if (!ok) {
         glDeleteProgram(program);
         logger().error("☢️ Render pipeline %{public}s does not link:\n%{public}s", name, log);

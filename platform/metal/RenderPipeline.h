@@ -3,13 +3,18 @@
 // of a vertex and a fragment function plus the blend state and attachment formats;
 // render passes check that their attachments have the formats the pipeline was made
 // for, as Metal's validation does. The compiler's and linker's messages are always
-// logged; a refused pipeline throws mtl::Error with them.
+// logged; a refused pipeline throws mtl::Error with them. A pipeline whose fragment
+// function specialises to the bound textures holds one program per count of bound
+// fragment textures: the device's latest count linked when it is made, any other on the
+// GPU thread when a draw first needs it, each kept with the pipeline.
 #pragma once
 
+#include "metal/Library.h"
 #include "metal/Types.h"
 #include "metal/detail/GpuContext.h"
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -42,21 +47,36 @@ struct RenderPipelineDescriptor {
 
 class RenderPipelineState {
 public:
+    // A linked program and the location of its base-instance uniform (-1 without one).
+    struct Program {
+        detail::GlObject object;
+        GLint baseInstanceLocation = -1;
+    };
+
+    // The program is the one for draws binding boundFragmentTextures fragment textures.
     RenderPipelineState(std::shared_ptr<Device> device, const RenderPipelineDescriptor& descriptor,
-                        detail::GlObject program, GLint baseInstanceLocation);
+                        std::size_t boundFragmentTextures, Program program);
 
     const std::string& label() const { return descriptor_.label; }
     const std::shared_ptr<Device>& device() const { return device_; }
     const RenderPipelineDescriptor& descriptor() const { return descriptor_; }
+    bool specialisesToBoundTextures() const { return specialises_; }
 
-    GLuint glProgram() const { return program_.id(); }
-    GLint baseInstanceLocation() const { return baseInstanceLocation_; }
+    // GPU thread: the program for a draw whose highest bound fragment texture index is
+    // boundFragmentTextures - 1, linked now when it is not there yet; a program that does
+    // not link is logged and such draws use the program for all sixteen.
+    const Program& programForBoundTextures(std::size_t boundFragmentTextures);
 
 private:
+    Program* build(std::size_t count);
+
     std::shared_ptr<Device> device_;
     RenderPipelineDescriptor descriptor_;
-    detail::GlObject program_;
-    GLint baseInstanceLocation_;
+    bool specialises_;
+    // Indexed by the count of bound fragment textures; only [16] for a pipeline that does
+    // not specialise. Touched on the GPU thread only, after construction.
+    std::array<Program, maxFragmentTextures + 1> programs_;
+    std::array<bool, maxFragmentTextures + 1> refused_{};
 };
 
 struct DepthStencilDescriptor {
@@ -78,7 +98,8 @@ private:
 
 namespace detail {
 // GPU thread: compiles and links; throws mtl::Error with the logs.
-GLuint buildProgram(const Function& vertex, const Function& fragment, const std::string& label);
+GLuint buildProgram(const Function& vertex, const Function& fragment, const std::string& label,
+                    std::size_t boundFragmentTextures = maxFragmentTextures);
 }  // namespace detail
 
 }  // namespace mtl

@@ -1,6 +1,7 @@
 #include "metal/detail/CommandExecutor.h"
 
 #include "metal/Buffer.h"
+#include "metal/Device.h"
 #include "metal/Drawable.h"
 #include "metal/RenderPipeline.h"
 #include "metal/Texture.h"
@@ -9,6 +10,7 @@
 #include "foundation/OSLog.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace mtl::detail {
@@ -141,6 +143,7 @@ void CommandExecutor::endPass() {
     }
     passValid_ = false;
     pipeline_ = nullptr;
+    program_ = 0;
 }
 
 void CommandExecutor::operator()(BeginRenderPass& c) {
@@ -173,6 +176,10 @@ void CommandExecutor::operator()(BeginRenderPass& c) {
     }
     passValid_ = true;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    // Fragment textures are the encoder's own, as in Metal: none from an earlier pass
+    // stays bound, so the count a draw specialises to is what its encoder bound.
+    glBindTextures(0, GLsizei(stageSlots), nullptr);
+    fragmentTextures_ = 0;
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_FRAMEBUFFER_SRGB);
     glViewport(0, 0, GLsizei(width), GLsizei(height));
@@ -203,7 +210,6 @@ void CommandExecutor::operator()(EndRenderPass&) { endPass(); }
 
 void CommandExecutor::operator()(SetPipeline& c) {
     pipeline_ = c.pipeline.get();
-    glUseProgram(pipeline_->glProgram());
     const auto& d = pipeline_->descriptor();
     for (std::size_t i = 0; i < maxColorAttachments; ++i) {
         const auto& a = d.colorAttachments[i];
@@ -220,9 +226,6 @@ void CommandExecutor::operator()(SetPipeline& c) {
         glColorMaski(n, (a.writeMask & colorWriteMaskRed) != 0, (a.writeMask & colorWriteMaskGreen) != 0,
                      (a.writeMask & colorWriteMaskBlue) != 0, (a.writeMask & colorWriteMaskAlpha) != 0);
     }
-    lastBaseInstance_ = 0;
-    if (pipeline_->baseInstanceLocation() >= 0)
-        glProgramUniform1i(pipeline_->glProgram(), pipeline_->baseInstanceLocation(), 0);
 }
 
 void CommandExecutor::operator()(SetDepthStencil& c) {
@@ -283,13 +286,25 @@ void CommandExecutor::operator()(SetTexture& c) {
     // Fragment textures take units 0 to 15 and vertex textures 16 to 31.
     const GLuint unit = GLuint(c.stage == Stage::fragment ? c.index : stageSlots + c.index);
     glBindTextureUnit(unit, c.texture ? c.texture->glName() : 0);
+    if (c.stage == Stage::fragment) {
+        const auto bit = std::uint32_t(1) << c.index;
+        fragmentTextures_ = c.texture ? fragmentTextures_ | bit : fragmentTextures_ & ~bit;
+    }
 }
 
 void CommandExecutor::operator()(Draw& c) {
     if (!passValid_ || pipeline_ == nullptr || c.instanceCount == 0 || c.vertexCount == 0) return;
+    const std::size_t bound = std::size_t(std::bit_width(fragmentTextures_));
+    const auto& program = pipeline_->programForBoundTextures(bound);
     const GLint base = GLint(c.baseInstance);
-    if (pipeline_->baseInstanceLocation() >= 0 && base != lastBaseInstance_) {
-        glProgramUniform1i(pipeline_->glProgram(), pipeline_->baseInstanceLocation(), base);
+    if (program.object.id() != program_) {
+        program_ = program.object.id();
+        glUseProgram(program_);
+        if (program.baseInstanceLocation >= 0) glProgramUniform1i(program_, program.baseInstanceLocation, base);
+        lastBaseInstance_ = base;
+        if (pipeline_->specialisesToBoundTextures()) pipeline_->device()->noteBoundFragmentTextures(bound);
+    } else if (program.baseInstanceLocation >= 0 && base != lastBaseInstance_) {
+        glProgramUniform1i(program_, program.baseInstanceLocation, base);
         lastBaseInstance_ = base;
     }
     glDrawArraysInstancedBaseInstance(glPrimitive(c.type), GLint(c.vertexStart), GLsizei(c.vertexCount),

@@ -6,6 +6,7 @@
 #include "metal/detail/GpuContext.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace mtl::detail {
@@ -57,7 +58,9 @@ private:
     GLuint framebuffer_ = 0;
     bool passValid_ = false;
     RenderPipelineState* pipeline_ = nullptr;
+    GLuint program_ = 0;  // in use since the pass began
     GLint lastBaseInstance_ = 0;
+    std::uint32_t fragmentTextures_ = 0;  // bit i: fragment texture i is bound
     std::array<BufferBinding, 2 * stageSlots> bindings_{};
     std::vector<Buffer*> prepared_;
 };

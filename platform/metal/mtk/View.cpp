@@ -7,6 +7,7 @@
 #include "metal/detail/GpuContext.h"
 
 #include "appkit/Window.h"
+#include "foundation/Dispatch.h"
 #include "foundation/Fatal.h"
 #include "foundation/OSLog.h"
 #include "foundation/RunLoop.h"
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <ctime>
 #include <exception>
 #include <utility>
@@ -254,6 +256,8 @@ struct ViewShared {
     std::vector<Overlay> overlays;
     std::condition_variable changed;
     std::vector<std::shared_ptr<ViewDrawable>> pool;
+    // Counts the pools made: a drawable made for an earlier pool is not added to this one.
+    std::uint64_t poolGeneration = 0;
     int inFlight = 0;
     std::shared_ptr<mtl::Texture> lastPresented;
     std::shared_ptr<WindowSurface> surface;
@@ -438,6 +442,7 @@ void View::rebuildPool() {
     {
         std::lock_guard lock(shared_->mutex);
         shared_->pool.clear();
+        ++shared_->poolGeneration;
     }
     current_.reset();
     currentPass_.reset();
@@ -481,22 +486,38 @@ std::shared_ptr<mtl::Drawable> View::currentDrawable() {
     }
     if (needPool) {
         // Made without the lock: making textures waits for the GPU thread, which takes the
-        // lock when it presents.
+        // lock when it presents. The first frame needs one drawable; the other two are
+        // made on the context beside the GPU thread while it draws that frame (a new
+        // texture's storage is cleared page by page, which a start would otherwise wait for).
         auto d = mtl::TextureDescriptor::texture2DDescriptor(colorPixelFormat_, width, height, false);
         d.usage = mtl::textureUsageRenderTarget | mtl::textureUsageShaderRead;
         d.storageMode = mtl::StorageMode::privateStorage;
-        std::vector<std::shared_ptr<detail::ViewDrawable>> pool;
-        for (int i = 0; i < 3; ++i) {
-            auto texture = device_->makeTexture(d);
-            if (!texture) {
-                logger().error("☢️ No drawable texture of %lu x %lu", static_cast<unsigned long>(width),
-                               static_cast<unsigned long>(height));
-                return nullptr;
-            }
-            pool.push_back(std::make_shared<detail::ViewDrawable>(shared_, std::move(texture)));
+        auto texture = device_->makeTexture(d);
+        if (!texture) {
+            logger().error("☢️ No drawable texture of %lu x %lu", static_cast<unsigned long>(width),
+                           static_cast<unsigned long>(height));
+            return nullptr;
         }
-        std::lock_guard lock(shared_->mutex);
-        shared_->pool = std::move(pool);
+        std::uint64_t generation = 0;
+        {
+            std::lock_guard lock(shared_->mutex);
+            shared_->pool = {std::make_shared<detail::ViewDrawable>(shared_, std::move(texture))};
+            generation = ++shared_->poolGeneration;
+        }
+        dispatch::Queue::global().async([weak = std::weak_ptr<detail::ViewShared>(shared_), device = device_, d,
+                                         generation] {
+            for (int i = 1; i < 3; ++i) {
+                auto more = device->makeTextureBeside(d);
+                auto s = weak.lock();
+                if (!s || !more) return;
+                {
+                    std::lock_guard lock(s->mutex);
+                    if (s->poolGeneration != generation) return;
+                    s->pool.push_back(std::make_shared<detail::ViewDrawable>(s, std::move(more)));
+                }
+                s->changed.notify_all();
+            }
+        });
     }
     std::unique_lock lock(shared_->mutex);
     std::shared_ptr<detail::ViewDrawable> found;

@@ -193,12 +193,26 @@ TEST_F(CanvasShadersTest, emojiNumbersChooseTextureSliceAndSet) {
         std::int16_t emojiNumber, textureNumber;
         Bgra expected;
     };
+    // A unit without a texture samples as opaque black, between the bound ones or
+    // beyond the last.
+    const Bgra black{0, 0, 0, 255};
     const Case cases[] = {{"slice 5 of texture 0", 5, 0, red},
                           {"slice 1 of texture 1", 1876, 0, green},
                           {"keycap set", 0, 1, blue},
-                          {"flat colour", 32767, 32767, yellow}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+                          {"flat colour", 32767, 32767, yellow},
+                          {"unit 2, bound to nothing", 3750, 0, black},
+                          {"unit 4, beyond the last bound", 1875, 1, black}};
+    // The same with the function linked for the four units bound and for all sixteen.
+    struct Run {
+        bool specialised;
+        const Case& c;
+    };
+    std::vector<Run> runs;
+    for (const bool specialised : {true, false})
+        for (const auto& c : cases) runs.push_back({specialised, c});
+    for (const auto& [specialised, c] : runs) {
+        SCOPED_TRACE(std::string(c.name) + (specialised ? ", specialised" : ", for all sixteen"));
+        device_->setSpecialisesToBoundTextures(specialised);
         PerEmojiQuad quad;
         quad.transform = scale(2, 2, 1);  // the centred unit square over all of clip space
         quad.emojiNumber = c.emojiNumber;
@@ -217,6 +231,7 @@ TEST_F(CanvasShadersTest, emojiNumbersChooseTextureSliceAndSet) {
         EXPECT_EQ(screen[0], c.expected);
         EXPECT_EQ(screen[3], c.expected);
     }
+    device_->setSpecialisesToBoundTextures(true);
 }
 
 TEST_F(CanvasShadersTest, duckQuadsShowTheirCornersAndFadeByAlpha) {

@@ -3,6 +3,8 @@
 #include "GpuFixture.h"
 
 #include <array>
+#include <cmath>
+#include <string>
 
 namespace gputest {
 namespace {
@@ -224,6 +226,68 @@ void main() { result = texture(image, uv); }
     EXPECT_EQ(pixel(bytes, 2, 1, 0), green);
     EXPECT_EQ(pixel(bytes, 2, 0, 1), blue);
     EXPECT_EQ(pixel(bytes, 2, 1, 1), (Bytes{255, 255, 255, 255}));
+}
+
+TEST_F(RenderTest, aFragmentFunctionIsLinkedForTheTexturesItsEncoderBinds) {
+    // The fragment writes the count it was linked for into red (count / 16); vertex
+    // buffer 0 holds the draw's column, so that each draw of a pass fills its own pixel.
+    const char* vertices = R"(
+layout(std430, binding = MTL_VERTEX_BUFFER(0)) readonly buffer Column { float column; };
+void main() {
+    vec2 corner = vec2(float(MTL_VERTEX_ID & 1), float(MTL_VERTEX_ID >> 1));
+    gl_Position = vec4(-1.0 + 0.5 * (column + corner.x), corner.y * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+    const char* fragment = R"(
+layout(location = 0) out vec4 result;
+void main() { result = vec4(float(MTL_FRAGMENT_TEXTURE_COUNT) / 16.0, 0.0, 0.0, 1.0); }
+)";
+    auto texture = device_->makeTexture(mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::bgra8Unorm, 1, 1, false));
+    auto pipeline = makePipeline(vertices, fragment);
+    ASSERT_TRUE(pipeline->specialisesToBoundTextures());
+    EXPECT_FALSE(makePipeline(colouredVertices, colouredFragment)->specialisesToBoundTextures());
+    // Each case: the fragment textures bound before each of four draws (index, or -index - 1
+    // to unbind), in two passes; the counts the draws see.
+    struct Draw {
+        std::vector<int> bindings;
+        int expected;
+    };
+    const auto red = [](int count) { return int(std::lround(count / 16.0 * 255)); };
+    for (const bool specialise : {true, false}) {
+        SCOPED_TRACE(specialise ? "specialised" : "for all sixteen");
+        device_->setSpecialisesToBoundTextures(specialise);
+        const auto all = [&](int count) { return specialise ? count : 16; };
+        const Draw first[] = {{{}, all(0)}, {{2}, all(3)}, {{0, 15}, all(16)}, {{-16, -3, 4}, all(5)}};
+        // A new pass starts with no textures, whatever the last one left bound.
+        const Draw second[] = {{{}, all(0)}, {{5}, all(6)}, {{-6}, all(0)}, {{1}, all(2)}};
+        // Both passes in one command buffer, each into a target of its own.
+        auto commands = queue_->makeCommandBuffer();
+        std::vector<std::shared_ptr<mtl::Texture>> targets;
+        for (const auto* draws : {first, second}) {
+            targets.push_back(makeTarget(8, 2));
+            auto encoder = commands->makeRenderCommandEncoder(*pass(targets.back()));
+            encoder->setRenderPipelineState(pipeline);
+            for (int d = 0; d < 4; ++d) {
+                for (int b : draws[d].bindings)
+                    encoder->setFragmentTexture(b >= 0 ? texture : nullptr, std::size_t(b >= 0 ? b : -b - 1));
+                const float column = float(d);
+                encoder->setVertexBytes(&column, sizeof column, 0);
+                encoder->drawPrimitives(mtl::PrimitiveType::triangleStrip, 0, 4);
+            }
+            encoder->endEncoding();
+        }
+        commands->commit();
+        commands->waitUntilCompleted();
+        for (std::size_t k = 0; k < 2; ++k) {
+            const auto* draws = k == 0 ? first : second;
+            auto bytes = readBytes(*targets[k]);
+            for (int d = 0; d < 4; ++d) {
+                SCOPED_TRACE(std::string(k == 0 ? "first" : "second") + " pass, draw " + std::to_string(d));
+                EXPECT_EQ(pixel(bytes, 8, std::size_t(d) * 2, 0), (Bytes{0, 0, red(draws[d].expected), 255}));
+            }
+        }
+    }
+    device_->setSpecialisesToBoundTextures(true);
 }
 
 TEST_F(RenderTest, vertexBytesAndBufferOffsetsFeedTheDraw) {

@@ -1,0 +1,118 @@
+// Every registered mode's frames at a fixed seed, drawn with the shader functions linked
+// for the textures each draw binds and again linked for all sixteen (as they were before
+// they specialised): the pictures must be the same to the byte. The grid modes bind the
+// keycap set after the brand's texture, so a second unit is sampled too.
+#include "ZarpySaver/classes/MetalCanvasView.h"
+#include "ZarpySaver/saverOnlyClasses/SaversBrain.h"
+
+#include "tests/ZarpySaver/saverOnlyClasses/BrainTestSupport.h"
+#include "tests/ZarpySaver/support/SaverGpu.h"
+
+#include "QuillmarkAll/CoreGraphics/CGImage+Quillmark.h"
+#include "QuillmarkAll/grids/RandomSource.h"
+#include "metal/Metal.h"
+#include "metal/mtk/View.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace saver {
+namespace {
+
+// The model steps ahead of the drawn frames: the duck modes, the drama and the slow flip
+// show their first emoji after a few seconds.
+constexpr std::int64_t modelSteps = 420;
+constexpr int framesPerMode = 3;
+
+class SpecialisedShadersFramesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        device_ = savertest::gpuDevice();
+        SAVERTEST_REQUIRE_GPU(device_);
+        savertest::clearSaverStore();
+        brain_ = std::make_shared<SaversBrain>(SaversBrain::Places{savertest::smallEmojiAssets(dir_)});
+        ASSERT_TRUE(brain_->emojiManagers.has_value());
+    }
+    void TearDown() override {
+        if (device_) device_->setSpecialisesToBoundTextures(true);
+        savertest::clearSaverStore();
+    }
+
+    // The mode's frames with its stored (default) settings, the random source seeded.
+    std::vector<cg::ImagePtr> frames(const ScreenSaverDescription& description, bool specialised) {
+        device_->setSpecialisesToBoundTextures(specialised);
+        qm::ScopedRandomSource seeded(48);
+        const auto& managers = *brain_->emojiManagers;
+        SaverSettingsLinesData data(description.code + "_");
+        brain_->saverSettings->enrich(data, description.settingsLines(managers));
+        const CanvasViewDescription where{CanvasViewType::screenSaverRegular, {320, 180}, 1};
+        auto canvas = std::dynamic_pointer_cast<MetalCanvasView>(description.viewFactory(where, managers, data, false));
+        std::vector<cg::ImagePtr> out;
+        if (!canvas) return out;
+        for (std::int64_t f = 0; f < modelSteps; ++f) canvas->mcv_updateModel(f);
+        canvas->frameCounter77 = modelSteps;
+        for (int f = 0; f < framesPerMode; ++f) {
+            canvas->mtkView->draw();
+            auto done = canvas->commandQueue->makeCommandBuffer();
+            done->commit();
+            done->waitUntilCompleted();
+            out.push_back(canvas->mtkView->presentedImage());
+        }
+        return out;
+    }
+
+    bvtest::TempDir dir_;
+    std::shared_ptr<mtl::Device> device_;
+    std::shared_ptr<SaversBrain> brain_;
+};
+
+// Pixels brighter than the near-black backgrounds.
+std::size_t litPixels(const cg::Image& image) {
+    std::size_t lit = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const auto p = image.pixel(x, y);
+            if (p.r > 24 || p.g > 24 || p.b > 24) ++lit;
+        }
+    return lit;
+}
+
+bool sameBytes(const cg::Image& a, const cg::Image& b) {
+    return a.width() == b.width() && a.height() == b.height() && a.bytes().size() == b.bytes().size() &&
+           std::memcmp(a.bytes().data(), b.bytes().data(), a.bytes().size()) == 0;
+}
+
+TEST_F(SpecialisedShadersFramesTest, everyModeDrawsTheSameFramesAsWithAllSixteenTextures) {
+    int metalModes = 0;
+    std::vector<std::string> showingEmoji;
+    for (const auto& description : brain_->repertory.screenSaverDescriptions()) {
+        if (description->code == "Random") continue;
+        SCOPED_TRACE(description->code);
+        const auto specialised = frames(*description, true);
+        const auto full = frames(*description, false);
+        if (specialised.empty()) continue;
+        ++metalModes;
+        ASSERT_EQ(specialised.size(), full.size());
+        for (std::size_t f = 0; f < specialised.size(); ++f) {
+            SCOPED_TRACE(f);
+            ASSERT_NE(specialised[f], nullptr);
+            ASSERT_NE(full[f], nullptr);
+            EXPECT_TRUE(sameBytes(*specialised[f], *full[f]));
+        }
+        // A duck far away covers a few hundred pixels.
+        if (litPixels(*specialised.back()) > std::size_t(320 * 180 / 500)) showingEmoji.push_back(description->code);
+        qm::writeAsPng(specialised.back(), dir_.path() / (description->code + ".png"));
+    }
+    // Frames that show emoji are compared, not only blank ones: the render-script modes
+    // and the drama start blank, most others show emoji by their last frame here.
+    EXPECT_GE(metalModes, 16);
+    EXPECT_GE(showingEmoji.size(), 10u) << fmt::format("{}", fmt::join(showingEmoji, ", "));
+}
+
+}  // namespace
+}  // namespace saver
