@@ -11,6 +11,7 @@
 #include "foundation/Compression.h"
 #include "foundation/DataFiles.h"
 #include "tests/support/Encoders.h"
+#include "tests/support/StreamedDecode.h"
 
 #include <benchmark/benchmark.h>
 #include <lz4.h>
@@ -116,27 +117,7 @@ void BM_OneShot(benchmark::State& state) {
 // The caller's loop with the source handed over `step` bytes at a time (0: all at once)
 // into a 64 KiB destination.
 std::optional<Bytes> streamed(const Bytes& source, ns::CompressionAlgorithm algorithm, std::size_t step) {
-    auto stream = ns::CompressionStream::make(ns::CompressionOperation::decode, int(algorithm));
-    if (!stream) return std::nullopt;
-    if (step == 0) step = source.size();
-    Bytes out;
-    std::vector<std::uint8_t> buffer(64 * 1024);
-    std::size_t given = 0;
-    std::span<const std::uint8_t> in;
-    while (true) {
-        if (in.empty() && given < source.size()) {
-            const std::size_t n = std::min(step, source.size() - given);
-            in = std::span<const std::uint8_t>(source.data() + given, n);
-            given += n;
-        }
-        std::span<std::uint8_t> free(buffer);
-        const std::size_t before = in.size();
-        const auto status = stream->process(in, free);
-        out.insert(out.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(buffer.size() - free.size()));
-        if (status == ns::CompressionStatus::end) return out;
-        if (status == ns::CompressionStatus::error) return std::nullopt;
-        if (given == source.size() && in.size() == before && free.size() == buffer.size()) return std::nullopt;
-    }
+    return bvtest::streamDecode(source, algorithm, step == 0 ? SIZE_MAX : step, 64 * 1024);
 }
 
 void BM_Streamed(benchmark::State& state) {

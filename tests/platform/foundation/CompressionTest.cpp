@@ -3,12 +3,12 @@
 #include "foundation/detail/LzfseDecoder.h"
 
 #include "../../support/Encoders.h"
+#include "../../support/StreamedDecode.h"
 #include "../../support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <lz4.h>
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -70,31 +70,10 @@ Bytes lz4Framed(const Bytes& plain) {
 
 std::filesystem::path fixtures() { return bvtest::sourceDir() / "tests/platform/foundation/lzfse"; }
 
-// The step loop a caller runs, with a small destination so that output spans many steps,
-// and the source handed over `step` bytes at a time (all of it at once by default).
+// A small destination, so that output spans many steps; all of the source at once by default.
 std::optional<Bytes> streamDecode(const Bytes& source, ns::CompressionAlgorithm algorithm,
                                   std::size_t step = SIZE_MAX) {
-    auto stream = ns::CompressionStream::make(ns::CompressionOperation::decode, int(algorithm));
-    if (!stream) return std::nullopt;
-    std::size_t given = 0;
-    std::span<const std::uint8_t> in;
-    Bytes out;
-    std::array<std::uint8_t, 1000> buffer;
-    while (true) {
-        if (in.empty() && given < source.size()) {
-            const std::size_t n = std::min(step, source.size() - given);
-            in = std::span<const std::uint8_t>(source.data() + given, n);
-            given += n;
-        }
-        std::span<std::uint8_t> free(buffer);
-        const std::size_t before = in.size();
-        const auto status = stream->process(in, free);
-        out.insert(out.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(buffer.size() - free.size()));
-        if (status == ns::CompressionStatus::end) return out;
-        if (status == ns::CompressionStatus::error) return std::nullopt;
-        // All input given and a step that moved nothing: the stream ended too early.
-        if (given == source.size() && in.size() == before && free.size() == buffer.size()) return std::nullopt;
-    }
+    return bvtest::streamDecode(source, algorithm, step, 1000);
 }
 
 TEST(CompressionTest, decodesWhatEachLibraryEncodes) {
