@@ -76,14 +76,22 @@ std::optional<Bytes> streamDecode(const Bytes& source, ns::CompressionAlgorithm 
     return bvtest::streamDecode(source, algorithm, step, 1000);
 }
 
+struct Case {
+    const char* name;
+    ns::CompressionAlgorithm algorithm;
+    Bytes encoded;
+};
+
+// The text as each library's own encoder gives it.
+std::vector<Case> byEachLibrary(const Bytes& plain) {
+    return {{"zlib", ns::CompressionAlgorithm::zlib, deflateRaw(plain)},
+            {"lzma", ns::CompressionAlgorithm::lzma, xz(plain)},
+            {"lz4", ns::CompressionAlgorithm::lz4, lz4Framed(plain)}};
+}
+
 TEST(CompressionTest, decodesWhatEachLibraryEncodes) {
     const Bytes plain = sampleText(300'000);
-    struct Case { const char* name; ns::CompressionAlgorithm algorithm; Bytes encoded; };
-    const Case cases[] = {
-        {"zlib", ns::CompressionAlgorithm::zlib, deflateRaw(plain)},
-        {"lzma", ns::CompressionAlgorithm::lzma, xz(plain)},
-        {"lz4", ns::CompressionAlgorithm::lz4, lz4Framed(plain)},
-    };
+    const auto cases = byEachLibrary(plain);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_LT(c.encoded.size(), plain.size() / 2);
@@ -96,13 +104,8 @@ TEST(CompressionTest, decodesWhatEachLibraryEncodes) {
 // stream is decoded as it comes, not gathered and decoded again at every step.
 TEST(CompressionTest, blocksComeOutBeforeTheStreamEnds) {
     const Bytes plain = sampleText(300'000);
-    struct Case { const char* name; ns::CompressionAlgorithm algorithm; Bytes encoded; };
-    const Case cases[] = {
-        {"zlib", ns::CompressionAlgorithm::zlib, deflateRaw(plain)},
-        {"lzma", ns::CompressionAlgorithm::lzma, xz(plain)},
-        {"lz4", ns::CompressionAlgorithm::lz4, lz4Framed(plain)},
-        {"lzfse", ns::CompressionAlgorithm::lzfse, ns::readData(fixtures() / "large-json.lzfse")},
-    };
+    auto cases = byEachLibrary(plain);
+    cases.push_back({"lzfse", ns::CompressionAlgorithm::lzfse, ns::readData(fixtures() / "large-json.lzfse")});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto stream = ns::CompressionStream::make(ns::CompressionOperation::decode, int(c.algorithm));
@@ -119,16 +122,15 @@ TEST(CompressionTest, blocksComeOutBeforeTheStreamEnds) {
 TEST(CompressionTest, everyStepSizeGivesTheSameResult) {
     const Bytes plain = sampleText(100'000);
     const auto large = ns::readData(fixtures() / "large-json.lzfse");
-    struct Case { const char* name; ns::CompressionAlgorithm algorithm; Bytes encoded; };
-    const Case cases[] = {
-        {"zlib", ns::CompressionAlgorithm::zlib, deflateRaw(plain)},
-        {"lzma", ns::CompressionAlgorithm::lzma, xz(plain)},
-        {"lz4", ns::CompressionAlgorithm::lz4, lz4Framed(plain)},
-        {"lzfse", ns::CompressionAlgorithm::lzfse, large},
-        {"lzfse cut", ns::CompressionAlgorithm::lzfse, ns::readData(fixtures() / "truncated-large-json.lzfse")},
-        {"lzfse damaged", ns::CompressionAlgorithm::lzfse, [&] { Bytes b = large; b[large.size() / 2] ^= 0x5A; return b; }()},
-        {"lz4 damaged", ns::CompressionAlgorithm::lz4, [&] { Bytes b = lz4Framed(plain); b[12] = 0xFF; b[13] = 0xFF; return b; }()},
-    };
+    auto cases = byEachLibrary(plain);
+    cases.push_back({"lzfse", ns::CompressionAlgorithm::lzfse, large});
+    cases.push_back(
+        {"lzfse cut", ns::CompressionAlgorithm::lzfse, ns::readData(fixtures() / "truncated-large-json.lzfse")});
+    Bytes damagedLzfse = large, damagedLz4 = lz4Framed(plain);
+    damagedLzfse[large.size() / 2] ^= 0x5A;
+    damagedLz4[12] = damagedLz4[13] = 0xFF;
+    cases.push_back({"lzfse damaged", ns::CompressionAlgorithm::lzfse, damagedLzfse});
+    cases.push_back({"lz4 damaged", ns::CompressionAlgorithm::lz4, damagedLz4});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto whole = ns::decompress(c.encoded, c.algorithm);
@@ -141,13 +143,8 @@ TEST(CompressionTest, everyStepSizeGivesTheSameResult) {
 
 TEST(CompressionTest, refusesTruncatedAndDamagedStreams) {
     const Bytes plain = sampleText(50'000);
-    struct Case { const char* name; ns::CompressionAlgorithm algorithm; Bytes encoded; };
-    const Case cases[] = {
-        {"zlib", ns::CompressionAlgorithm::zlib, deflateRaw(plain)},
-        {"lzma", ns::CompressionAlgorithm::lzma, xz(plain)},
-        {"lz4", ns::CompressionAlgorithm::lz4, lz4Framed(plain)},
-        {"lzfse", ns::CompressionAlgorithm::lzfse, ns::readData(fixtures() / "bags-json.lzfse")},
-    };
+    auto cases = byEachLibrary(plain);
+    cases.push_back({"lzfse", ns::CompressionAlgorithm::lzfse, ns::readData(fixtures() / "bags-json.lzfse")});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Bytes half(c.encoded.begin(), c.encoded.begin() + std::ptrdiff_t(c.encoded.size() / 2));
