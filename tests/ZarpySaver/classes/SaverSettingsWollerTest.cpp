@@ -11,6 +11,7 @@
 
 #include "tests/ZarpySaver/saverOnlyClasses/BrainTestSupport.h"
 #include "tests/ZarpySaver/support/SaverGpu.h"
+#include "tests/support/FilesCannotGrow.h"
 
 #include "QuillmarkAll/foundation/QuillmarkLocalization.h"
 #include "QuillmarkAll/foundation/UserDefaults+Quillmark.h"
@@ -32,10 +33,8 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <map>
-#include <sys/resource.h>
 
 namespace saver {
 namespace {
@@ -572,26 +571,6 @@ std::string labelsUnder(GtkWidget* widget) {
     return out;
 }
 
-// Every file write fails (EFBIG) while alive: a store that cannot write, as a full disk or
-// a read-only folder is, also for root.
-class FilesCannotGrow {
-public:
-    FilesCannotGrow() {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit none{0, saved_.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~FilesCannotGrow() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
-
 TEST_F(SaverSettingsWollerTest, okThatCannotStoreSaysSoOnTheSheetAndTheValuesStayInForce) {
     startBrain("Speckle");
     auto displays = savertest::makeDisplays(brain_, {{0, 0, 400, 250}});
@@ -600,7 +579,7 @@ TEST_F(SaverSettingsWollerTest, okThatCannotStoreSaysSoOnTheSheetAndTheValuesSta
     const auto onDisk = bvtest::readFile(file);
     choose("DuckDrops");
     {
-        FilesCannotGrow full;
+        bvtest::FilesCannotGrow full;
         gtktest::pressKey(*sheet_, "Return");
         ASSERT_TRUE(gtktest::waitUntil([&] { return sheet_->attachedSheet() != nullptr; }));
     }

@@ -2,14 +2,13 @@
 #include "foundation/ScreenSaverDefaults.h"
 #include "foundation/UserDefaults.h"
 
+#include "../../support/FilesCannotGrow.h"
 #include "../../support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <limits>
 #include <sys/wait.h>
@@ -306,26 +305,6 @@ TEST(UserDefaultsTest, theLockFollowsNoPlantedLink) {
     std::filesystem::remove(lock);
 }
 
-// Every file write fails (EFBIG) while alive, as on a full disk or in a read-only folder
-// (which root could still write).
-class FilesCannotGrow {
-public:
-    FilesCannotGrow() {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit none{0, saved_.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~FilesCannotGrow() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
-
 TEST(UserDefaultsTest, changesThatCannotBeWrittenSayWhyAndAreAllKept) {
     const std::string domain = "eu.blinkvista.test.unwritable";
     const auto file = UserDefaults::fileForDomain(domain);
@@ -333,7 +312,7 @@ TEST(UserDefaultsTest, changesThatCannotBeWrittenSayWhyAndAreAllKept) {
     ASSERT_TRUE(store->set(1, "stored"));
     EXPECT_EQ(store->writeProblem(), std::nullopt);
     {
-        FilesCannotGrow full;
+        bvtest::FilesCannotGrow full;
         EXPECT_FALSE(store->set(2, "a"));
         EXPECT_FALSE(store->set(3, "b"));
         EXPECT_FALSE(store->removeObject("stored"));
