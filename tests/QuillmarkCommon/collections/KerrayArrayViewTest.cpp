@@ -87,6 +87,20 @@ struct Mirror {
 
 std::shared_ptr<Base> base(std::vector<Tile> tiles) { return std::make_shared<Base>(tiles); }
 
+// A view in each state it can be in: plain, filtered, sorted, filtered and sorted.
+struct ViewState {
+    const char* name;
+    View::Filter filter;
+    std::optional<qm::NamedSortBlock<Tile>> sort;
+};
+
+std::vector<ViewState> viewStates() {
+    return {{"plain", {}, std::nullopt},
+            {"filtered", viewtest::flagged, std::nullopt},
+            {"sorted", {}, viewtest::byValue()},
+            {"filtered and sorted", viewtest::flagged, viewtest::byValue()}};
+}
+
 }  // namespace
 
 TEST(KerrayArrayViewTest, plainViewReadsAndChangesTheBase) {
@@ -257,18 +271,9 @@ TEST(KerrayArrayViewTest, followsSeededRandomChangesInEveryState) {
 // No callback covers several updates: in every state a batch update is reported exactly
 // as the same updates made one by one.
 TEST(KerrayArrayViewTest, aBatchUpdateIsReportedAsSingleUpdates) {
-    struct Case {
-        const char* name;
-        View::Filter filter;
-        std::optional<qm::NamedSortBlock<Tile>> sort;
-    };
-    const Case cases[] = {{"plain", {}, std::nullopt},
-                          {"filtered", viewtest::flagged, std::nullopt},
-                          {"sorted", {}, viewtest::byValue()},
-                          {"filtered and sorted", viewtest::flagged, viewtest::byValue()}};
     const std::vector<Tile> start = {{1, 5, true}, {2, 1, false}, {3, 3, true}, {4, 2, false}, {5, 4, true}};
     const std::vector<Tile> batch = {{2, 6, true}, {3, 0, false}, {4, 9, true}, {5, 4, true}, {1, 0, true}};
-    for (const auto& c : cases) {
+    for (const auto& c : viewStates()) {
         SCOPED_TRACE(c.name);
         auto together = base(start);
         auto oneByOne = base(start);
@@ -315,16 +320,7 @@ TEST(KerrayArrayViewTest, filteredNaturalViewReportsABatchAsInsertionsOneAfterTh
 // Seeded random batches in any order of positions, on views in each state: replaying
 // every callback on a mirror gives the view's own contents after every change.
 TEST(KerrayArrayViewTest, everyBatchReplaysOnAMirrorInEveryState) {
-    struct Case {
-        const char* name;
-        View::Filter filter;
-        std::optional<qm::NamedSortBlock<Tile>> sort;
-    };
-    const Case cases[] = {{"plain", {}, std::nullopt},
-                          {"filtered", viewtest::flagged, std::nullopt},
-                          {"sorted", {}, viewtest::byValue()},
-                          {"filtered and sorted", viewtest::flagged, viewtest::byValue()}};
-    for (const auto& c : cases) {
+    for (const auto& c : viewStates()) {
         for (unsigned seed = 1; seed <= 8; ++seed) {
             SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
             viewtest::RandomTiles random(seed);
