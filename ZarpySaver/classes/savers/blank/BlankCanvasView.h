@@ -8,10 +8,6 @@
 #include "ZarpySaver/classes/CanvasPlainView.h"
 #include "ZarpySaver/classes/CanvasView.h"
 
-namespace mtl {
-class CommandQueue;
-}
-
 namespace saver {
 
 class BlankCanvasView : public CanvasView, public CanvasPlainView {
