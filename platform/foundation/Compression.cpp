@@ -16,6 +16,7 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
+using detail::BlockDecoder;
 using detail::BlockStep;
 
 std::uint32_t le32(Bytes b, std::size_t at) {
@@ -66,22 +67,6 @@ BlockStep decodeLz4Block(Bytes in, std::size_t& at, std::size_t limit, std::vect
         return BlockStep::decoded;
     }
     return BlockStep::malformed;
-}
-
-using BlockDecoder = BlockStep (*)(Bytes, std::size_t&, std::size_t, std::vector<std::uint8_t>&, std::size_t&);
-
-// The whole source through a block decoder.
-std::optional<std::vector<std::uint8_t>> decodeBlocks(BlockDecoder decode, Bytes source, std::size_t limit) {
-    std::vector<std::uint8_t> out;
-    std::size_t at = 0, wanted = 0;
-    while (true) {
-        switch (decode(source, at, limit, out, wanted)) {
-            case BlockStep::decoded: break;
-            case BlockStep::end: return out;
-            case BlockStep::truncated:
-            case BlockStep::malformed: return std::nullopt;
-        }
-    }
 }
 
 // LZ4 and LZFSE as the bytes arrive: each block is decoded once, when its last byte is
@@ -225,7 +210,7 @@ std::optional<std::vector<std::uint8_t>> decompress(Bytes source, CompressionAlg
             if (!stream) return std::nullopt;
             return decodeGrowing(*stream, source, limit);
         }
-        case CompressionAlgorithm::lz4: return decodeBlocks(decodeLz4Block, source, limit);
+        case CompressionAlgorithm::lz4: return detail::decodeBlocks(decodeLz4Block, source, limit);
         case CompressionAlgorithm::lzfse: return detail::lzfseDecode(source, limit);
     }
     return std::nullopt;

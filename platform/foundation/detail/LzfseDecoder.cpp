@@ -453,12 +453,13 @@ BlockStep lzfseDecodeBlock(Bytes in, std::size_t& at, std::size_t outputLimit, s
     return BlockStep::malformed;
 }
 
-std::optional<std::vector<std::uint8_t>> lzfseDecode(Bytes in, std::size_t outputLimit, bool* truncated) {
+std::optional<std::vector<std::uint8_t>> decodeBlocks(BlockDecoder decode, Bytes in, std::size_t outputLimit,
+                                                      bool* truncated) {
     if (truncated) *truncated = false;
     std::vector<std::uint8_t> out;
     std::size_t at = 0, wanted = 0;
     while (true) {
-        switch (lzfseDecodeBlock(in, at, outputLimit, out, wanted)) {
+        switch (decode(in, at, outputLimit, out, wanted)) {
             case BlockStep::decoded: break;
             case BlockStep::end: return out;
             case BlockStep::truncated:
@@ -467,6 +468,10 @@ std::optional<std::vector<std::uint8_t>> lzfseDecode(Bytes in, std::size_t outpu
             case BlockStep::malformed: return std::nullopt;
         }
     }
+}
+
+std::optional<std::vector<std::uint8_t>> lzfseDecode(Bytes in, std::size_t outputLimit, bool* truncated) {
+    return decodeBlocks(lzfseDecodeBlock, in, outputLimit, truncated);
 }
 
 }  // namespace ns::detail

@@ -30,6 +30,15 @@ enum class BlockStep {
 BlockStep lzfseDecodeBlock(std::span<const std::uint8_t> input, std::size_t& at, std::size_t outputLimit,
                            std::vector<std::uint8_t>& output, std::size_t& wanted);
 
+// A decoder of one block, as lzfseDecodeBlock; the platform's LZ4 framing has one too.
+using BlockDecoder = BlockStep (*)(std::span<const std::uint8_t> input, std::size_t& at, std::size_t outputLimit,
+                                   std::vector<std::uint8_t>& output, std::size_t& wanted);
+
+// A whole stream through a block decoder: the decoded bytes, or none when a block is
+// malformed or the stream ends before its end marker (`truncated`, when given, tells which).
+std::optional<std::vector<std::uint8_t>> decodeBlocks(BlockDecoder decode, std::span<const std::uint8_t> input,
+                                                      std::size_t outputLimit, bool* truncated = nullptr);
+
 // The decoded bytes, or none for a malformed or truncated stream and for one that would
 // decode to more than `outputLimit` bytes. `truncated`, when given, tells whether the
 // stream was well-formed as far as it went and only ended too early.
