@@ -91,7 +91,8 @@ for delay in 1 0; do
     fail "same on all (delay $delay): the first showed \"$first\", the second \"$second\""
   grep -q 'Shared the mode' "$work/first.log" || fail "same on all: the first shared nothing"
   grep -q 'Shared the mode' "$work/second.log" && fail "same on all: the second display's process shared a mode"
-  [ -z "$(ls -A "$XDG_RUNTIME_DIR/blinkvista")" ] || fail "the shared file stayed: $(ls "$XDG_RUNTIME_DIR/blinkvista")"
+  [ -z "$(ls -A "$XDG_RUNTIME_DIR/blinkvista")" ] ||
+    fail "same on all (delay $delay): the shared file stayed: $(ls "$XDG_RUNTIME_DIR/blinkvista"): $(cat "$XDG_RUNTIME_DIR"/blinkvista/* 2>&1); first: $(grep -E 'Shared the mode|Drawing into|The host ran' "$work/first.log" | tail -4); second: $(grep -E 'Shared the mode|Drawing into|The host ran|draws its own' "$work/second.log" | tail -4)"
 done
 
 unset CORVEXHOME
