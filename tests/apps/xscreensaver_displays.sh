@@ -68,6 +68,9 @@ hacks() {
 }
 # The modes a hack installed, in order.
 modes() { sed -n 's/.*Next up saver "\([A-Za-z]*\)".*/\1/p' "$work/$1.log" | tr '\n' ' '; }
+# The modes a hack shared with the other displays, in order. A hack shares a mode before
+# it installs it, so a signal can end it between the two.
+shared_modes() { sed -n 's/.*Shared the mode \([A-Za-z]*\) with.*/\1/p' "$work/$1.log" | tr '\n' ' '; }
 
 defaults write eu.blinkvista.Blinkvista multipleDisplayMode -int 0
 hacks 3 0
@@ -84,11 +87,18 @@ export CORVEXHOME=YES
 for delay in 1 0; do
   hacks 8 "$delay"
   first=$(modes first)
+  shared=$(shared_modes first)
   second=$(modes second)
   second=${second#Blank }
   [ "$(wc -w <<<"$first")" -ge 2 ] || fail "same on all (delay $delay): the first did not change its mode in time: $first"
-  [ "$second" = "$first" ] || [ "$second" = "${first#* }" ] ||
-    fail "same on all (delay $delay): the first showed \"$first\", the second \"$second\""
+  [ "$shared" = "$first" ] || [ "${shared% * }" = "${first% }" ] ||
+    fail "same on all (delay $delay): the first showed \"$first\" but shared \"$shared\""
+  # The second may start after the first's first mode, and a signal can end it before
+  # it follows the last.
+  tail_of_shared=${shared#* }
+  [ "$second" = "$shared" ] || [ "$second" = "$tail_of_shared" ] || [ "$second " = "${shared% * } " ] ||
+    [ "$second " = "${tail_of_shared% * } " ] ||
+    fail "same on all (delay $delay): the first shared \"$shared\", the second showed \"$second\""
   grep -q 'Shared the mode' "$work/first.log" || fail "same on all: the first shared nothing"
   grep -q 'Shared the mode' "$work/second.log" && fail "same on all: the second display's process shared a mode"
   [ -z "$(ls -A "$XDG_RUNTIME_DIR/blinkvista")" ] ||
