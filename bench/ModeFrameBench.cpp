@@ -3,13 +3,16 @@
 // saver finds them, so BLINKVISTA_RESOURCES compares another set) and each mode's view
 // built by its description from the stored settings. The time is the process's CPU per
 // frame with the frame's GPU work waited for (CanvasFrameTiming.h), where a software
-// rasteriser's threads do most of the work. Argument 1 draws with the shader functions
-// linked for the textures each draw binds, 0 with them linked for all sixteen, as they
-// were before; run with --benchmark_filter=MODE to time one mode.
+// rasteriser's threads do most of the work. Argument 1 draws as the saver does: the
+// shader functions linked for the textures each draw binds, and the canvases that draw
+// in painter's order without a depth test. 0 links them for all sixteen textures, 2
+// keeps the depth test of the painter's order canvases, as each was before; run with
+// --benchmark_filter=MODE to time one mode.
 #include "BenchSupport.h"
 #include "CanvasFrameTiming.h"
 
 #include "ZarpySaver/classes/MetalCanvasView.h"
+#include "ZarpySaver/classes/savers/duuse/InstanceCanvasView.h"
 #include "ZarpySaver/saverOnlyClasses/SaverRegistrations.h"
 #include "ZarpySaver/saverOnlyClasses/SaversBrain.h"
 
@@ -43,7 +46,10 @@ void modeFrame(benchmark::State& state, const std::string& code) {
     }
     const auto& managers = *brain()->emojiManagers;
     device->setSpecialisesToBoundTextures(state.range(0) != 0);
-    state.SetLabel(state.range(0) ? "specialised" : "all sixteen textures");
+    saver::InstanceCanvasView::setPaintersOrderSkipsDepthTest(state.range(0) != 2);
+    state.SetLabel(state.range(0) == 0 ? "all sixteen textures"
+                   : state.range(0) == 1 ? "as the saver draws"
+                                         : "painter's order depth-tested");
     saver::SaverSettingsLinesData data(code + "_");
     brain()->saverSettings->enrich(data, description->settingsLines(managers));
     const saver::CanvasViewDescription where{saver::CanvasViewType::screenSaverRegular, {1920, 1080}, 1};
@@ -57,6 +63,7 @@ void modeFrame(benchmark::State& state, const std::string& code) {
     benchcanvas::timeFrames(state, *canvas);
     benchcanvas::finish(*canvas, state);
     device->setSpecialisesToBoundTextures(true);
+    saver::InstanceCanvasView::setPaintersOrderSkipsDepthTest(true);
 }
 
 }  // namespace
@@ -70,6 +77,7 @@ int main(int argc, char** argv) {
                                      [code](benchmark::State& state) { modeFrame(state, code); })
             ->Arg(0)
             ->Arg(1)
+            ->Arg(2)
             ->Iterations(30)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);

@@ -194,16 +194,28 @@ void CommandExecutor::operator()(BeginRenderPass& c) {
             glClearNamedFramebufferfv(framebuffer_, GL_COLOR, GLint(i), rgba);
         }
     }
-    glDepthMask(GL_TRUE);
+    depthClearPending_ = false;
     if (depth.texture && depth.loadAction == LoadAction::clear) {
-        const GLfloat d = GLfloat(depth.clearDepth);
-        glClearNamedFramebufferfv(framebuffer_, GL_DEPTH, 0, &d);
+        pendingClearDepth_ = GLfloat(depth.clearDepth);
+        depthClearPending_ = true;
+        if (depth.storeAction != StoreAction::dontCare) clearDepthIfPending();
     }
     // Metal's encoder defaults.
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
+    depthTested_ = false;
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CW);
+}
+
+void CommandExecutor::clearDepthIfPending() {
+    if (!depthClearPending_) return;
+    depthClearPending_ = false;
+    GLboolean mask = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    glDepthMask(GL_TRUE);
+    glClearNamedFramebufferfv(framebuffer_, GL_DEPTH, 0, &pendingClearDepth_);
+    glDepthMask(mask);
 }
 
 void CommandExecutor::operator()(EndRenderPass&) { endPass(); }
@@ -233,8 +245,10 @@ void CommandExecutor::operator()(SetDepthStencil& c) {
     if (s == nullptr || (s->depthCompareFunction() == CompareFunction::always && !s->isDepthWriteEnabled())) {
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
+        depthTested_ = false;
         return;
     }
+    depthTested_ = true;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(glCompare(s->depthCompareFunction()));
     glDepthMask(s->isDepthWriteEnabled() ? GL_TRUE : GL_FALSE);
@@ -294,6 +308,7 @@ void CommandExecutor::operator()(SetTexture& c) {
 
 void CommandExecutor::operator()(Draw& c) {
     if (!passValid_ || pipeline_ == nullptr || c.instanceCount == 0 || c.vertexCount == 0) return;
+    if (depthTested_) clearDepthIfPending();
     const std::size_t bound = std::size_t(std::bit_width(fragmentTextures_));
     const auto& program = pipeline_->programForBoundTextures(bound);
     const GLint base = GLint(c.baseInstance);

@@ -47,6 +47,7 @@ private:
     void forgetPrepared(Buffer& buffer);
     void bindRange(std::size_t binding, GLuint name, std::size_t offset, std::size_t size);
     void endPass();
+    void clearDepthIfPending();
 
     struct BufferBinding {
         Buffer* buffer = nullptr;
@@ -57,6 +58,11 @@ private:
     GLuint bytesBuffer_ = 0;
     GLuint framebuffer_ = 0;
     bool passValid_ = false;
+    // A depth clear whose result no draw of the pass has needed yet: a pass that never
+    // tests depth and does not keep it skips the clear and its pass over memory.
+    bool depthClearPending_ = false;
+    GLfloat pendingClearDepth_ = 1;
+    bool depthTested_ = false;  // by the depth-stencil state the encoder set
     RenderPipelineState* pipeline_ = nullptr;
     GLuint program_ = 0;  // in use since the pass began
     GLint lastBaseInstance_ = 0;

@@ -1,8 +1,11 @@
-// Every registered mode's frames at a fixed seed, drawn with the shader functions linked
-// for the textures each draw binds and again linked for all sixteen (as they were before
-// they specialised): the pictures must be the same to the byte. The grid modes bind the
-// keycap set after the brand's texture, so a second unit is sampled too.
+// Every registered mode's frames at a fixed seed, drawn as the saver draws them and
+// again in the way each shortcut replaced: with the shader functions linked for all
+// sixteen textures (not only those each draw binds), and with the depth test kept for
+// the canvases that draw in painter's order. The pictures must be the same to the byte.
+// The grid modes bind the keycap set after the brand's texture, so a second unit is
+// sampled too.
 #include "ZarpySaver/classes/MetalCanvasView.h"
+#include "ZarpySaver/classes/savers/duuse/InstanceCanvasView.h"
 #include "ZarpySaver/saverOnlyClasses/SaversBrain.h"
 
 #include "tests/ZarpySaver/saverOnlyClasses/BrainTestSupport.h"
@@ -29,6 +32,22 @@ namespace {
 constexpr std::int64_t modelSteps = 420;
 constexpr int framesPerMode = 3;
 
+// Pixels brighter than the near-black backgrounds.
+std::size_t litPixels(const cg::Image& image) {
+    std::size_t lit = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const auto p = image.pixel(x, y);
+            if (p.r > 24 || p.g > 24 || p.b > 24) ++lit;
+        }
+    return lit;
+}
+
+bool sameBytes(const cg::Image& a, const cg::Image& b) {
+    return a.width() == b.width() && a.height() == b.height() && a.bytes().size() == b.bytes().size() &&
+           std::memcmp(a.bytes().data(), b.bytes().data(), a.bytes().size()) == 0;
+}
+
 class SpecialisedShadersFramesTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -40,12 +59,19 @@ protected:
     }
     void TearDown() override {
         if (device_) device_->setSpecialisesToBoundTextures(true);
+        InstanceCanvasView::setPaintersOrderSkipsDepthTest(true);
         savertest::clearSaverStore();
     }
 
+    struct Way {
+        bool specialised = true;
+        bool paintersOrderSkipsDepthTest = true;
+    };
+
     // The mode's frames with its stored (default) settings, the random source seeded.
-    std::vector<cg::ImagePtr> frames(const ScreenSaverDescription& description, bool specialised) {
-        device_->setSpecialisesToBoundTextures(specialised);
+    std::vector<cg::ImagePtr> frames(const ScreenSaverDescription& description, Way way) {
+        device_->setSpecialisesToBoundTextures(way.specialised);
+        InstanceCanvasView::setPaintersOrderSkipsDepthTest(way.paintersOrderSkipsDepthTest);
         qm::ScopedRandomSource seeded(48);
         const auto& managers = *brain_->emojiManagers;
         SaverSettingsLinesData data(description.code + "_");
@@ -66,52 +92,46 @@ protected:
         return out;
     }
 
+    // Every mode's frames drawn as the saver draws them and the other way: the same
+    // bytes, and enough modes showing emoji that the comparison means something.
+    void expectSameFrames(Way other) {
+        int metalModes = 0;
+        std::vector<std::string> showingEmoji;
+        for (const auto& description : brain_->repertory.screenSaverDescriptions()) {
+            if (description->code == "Random") continue;
+            SCOPED_TRACE(description->code);
+            const auto drawn = frames(*description, Way{});
+            const auto others = frames(*description, other);
+            if (drawn.empty()) continue;
+            ++metalModes;
+            ASSERT_EQ(drawn.size(), others.size());
+            for (std::size_t f = 0; f < drawn.size(); ++f) {
+                SCOPED_TRACE(f);
+                ASSERT_NE(drawn[f], nullptr);
+                ASSERT_NE(others[f], nullptr);
+                EXPECT_TRUE(sameBytes(*drawn[f], *others[f]));
+            }
+            // A duck far away covers a few hundred pixels.
+            if (litPixels(*drawn.back()) > std::size_t(320 * 180 / 500)) showingEmoji.push_back(description->code);
+            qm::writeAsPng(drawn.back(), dir_.path() / (description->code + ".png"));
+        }
+        // Frames that show emoji are compared, not only blank ones: the render-script modes
+        // and the drama start blank, most others show emoji by their last frame here.
+        EXPECT_GE(metalModes, 16);
+        EXPECT_GE(showingEmoji.size(), 10u) << fmt::format("{}", fmt::join(showingEmoji, ", "));
+    }
+
     bvtest::TempDir dir_;
     std::shared_ptr<mtl::Device> device_;
     std::shared_ptr<SaversBrain> brain_;
 };
 
-// Pixels brighter than the near-black backgrounds.
-std::size_t litPixels(const cg::Image& image) {
-    std::size_t lit = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const auto p = image.pixel(x, y);
-            if (p.r > 24 || p.g > 24 || p.b > 24) ++lit;
-        }
-    return lit;
-}
-
-bool sameBytes(const cg::Image& a, const cg::Image& b) {
-    return a.width() == b.width() && a.height() == b.height() && a.bytes().size() == b.bytes().size() &&
-           std::memcmp(a.bytes().data(), b.bytes().data(), a.bytes().size()) == 0;
-}
-
 TEST_F(SpecialisedShadersFramesTest, everyModeDrawsTheSameFramesAsWithAllSixteenTextures) {
-    int metalModes = 0;
-    std::vector<std::string> showingEmoji;
-    for (const auto& description : brain_->repertory.screenSaverDescriptions()) {
-        if (description->code == "Random") continue;
-        SCOPED_TRACE(description->code);
-        const auto specialised = frames(*description, true);
-        const auto full = frames(*description, false);
-        if (specialised.empty()) continue;
-        ++metalModes;
-        ASSERT_EQ(specialised.size(), full.size());
-        for (std::size_t f = 0; f < specialised.size(); ++f) {
-            SCOPED_TRACE(f);
-            ASSERT_NE(specialised[f], nullptr);
-            ASSERT_NE(full[f], nullptr);
-            EXPECT_TRUE(sameBytes(*specialised[f], *full[f]));
-        }
-        // A duck far away covers a few hundred pixels.
-        if (litPixels(*specialised.back()) > std::size_t(320 * 180 / 500)) showingEmoji.push_back(description->code);
-        qm::writeAsPng(specialised.back(), dir_.path() / (description->code + ".png"));
-    }
-    // Frames that show emoji are compared, not only blank ones: the render-script modes
-    // and the drama start blank, most others show emoji by their last frame here.
-    EXPECT_GE(metalModes, 16);
-    EXPECT_GE(showingEmoji.size(), 10u) << fmt::format("{}", fmt::join(showingEmoji, ", "));
+    expectSameFrames(Way{false, true});
+}
+
+TEST_F(SpecialisedShadersFramesTest, paintersOrderDrawsTheSameFramesAsWithTheDepthTest) {
+    expectSameFrames(Way{true, false});
 }
 
 }  // namespace

@@ -142,6 +142,73 @@ TEST_F(RenderTest, depthTestKeepsTheNearerTriangleWhateverTheOrder) {
     }
 }
 
+// A pass's depth clear waits for its first depth-tested draw; the draws before it and a
+// stored depth must see the same as if it had been cleared at the start.
+TEST_F(RenderTest, aDepthClearHoldsForEveryDrawWhenItIsPutOffToTheFirstTestedOne) {
+    auto library = device_->makeLibrary(std::vector<mtl::FunctionSource>{
+        {"v", mtl::FunctionType::vertex, colouredVertices}, {"f", mtl::FunctionType::fragment, colouredFragment}});
+    mtl::RenderPipelineDescriptor pd;
+    pd.vertexFunction = library->makeFunction("v");
+    pd.fragmentFunction = library->makeFunction("f");
+    pd.colorAttachments[0].pixelFormat = mtl::PixelFormat::bgra8Unorm;
+    pd.depthAttachmentPixelFormat = mtl::PixelFormat::depth32Float;
+    auto pipeline = device_->makeRenderPipelineState(pd);
+    mtl::DepthStencilDescriptor tested;
+    tested.depthCompareFunction = mtl::CompareFunction::less;
+    tested.isDepthWriteEnabled = true;
+    auto testedState = device_->makeDepthStencilState(tested);
+    auto untestedState = device_->makeDepthStencilState(mtl::DepthStencilDescriptor{});
+    auto tri = [](float z) { return std::vector<Vec4>{{-1, -1, z, 1}, {3, -1, z, 1}, {-1, 3, z, 1}}; };
+    const Vec4 redColour{1, 0, 0, 1}, blueColour{0, 0, 1, 1};
+
+    auto depth = makeDepth(8, 8);
+    // Leaves depth 0.1 behind: nothing farther passes a later test unless it is cleared.
+    const auto fill = [&](mtl::StoreAction store) {
+        auto commands = queue_->makeCommandBuffer();
+        auto d = pass(makeTarget(8, 8), depth);
+        d->depthAttachment.loadAction = mtl::LoadAction::clear;
+        d->depthAttachment.clearDepth = 0.1;
+        d->depthAttachment.storeAction = store;
+        auto encoder = commands->makeRenderCommandEncoder(*d);
+        encoder->endEncoding();
+        commands->commit();
+        commands->waitUntilCompleted();
+    };
+    struct Case {
+        const char* name;
+        bool untestedDrawFirst;
+        mtl::StoreAction store;
+    };
+    for (const auto& c : {Case{"tested draw only", false, mtl::StoreAction::dontCare},
+                          Case{"untested draw first", true, mtl::StoreAction::dontCare},
+                          Case{"kept depth", true, mtl::StoreAction::store}}) {
+        SCOPED_TRACE(c.name);
+        fill(mtl::StoreAction::store);
+        auto target = makeTarget(8, 8);
+        auto d = pass(target, depth);
+        d->depthAttachment.loadAction = mtl::LoadAction::clear;
+        d->depthAttachment.clearDepth = 1;
+        d->depthAttachment.storeAction = c.store;
+        auto commands = queue_->makeCommandBuffer();
+        auto encoder = commands->makeRenderCommandEncoder(*d);
+        encoder->setRenderPipelineState(pipeline);
+        if (c.untestedDrawFirst) {
+            encoder->setDepthStencilState(untestedState);
+            encoder->setVertexBuffer(buffer(tri(0.75f)), 0, 0);
+            encoder->setVertexBuffer(buffer({blueColour, blueColour, blueColour}), 0, 1);
+            encoder->drawPrimitives(mtl::PrimitiveType::triangle, 0, 3);
+        }
+        encoder->setDepthStencilState(testedState);
+        encoder->setVertexBuffer(buffer(tri(0.5f)), 0, 0);
+        encoder->setVertexBuffer(buffer({redColour, redColour, redColour}), 0, 1);
+        encoder->drawPrimitives(mtl::PrimitiveType::triangle, 0, 3);
+        encoder->endEncoding();
+        commands->commit();
+        commands->waitUntilCompleted();
+        EXPECT_EQ(pixel(readBytes(*target), 8, 4, 4), red);
+    }
+}
+
 TEST_F(RenderTest, blendsSourceOverWithSourceAlpha) {
     auto target = makeTarget(4, 4);
     auto pipeline = makePipeline(colouredVertices, colouredFragment, mtl::PixelFormat::bgra8Unorm,

@@ -44,6 +44,8 @@ DuckCanvasView::DuckCanvasView(cg::Rect frame, CanvasViewType canvasViewType, st
       animator(std::move(animator)) {
     qm::precondition(this->animator != nullptr, "A duck canvas needs its animator");
     duckVerticesBuffer = makeVerticesBuffer(unitQuadVertices(), "DuckCanvasView");
+    // Flat quads, each at the z of its place in the visiting order, drawn from the last.
+    drawsInPaintersOrder = true;
     rendering_.reserve(std::size_t(DuckRealm::maxDuckInstancesCount));
 }
 

@@ -5,6 +5,8 @@
 #include "foundation/Fatal.h"
 #include "metal/Metal.h"
 
+#include <atomic>
+
 namespace saver {
 
 namespace {
@@ -19,7 +21,13 @@ EmojiTextureVertex vertex(float x, float y, std::uint16_t corner) {
     return v;
 }
 
+std::atomic<bool> paintersOrderSkipsDepth{true};
+
 }  // namespace
+
+void InstanceCanvasView::setPaintersOrderSkipsDepthTest(bool skips) { paintersOrderSkipsDepth = skips; }
+
+bool InstanceCanvasView::paintersOrderSkipsDepthTest() { return paintersOrderSkipsDepth; }
 
 const std::array<EmojiTextureVertex, 6>& InstanceCanvasView::unitQuadVertices() {
     static const std::array<EmojiTextureVertex, 6> vertices{
@@ -73,7 +81,12 @@ std::shared_ptr<mtl::RenderCommandEncoder> InstanceCanvasView::beginInstanceEnco
     if (!encoder) qm::fatal(label + ": unable to make a render command encoder");
     if (!pipelineState) qm::fatal(label + ": encoding without a pipeline");
     encoder->setVertexBytes(&sceneVaryables, sizeof sceneVaryables, 2);
-    encoder->setDepthStencilState(emojiManagers.metalManager()->config().depthStencilState);
+    if (drawsInPaintersOrder && paintersOrderSkipsDepth) {
+        if (!untestedDepth_) untestedDepth_ = mtkView->device()->makeDepthStencilState(mtl::DepthStencilDescriptor{});
+        encoder->setDepthStencilState(untestedDepth_);
+    } else {
+        encoder->setDepthStencilState(emojiManagers.metalManager()->config().depthStencilState);
+    }
     encoder->setFrontFacing(mtl::Winding::counterClockwise);
     encoder->setCullMode(cullMode);
     encoder->setRenderPipelineState(pipelineState);

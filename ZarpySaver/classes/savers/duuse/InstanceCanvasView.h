@@ -17,6 +17,7 @@
 #include <string>
 
 namespace mtl {
+class DepthStencilState;
 class RenderCommandEncoder;
 class RenderPipelineState;
 }  // namespace mtl
@@ -36,6 +37,13 @@ public:
 
     std::size_t lastDrawCallCount() const { return lastDrawCallCount_; }
 
+    // Canvases that draw flat records from the farthest to the nearest, each nearer than
+    // all before, pass every depth test: they draw without one, which spares the depth
+    // buffer's clear and its reads and writes. False draws them with the test, as for
+    // comparing the two (process-wide; true by default).
+    static void setPaintersOrderSkipsDepthTest(bool skips);
+    static bool paintersOrderSkipsDepthTest();
+
 protected:
     // A managed buffer of the vertices; fatal when the device makes none.
     std::shared_ptr<mtl::Buffer> makeVerticesBuffer(std::span<const EmojiTextureVertex> vertices,
@@ -43,15 +51,21 @@ protected:
     // pipelineState from the shader library's pair; alphaBlending: source over.
     void makePipelineState(const std::string& label, const std::string& vertexFunction,
                            const std::string& fragmentFunction, bool alphaBlending);
-    // An encoder with the scene at vertex bytes 2, the depth test, counter-clockwise
-    // front faces, the pipeline, the bundle's textures, the vertices at buffer 0 and
-    // the records at buffer 1.
+    // An encoder with the scene at vertex bytes 2, the depth test (none for a canvas
+    // that draws in painter's order), counter-clockwise front faces, the pipeline, the
+    // bundle's textures, the vertices at buffer 0 and the records at buffer 1.
     std::shared_ptr<mtl::RenderCommandEncoder> beginInstanceEncoding(
         mtl::CommandBuffer& commandBuffer, const mtl::RenderPassDescriptor& renderPassDescriptor,
         mtl::CullMode cullMode, const std::shared_ptr<mtl::Buffer>& verticesBuffer,
         const std::shared_ptr<mtl::Buffer>& intoObjectBuffer, const std::string& label);
 
+    // Set by a canvas whose every frame draws in painter's order (see above).
+    bool drawsInPaintersOrder = false;
+
     std::size_t lastDrawCallCount_ = 0;
+
+private:
+    std::shared_ptr<mtl::DepthStencilState> untestedDepth_;
 };
 
 }  // namespace saver

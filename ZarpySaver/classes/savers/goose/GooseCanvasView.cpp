@@ -81,6 +81,8 @@ GooseCanvasView::GooseCanvasView(cg::Rect frame, CanvasViewType canvasViewType, 
     realm = GooseRealm({160, 90}, groupedEmojis(*brandEmojiTextureBundle, *this->emojiManagers.eim()),
                        lookuperOf(brandEmojiTextureBundle));
     gooseVerticesBuffer = makeVerticesBuffer(unitQuadVertices(), "GooseCanvasView");
+    // Flat quads, each at the z of its place on the band, drawn from the last place.
+    drawsInPaintersOrder = true;
 }
 
 GooseCanvasView::~GooseCanvasView() = default;
