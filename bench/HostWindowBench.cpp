@@ -1,5 +1,6 @@
-// The saver's host, as a user runs it, in a 1920 x 1080 X window on a private Xvfb that
-// this program starts, against the same mode headless: per goose, cube and duck mode and
+// The saver's host, as a user runs it, in a 1920 x 1080 X window (HOSTWINDOWBENCH_SIZE
+// for another) on a private Xvfb that this program starts, against the same mode
+// headless: per goose, cube and duck mode and
 // for Speckle at 180,000 emoji a second, 10 s of frames after 60 host frames of warming
 // up. The window is made here and handed over as XScreenSaver hands one to a hack
 // (--window-id).
@@ -71,7 +72,20 @@
 
 namespace {
 
-constexpr int width = 1920, height = 1080;
+// HOSTWINDOWBENCH_SIZE=WxH measures another size (3840x2160 for a 4K display).
+struct Size {
+    int width = 1920, height = 1080;
+};
+const Size size = [] {
+    Size s;
+    if (const char* text = std::getenv("HOSTWINDOWBENCH_SIZE")) {
+        int w = 0, h = 0;
+        if (std::sscanf(text, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 16384 && h <= 16384) s = {w, h};
+        else std::fprintf(stderr, "HOSTWINDOWBENCH_SIZE=%s is not WxH; measuring 1920x1080\n", text);
+    }
+    return s;
+}();
+const int width = size.width, height = size.height;
 // The duck modes move by frame number: counting the warm-up in host frames (60 a second
 // once the host runs, whatever the mode draws) makes both runs of a pair measure the same
 // stretch of the scene, however long each took to start.
@@ -132,7 +146,7 @@ Totals since(const Totals& from, const mtk::View& view, double wall) {
             now.showing - from.showing};
 }
 
-// A window of 1920 x 1080 on the private server, shown, for one run.
+// A window of the measured size on the private server, shown, for one run.
 struct TestWindow {
     ::Display* display = XOpenDisplay(nullptr);
     Window window = 0;
@@ -161,7 +175,9 @@ std::optional<Totals> hostRun(const std::string& mode, bool windowed, std::uint6
     }
     std::vector<std::string> arguments{"--mode", mode};
     if (windowed) arguments.insert(arguments.end(), {"--window-id", std::to_string(window.window)});
-    else arguments.insert(arguments.end(), {"--headless", "--display", "1920x1080"});
+    else
+        arguments.insert(arguments.end(),
+                         {"--headless", "--display", std::to_string(width) + "x" + std::to_string(height)});
     auto environment = ns::ProcessInfo::processInfo().environment();
     environment.erase("XSCREENSAVER_WINDOW");
 

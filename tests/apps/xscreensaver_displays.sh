@@ -48,7 +48,7 @@ defaults write eu.blinkvista.Blinkvista effectChangeInterval -int 180
 # Both hacks, as the daemon runs them: started at once (the second a little later or
 # sooner) and stopped together with SIGTERM, by which each ends after its clean-up.
 hacks() {
-  local seconds=$1 delay=$2
+  local seconds=$1 delay=$2 shares=${3:-0}
   DISPLAY=$display.0 XSCREENSAVER_WINDOW=$window0 timeout 300 "$bin/blinkvista" --root >/dev/null 2>"$work/first.log" &
   local first=$!
   sleep "$delay"
@@ -57,6 +57,12 @@ hacks() {
   # The seconds count from the first frame of the first hack.
   for _ in $(seq 600); do grep -q 'Next up saver' "$work/first.log" && break; sleep 0.1; done
   sleep "$seconds"
+  # With shares, the signal comes a second after the first shared that many modes, halfway
+  # between two timed changes, so that none is half made when the hacks stop.
+  if [ "$shares" -gt 0 ]; then
+    for _ in $(seq 600); do [ "$(grep -c 'Shared the mode' "$work/first.log")" -ge "$shares" ] && break; sleep 0.1; done
+    sleep 1
+  fi
   kill -TERM "$first" "$second"
   local status=0
   wait "$first" || status=$?
@@ -85,7 +91,7 @@ first=$(modes first)
 defaults write eu.blinkvista.Blinkvista multipleDisplayMode -int 1
 export CORVEXHOME=YES
 for delay in 1 0; do
-  hacks 8 "$delay"
+  hacks 0 "$delay" 3
   first=$(modes first)
   shared=$(shared_modes first)
   second=$(modes second)
