@@ -1,9 +1,8 @@
 // The saver's host, as a user runs it, in a 1920 x 1080 X window (HOSTWINDOWBENCH_SIZE
 // for another) on a private Xvfb that this program starts, against the same mode
-// headless: per goose, cube and duck mode and
-// for Speckle at 180,000 emoji a second, 10 s of frames after 60 host frames of warming
-// up. The window is made here and handed over as XScreenSaver hands one to a hack
-// (--window-id).
+// headless: per goose, cube and duck mode and for Speckle at 180,000 emoji a second,
+// 10 s of frames after 60 host frames of warming up. The window is made here and handed
+// over as XScreenSaver hands one to a hack (--window-id).
 //
 // A mode runs in pairs of one headless and one window run (five pairs, or
 // HOSTWINDOWBENCH_PAIRS). Both runs of a pair draw from the same seeded random source, so
