@@ -4,9 +4,10 @@
 // built by its description from the stored settings. The time is the process's CPU per
 // frame with the frame's GPU work waited for (CanvasFrameTiming.h), where a software
 // rasteriser's threads do most of the work. Argument 1 draws as the saver does: the
-// shader functions linked for the textures each draw binds, and the canvases that draw
-// in painter's order without a depth test. 0 links them for all sixteen textures, 2
-// keeps the depth test of the painter's order canvases, as each was before; run with
+// shader functions linked for the textures each draw binds, the canvases that draw in
+// painter's order without a depth test, and duck and goose quads cut to what their
+// slice shows. 0 links the functions for all sixteen textures, 2 keeps the depth test
+// of the painter's order canvases, 3 draws whole slices, as each was before; run with
 // --benchmark_filter=MODE to time one mode.
 #include "BenchSupport.h"
 #include "CanvasFrameTiming.h"
@@ -47,9 +48,10 @@ void modeFrame(benchmark::State& state, const std::string& code) {
     const auto& managers = *brain()->emojiManagers;
     device->setSpecialisesToBoundTextures(state.range(0) != 0);
     saver::InstanceCanvasView::setPaintersOrderSkipsDepthTest(state.range(0) != 2);
-    state.SetLabel(state.range(0) == 0 ? "all sixteen textures"
-                   : state.range(0) == 1 ? "as the saver draws"
-                                         : "painter's order depth-tested");
+    saver::InstanceCanvasView::setCutsQuadsToSliceBounds(state.range(0) != 3);
+    static const char* const labels[] = {"all sixteen textures", "as the saver draws", "painter's order depth-tested",
+                                         "whole slices"};
+    state.SetLabel(labels[state.range(0)]);
     saver::SaverSettingsLinesData data(code + "_");
     brain()->saverSettings->enrich(data, description->settingsLines(managers));
     const saver::CanvasViewDescription where{saver::CanvasViewType::screenSaverRegular, {1920, 1080}, 1};
@@ -64,6 +66,7 @@ void modeFrame(benchmark::State& state, const std::string& code) {
     benchcanvas::finish(*canvas, state);
     device->setSpecialisesToBoundTextures(true);
     saver::InstanceCanvasView::setPaintersOrderSkipsDepthTest(true);
+    saver::InstanceCanvasView::setCutsQuadsToSliceBounds(true);
 }
 
 }  // namespace
@@ -78,6 +81,7 @@ int main(int argc, char** argv) {
             ->Arg(0)
             ->Arg(1)
             ->Arg(2)
+            ->Arg(3)
             ->Iterations(30)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);

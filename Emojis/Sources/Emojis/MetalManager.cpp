@@ -286,7 +286,8 @@ void MetalManager::WarmLoad::read() {
         }
         auto textures = MetalHelper::create2DTextureArray_data(
             device, MtlEmojiBrandTextureBundle::EmojiSize, std::int64_t(result.eids.size()),
-            [&](std::int64_t k) { return std::optional<SliceRunBytes>(std::move(runs[std::size_t(k)])); }, &stop_);
+            [&](std::int64_t k) { return std::optional<SliceRunBytes>(std::move(runs[std::size_t(k)])); }, &stop_,
+            &result.bounds);
         if (textures) {
             result.textures = std::move(*textures);
             result_ = std::move(result);
@@ -543,7 +544,8 @@ std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::_loadCachedBundle(cons
             markAsLastUsed(_cacheUrlProvider_txt(key));
             return std::make_shared<MtlEmojiBrandTextureBundle>(
                 std::move(warm->textures), brand, std::move(warm->eids),
-                std::unordered_set<EmojiIdentifier>(warm->missing.begin(), warm->missing.end()));
+                std::unordered_set<EmojiIdentifier>(warm->missing.begin(), warm->missing.end()),
+                std::move(warm->bounds));
         }
         warm.reset();
     }
@@ -576,6 +578,7 @@ std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::_loadCachedBundle(cons
     std::unordered_set<EmojiIdentifier> missingSet(missing.begin(), missing.end());
 
     const auto runList = MetalHelper::runs(std::int64_t(eids.size()));
+    std::vector<SliceBounds> bounds;
     auto textures = MetalHelper::create2DTextureArray_data(
         config_.device, MtlEmojiBrandTextureBundle::EmojiSize, std::int64_t(eids.size()),
         [&](std::int64_t k) -> std::optional<SliceRunBytes> {
@@ -585,12 +588,13 @@ std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::_loadCachedBundle(cons
                                                 std::uint64_t(end - first) * cachedSliceBytes());
             if (!bytes) logger().error("☢️ Cannot read slice file %ld of %{public}s: %{public}s", k, inQuotes(key), error);
             return bytes;
-        });
+        },
+        nullptr, &bounds);
     if (!textures) return rebuild("slice files do not match the eid list");
     clearCrashMarker();
     markAsLastUsed(_cacheUrlProvider_txt(key));
     return std::make_shared<MtlEmojiBrandTextureBundle>(std::move(*textures), brand, std::move(eids),
-                                                        std::move(missingSet));
+                                                        std::move(missingSet), std::move(bounds));
 }
 
 std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::_textureBundle(const AnyAssetSource& source,
@@ -671,9 +675,9 @@ std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::_textureBundle(const A
         logger().error("☢️ Slice files of %{public}s could not be written, its textures stay uncached", inQuotes(key));
     }
     tookLine();
-    return std::make_shared<MtlEmojiBrandTextureBundle>(std::move(tuple.textures), brand, std::move(eids),
-                                                        std::unordered_set<EmojiIdentifier>(missing.begin(),
-                                                                                            missing.end()));
+    return std::make_shared<MtlEmojiBrandTextureBundle>(
+        std::move(tuple.textures), brand, std::move(eids),
+        std::unordered_set<EmojiIdentifier>(missing.begin(), missing.end()), std::move(tuple.bounds));
 }
 
 }  // namespace emojis

@@ -57,6 +57,7 @@ public:
             std::vector<EmojiIdentifier> eids;
             std::vector<EmojiIdentifier> missing;
             std::vector<MtlTexture> textures;
+            std::vector<SliceBounds> bounds;
         };
         // Nothing when the disk cache holds no brand, or no thread can be had.
         static std::shared_ptr<WarmLoad> start(const std::string& cachesSubDir);

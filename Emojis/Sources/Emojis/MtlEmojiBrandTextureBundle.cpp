@@ -9,11 +9,15 @@ namespace emojis {
 
 MtlEmojiBrandTextureBundle::MtlEmojiBrandTextureBundle(std::vector<MtlTexture> metalTextures, Brand brand,
                                                        std::vector<EmojiIdentifier> eids,
-                                                       std::unordered_set<EmojiIdentifier> eids_missing)
+                                                       std::unordered_set<EmojiIdentifier> eids_missing,
+                                                       std::vector<SliceBounds> sliceBounds)
     : metalTextures_(std::move(metalTextures)),
       brand_(std::move(brand)),
       eids_(std::move(eids)),
-      eids_missing_(std::move(eids_missing)) {
+      eids_missing_(std::move(eids_missing)),
+      sliceBounds_(std::move(sliceBounds)) {
+    // Bounds that do not match the eids are not trusted: the slices are drawn whole.
+    if (!sliceBounds_.empty() && sliceBounds_.size() != eids_.size()) sliceBounds_.clear();
     eid2absolutePosition_.reserve(eids_.size());
     for (std::size_t i = 0; i < eids_.size(); ++i) eid2absolutePosition_.try_emplace(eids_[i], std::int64_t(i));
 }

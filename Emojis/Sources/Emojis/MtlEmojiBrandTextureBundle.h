@@ -21,15 +21,20 @@ public:
     static constexpr std::int64_t EmojiHeidth = 160;
     static constexpr cg::Size EmojiSize{160, 160};
 
-    // An eid listed twice keeps its first position.
+    // An eid listed twice keeps its first position. Slice bounds, when given, hold what
+    // each position's slice shows (one per eid).
     MtlEmojiBrandTextureBundle(std::vector<MtlTexture> metalTextures, Brand brand, std::vector<EmojiIdentifier> eids,
-                               std::unordered_set<EmojiIdentifier> eids_missing);
+                               std::unordered_set<EmojiIdentifier> eids_missing,
+                               std::vector<SliceBounds> sliceBounds = {});
 
     const std::vector<MtlTexture>& metalTextures() const { return metalTextures_; }
     const Brand& brand() const { return brand_; }
     const std::vector<EmojiIdentifier>& eids() const { return eids_; }
     const std::unordered_map<EmojiIdentifier, std::int64_t>& eid2absolutePosition() const { return eid2absolutePosition_; }
     const std::unordered_set<EmojiIdentifier>& eids_missing() const { return eids_missing_; }
+    // Per position, the part of its slice that shows anything; empty when unknown (then
+    // each slice is drawn whole).
+    const std::vector<SliceBounds>& sliceBounds() const { return sliceBounds_; }
 
     // `eids` in order without the missing ones.
     std::vector<EmojiIdentifier> eids_notMissing() const;
@@ -44,6 +49,7 @@ private:
     std::vector<EmojiIdentifier> eids_;
     std::unordered_map<EmojiIdentifier, std::int64_t> eid2absolutePosition_;
     std::unordered_set<EmojiIdentifier> eids_missing_;
+    std::vector<SliceBounds> sliceBounds_;
 };
 
 }  // namespace emojis

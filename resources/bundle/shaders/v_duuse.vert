@@ -15,6 +15,9 @@ struct DuuseInstanceVaryables {
 };
 
 layout(std430, binding = MTL_VERTEX_BUFFER(1)) readonly buffer Instances { DuuseInstanceVaryables instances[]; };
+// Per emoji number, the part of its slice that shows anything: u0, v0, u1, v1 (v down
+// from the top). A number beyond them draws its whole slice.
+layout(std430, binding = MTL_VERTEX_BUFFER(3)) readonly buffer SliceBounds { vec4 sliceBounds[]; };
 
 layout(location = 0) out vec2 uv;
 layout(location = 1) flat out int emojiNumber;
@@ -23,8 +26,13 @@ layout(location = 2) flat out float alpha;
 void main() {
     EmojiTextureVertex v = vertices[MTL_VERTEX_ID];
     DuuseInstanceVaryables instance = instances[MTL_INSTANCE_ID];
-    gl_Position = projectionMatrix * cameraMatrix * instance.localWorldMatrix * vec4(v.x, v.y, v.z, 1.0);
-    uv = cornerUv(v.cornerWord);
     emojiNumber = lowInt16(instance.emojiNumberWord);
+    // The unit quad's corner moved onto the bounds: x runs with u, y against v.
+    vec2 corner = cornerUv(v.cornerWord);
+    vec4 bounds = emojiNumber >= 0 && emojiNumber < sliceBounds.length() ? sliceBounds[emojiNumber] : vec4(0, 0, 1, 1);
+    uv = mix(bounds.xy, bounds.zw, corner);
+    vec2 shift = uv - corner;
+    gl_Position = projectionMatrix * cameraMatrix * instance.localWorldMatrix *
+                  vec4(v.x + shift.x, v.y - shift.y, v.z, 1.0);
     alpha = instance.alpha;
 }

@@ -106,6 +106,38 @@ TEST_F(MetalHelperTest, splitsAt1875AndReadsItsFilesBackIdentically) {
     }
 }
 
+// What each slice shows comes with the built textures and again with those read back
+// from their files, in both runs; a missing image's slice shows nothing.
+TEST_F(MetalHelperTest, sliceBoundsComeWithTheTexturesBuiltAndReadBack) {
+    bvtest::TempDir dir;
+    const std::int64_t count = emojis::MetalHelper::slicesPerTexture + 2;
+    // An opaque patch at columns 20 to 39 and rows 50 to 59, moved along by the index.
+    const auto patch = [](std::int64_t i) -> cg::ImagePtr {
+        if (i == 3) return nullptr;
+        std::vector<std::uint8_t> bytes(160 * 160 * 4, 0);
+        const int shift = int(i % 50);
+        for (int y = 50; y < 60; ++y)
+            for (int x = 20 + shift; x < 40 + shift; ++x) bytes[std::size_t(y * 160 + x) * 4 + 3] = 255;
+        return cg::Image::make(160, 160, std::move(bytes));
+    };
+    const auto sink = [&](std::int64_t k) { return dir / ("s_texture" + std::to_string(k) + ".bin"); };
+    auto built = create2DTextureArray_cgImages(device_, {160, 160}, false, sink, count, patch);
+    ASSERT_TRUE(built.persisted);
+    std::vector<emojis::SliceBounds> read;
+    ASSERT_TRUE(create2DTextureArray_data(
+        device_, {160, 160}, count,
+        [&](std::int64_t k) { return emojis::SliceRunBytes::mapFile(sink(k)); }, nullptr, &read));
+    ASSERT_EQ(built.bounds.size(), std::size_t(count));
+    EXPECT_EQ(read, built.bounds);
+    for (const std::int64_t i : {std::int64_t(0), std::int64_t(7), count - 1}) {
+        SCOPED_TRACE(i);
+        const float shift = float(i % 50);
+        const emojis::SliceBounds expected{(19 + shift) / 160, 49.0f / 160, (41 + shift) / 160, 61.0f / 160};
+        EXPECT_EQ(built.bounds[std::size_t(i)], expected);
+    }
+    EXPECT_TRUE(built.bounds[3].isEmpty());
+}
+
 // Images that differ in size, colour and transparency, with gaps: a slice drawn after
 // any other one must come out the same.
 cg::ImagePtr varied(std::int64_t i) {

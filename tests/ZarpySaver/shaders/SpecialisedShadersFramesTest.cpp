@@ -1,7 +1,9 @@
 // Every registered mode's frames at a fixed seed, drawn as the saver draws them and
 // again in the way each shortcut replaced: with the shader functions linked for all
-// sixteen textures (not only those each draw binds), and with the depth test kept for
-// the canvases that draw in painter's order. The pictures must be the same to the byte.
+// sixteen textures (not only those each draw binds), with the depth test kept for the
+// canvases that draw in painter's order, and with whole slices where quads are cut to
+// what their slice shows. The pictures must be the same to the byte (the cut quads'
+// to one rounding step).
 // The grid modes bind the keycap set after the brand's texture, so a second unit is
 // sampled too.
 #include "ZarpySaver/classes/MetalCanvasView.h"
@@ -48,6 +50,14 @@ bool sameBytes(const cg::Image& a, const cg::Image& b) {
            std::memcmp(a.bytes().data(), b.bytes().data(), a.bytes().size()) == 0;
 }
 
+int largestDifference(const cg::Image& a, const cg::Image& b) {
+    if (a.bytes().size() != b.bytes().size()) return 256;
+    int largest = 0;
+    for (std::size_t i = 0; i < a.bytes().size(); ++i)
+        largest = std::max(largest, std::abs(int(a.bytes()[i]) - int(b.bytes()[i])));
+    return largest;
+}
+
 class SpecialisedShadersFramesTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -60,18 +70,21 @@ protected:
     void TearDown() override {
         if (device_) device_->setSpecialisesToBoundTextures(true);
         InstanceCanvasView::setPaintersOrderSkipsDepthTest(true);
+        InstanceCanvasView::setCutsQuadsToSliceBounds(true);
         savertest::clearSaverStore();
     }
 
     struct Way {
         bool specialised = true;
         bool paintersOrderSkipsDepthTest = true;
+        bool cutsQuadsToSliceBounds = true;
     };
 
     // The mode's frames with its stored (default) settings, the random source seeded.
     std::vector<cg::ImagePtr> frames(const ScreenSaverDescription& description, Way way) {
         device_->setSpecialisesToBoundTextures(way.specialised);
         InstanceCanvasView::setPaintersOrderSkipsDepthTest(way.paintersOrderSkipsDepthTest);
+        InstanceCanvasView::setCutsQuadsToSliceBounds(way.cutsQuadsToSliceBounds);
         qm::ScopedRandomSource seeded(48);
         const auto& managers = *brain_->emojiManagers;
         SaverSettingsLinesData data(description.code + "_");
@@ -93,8 +106,9 @@ protected:
     }
 
     // Every mode's frames drawn as the saver draws them and the other way: the same
-    // bytes, and enough modes showing emoji that the comparison means something.
-    void expectSameFrames(Way other) {
+    // bytes (or none further apart than the tolerance), and enough modes showing emoji
+    // that the comparison means something.
+    void expectSameFrames(Way other, int tolerance = 0) {
         int metalModes = 0;
         std::vector<std::string> showingEmoji;
         for (const auto& description : brain_->repertory.screenSaverDescriptions()) {
@@ -109,7 +123,8 @@ protected:
                 SCOPED_TRACE(f);
                 ASSERT_NE(drawn[f], nullptr);
                 ASSERT_NE(others[f], nullptr);
-                EXPECT_TRUE(sameBytes(*drawn[f], *others[f]));
+                if (tolerance == 0) EXPECT_TRUE(sameBytes(*drawn[f], *others[f]));
+                else EXPECT_LE(largestDifference(*drawn[f], *others[f]), tolerance);
             }
             // A duck far away covers a few hundred pixels.
             if (litPixels(*drawn.back()) > std::size_t(320 * 180 / 500)) showingEmoji.push_back(description->code);
@@ -132,6 +147,12 @@ TEST_F(SpecialisedShadersFramesTest, everyModeDrawsTheSameFramesAsWithAllSixteen
 
 TEST_F(SpecialisedShadersFramesTest, paintersOrderDrawsTheSameFramesAsWithTheDepthTest) {
     expectSameFrames(Way{true, false});
+}
+
+// A cut quad's texture coordinates are interpolated from other corners, so a sample
+// can round to its neighbouring value: never more than that.
+TEST_F(SpecialisedShadersFramesTest, quadsCutToTheirSliceBoundsDrawTheSameFramesAsWholeSlices) {
+    expectSameFrames(Way{true, true, false}, 2);
 }
 
 }  // namespace

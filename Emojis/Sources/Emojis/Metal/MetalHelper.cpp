@@ -449,6 +449,7 @@ MtlTexturesTuple create2DTextureArray_cgImages(const std::shared_ptr<mtl::Device
     // side and beside the drawing; the run's file is committed there once it is whole.
     // A provider that is not concurrent has the caller's thread draw and fill the runs.
     std::vector<MtlTexture> textures(runList.size());
+    std::vector<SliceBounds> bounds(static_cast<std::size_t>(cgImagesCount));
     const auto fillRun = [&](std::size_t k, bool draws, std::shared_ptr<cg::Context>& context,
                              std::vector<std::uint8_t>& unit) {
         const bool beside = k % 2 == 1;
@@ -475,6 +476,8 @@ MtlTexturesTuple create2DTextureArray_cgImages(const std::shared_ptr<mtl::Device
             if (beside) texture->replaceSlicesBeside(region, 0, at, slices, bytes, rowBytes, sliceBytes);
             else texture->replaceSlices(region, 0, at, slices, bytes, rowBytes, sliceBytes);
             if (file && file->ok() && !run.fileBacked()) file->append(bytes, chunkBytes);
+            for (std::size_t j = 0; j < slices; ++j)
+                bounds[std::size_t(first) + j] = opaqueBoundsOf(bytes + j * sliceBytes, size.width, size.height);
             run.uploaded(bytes, chunkBytes);
             if (!draws) {
                 std::lock_guard lock(mutex);
@@ -516,6 +519,7 @@ MtlTexturesTuple create2DTextureArray_cgImages(const std::shared_ptr<mtl::Device
 
     MtlTexturesTuple result;
     result.textures = std::move(textures);
+    result.bounds = std::move(bounds);
     for (std::int64_t i = 0; i < cgImagesCount; ++i)
         if (missing[std::size_t(i)]) result.missing.push_back(i);
     if (persisting)
@@ -534,7 +538,8 @@ MtlTexturesTuple create2DTextureArray_cgImages(const std::shared_ptr<mtl::Device
 std::optional<std::vector<MtlTexture>> create2DTextureArray_data(const std::shared_ptr<mtl::Device>& device,
                                                                  cg::Size textureSize, std::int64_t emojisCount,
                                                                  const RunBytesProvider& textureDataProvider,
-                                                                 const std::atomic<bool>* stop) {
+                                                                 const std::atomic<bool>* stop,
+                                                                 std::vector<SliceBounds>* bounds) {
     qm::precondition(device != nullptr, "MetalHelper: no device");
     const PixelSize size = pixelSize(textureSize);
     auto descriptor = arrayDescriptor(size);
@@ -562,6 +567,7 @@ std::optional<std::vector<MtlTexture>> create2DTextureArray_data(const std::shar
     // The runs fill side by side, every other one on the context beside the GPU thread;
     // a failed run stops the others.
     std::vector<MtlTexture> textures(runList.size());
+    if (bounds) bounds->assign(std::size_t(std::max<std::int64_t>(emojisCount, 0)), SliceBounds{});
     std::atomic<bool> failed = false;
     const auto fillRun = [&](std::size_t k) {
         const bool beside = k % 2 == 1;
@@ -585,6 +591,11 @@ std::optional<std::vector<MtlTexture>> create2DTextureArray_data(const std::shar
             const std::size_t n = std::min(d.arrayLength - s, std::size_t(chunkSlices));
             if (beside) texture->replaceSlicesBeside(region, 0, s, n, bytes + s * sliceBytes, size.width * 4, sliceBytes);
             else texture->replaceSlices(region, 0, s, n, bytes + s * sliceBytes, size.width * 4, sliceBytes);
+            // While the chunk's pages are still in memory.
+            if (bounds)
+                for (std::size_t j = s; j < s + n; ++j)
+                    (*bounds)[std::size_t(runList[k].first) + j] =
+                        opaqueBoundsOf(bytes + j * sliceBytes, size.width, size.height);
             run.releasePages(s * sliceBytes, n * sliceBytes);
         }
         textures[k] = std::move(texture);

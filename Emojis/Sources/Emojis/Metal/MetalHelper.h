@@ -4,6 +4,7 @@
 // most 1875; each run becomes one texture whose slice 0 is the run's first index.
 #pragma once
 
+#include "Emojis/Metal/SliceBounds.h"
 #include "coregraphics/Geometry.h"
 #include "coregraphics/Image.h"
 #include "metal/Device.h"
@@ -26,6 +27,8 @@ struct MtlTexturesTuple {
     std::vector<MtlTexture> textures;
     // Indexes whose provider gave no image, ascending.
     std::vector<std::int64_t> missing;
+    // Per index, what its slice shows.
+    std::vector<SliceBounds> bounds;
     // True when a slice sink was given and every run reached its file. When a file
     // cannot be made or written, the files of the call are removed and this is false.
     bool persisted = false;
@@ -85,11 +88,13 @@ MtlTexturesTuple create2DTextureArray_cgImages(const std::shared_ptr<mtl::Device
 // GPU thread. None (with a log line) when a run's bytes are missing or do not hold
 // exactly the run's slices (before any texture is made), or the device makes no
 // texture; nothing is read beyond the bytes given. A stop flag, when given and set, ends
-// the upload between two chunks with none and no line.
+// the upload between two chunks with none and no line. Bounds, when given, receive what
+// each index's slice shows, taken from the bytes as they are uploaded.
 std::optional<std::vector<MtlTexture>> create2DTextureArray_data(const std::shared_ptr<mtl::Device>& device,
                                                                  cg::Size textureSize, std::int64_t emojisCount,
                                                                  const RunBytesProvider& textureDataProvider,
-                                                                 const std::atomic<bool>* stop = nullptr);
+                                                                 const std::atomic<bool>* stop = nullptr,
+                                                                 std::vector<SliceBounds>* bounds = nullptr);
 
 }  // namespace MetalHelper
 

@@ -83,6 +83,7 @@ void DuckCanvasView::mcv_doEncoding(mtl::CommandBuffer& commandBuffer,
 
     auto encoder = beginInstanceEncoding(commandBuffer, *renderPassDescriptor, mtl::CullMode::back, duckVerticesBuffer,
                                          intoObjectBuffer, "DuckCanvasView");
+    setSliceBoundsBuffer(*encoder);
 
     // Records: the visiting order gives the depth (z = 1 for the first, nearest one).
     // One draw per instance writes record k at slot k and draws the slots from the last

@@ -22,12 +22,30 @@ EmojiTextureVertex vertex(float x, float y, std::uint16_t corner) {
 }
 
 std::atomic<bool> paintersOrderSkipsDepth{true};
+std::atomic<bool> cutsQuadsToSliceBounds{true};
 
 }  // namespace
 
 void InstanceCanvasView::setPaintersOrderSkipsDepthTest(bool skips) { paintersOrderSkipsDepth = skips; }
 
 bool InstanceCanvasView::paintersOrderSkipsDepthTest() { return paintersOrderSkipsDepth; }
+
+void InstanceCanvasView::setCutsQuadsToSliceBounds(bool cuts) { cutsQuadsToSliceBounds = cuts; }
+
+void InstanceCanvasView::setSliceBoundsBuffer(mtl::RenderCommandEncoder& encoder) {
+    const bool cut = cutsQuadsToSliceBounds && !brandEmojiTextureBundle->sliceBounds().empty();
+    if (!sliceBounds_ || sliceBoundsOf_ != brandEmojiTextureBundle.get() || sliceBoundsCut_ != cut) {
+        static const emojis::SliceBounds whole;
+        const auto& bounds = brandEmojiTextureBundle->sliceBounds();
+        const void* bytes = cut ? static_cast<const void*>(bounds.data()) : &whole;
+        const std::size_t length = (cut ? bounds.size() : 1) * sizeof(emojis::SliceBounds);
+        sliceBounds_ = mtkView->device()->makeBuffer(bytes, length, mtl::storageModeManaged);
+        if (!sliceBounds_) qm::fatal("InstanceCanvasView: unable to make the slice bounds buffer");
+        sliceBoundsOf_ = brandEmojiTextureBundle.get();
+        sliceBoundsCut_ = cut;
+    }
+    encoder.setVertexBuffer(sliceBounds_, 0, 3);
+}
 
 const std::array<EmojiTextureVertex, 6>& InstanceCanvasView::unitQuadVertices() {
     static const std::array<EmojiTextureVertex, 6> vertices{

@@ -44,6 +44,12 @@ public:
     static void setPaintersOrderSkipsDepthTest(bool skips);
     static bool paintersOrderSkipsDepthTest();
 
+    // The duck and goose quads are cut to the part of their emoji's slice that shows
+    // anything (the bundle's slice bounds), which spares the fragments of its clear
+    // margins. False draws whole slices, as for comparing the two (process-wide; true by
+    // default).
+    static void setCutsQuadsToSliceBounds(bool cuts);
+
 protected:
     // A managed buffer of the vertices; fatal when the device makes none.
     std::shared_ptr<mtl::Buffer> makeVerticesBuffer(std::span<const EmojiTextureVertex> vertices,
@@ -62,10 +68,17 @@ protected:
     // Set by a canvas whose every frame draws in painter's order (see above).
     bool drawsInPaintersOrder = false;
 
+    // Binds the bound bundle's slice bounds as vertex buffer 3, for v_duuse; a buffer of
+    // one whole slice when the bundle has none or quads are not cut.
+    void setSliceBoundsBuffer(mtl::RenderCommandEncoder& encoder);
+
     std::size_t lastDrawCallCount_ = 0;
 
 private:
     std::shared_ptr<mtl::DepthStencilState> untestedDepth_;
+    std::shared_ptr<mtl::Buffer> sliceBounds_;
+    const void* sliceBoundsOf_ = nullptr;  // the bundle the buffer was made for
+    bool sliceBoundsCut_ = false;
 };
 
 }  // namespace saver

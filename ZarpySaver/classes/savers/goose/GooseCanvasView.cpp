@@ -129,6 +129,7 @@ void GooseCanvasView::mcv_doEncoding(mtl::CommandBuffer& commandBuffer,
     qm::precondition(renderPassDescriptor != nullptr && intoObjectBuffer != nullptr, "A goose frame without its pass");
     auto encoder = beginInstanceEncoding(commandBuffer, *renderPassDescriptor, mtl::CullMode::back,
                                          gooseVerticesBuffer, intoObjectBuffer, "GooseCanvasView");
+    setSliceBoundsBuffer(*encoder);
     lastBoundScene_ = sceneVaryables;
 
     // The draw list is the band's geese in drawing order, cut to what the buffer holds.
