@@ -36,6 +36,26 @@ protected:
         return d;
     }
 
+    // The coloured triangles' pipeline with a depth32Float attachment.
+    std::shared_ptr<mtl::RenderPipelineState> depthPipeline() {
+        auto library = device_->makeLibrary(std::vector<mtl::FunctionSource>{
+            {"v", mtl::FunctionType::vertex, colouredVertices}, {"f", mtl::FunctionType::fragment, colouredFragment}});
+        mtl::RenderPipelineDescriptor pd;
+        pd.vertexFunction = library->makeFunction("v");
+        pd.fragmentFunction = library->makeFunction("f");
+        pd.colorAttachments[0].pixelFormat = mtl::PixelFormat::bgra8Unorm;
+        pd.depthAttachmentPixelFormat = mtl::PixelFormat::depth32Float;
+        return device_->makeRenderPipelineState(pd);
+    }
+
+    // The depth test that keeps the nearer fragment and writes its depth.
+    std::shared_ptr<mtl::DepthStencilState> lessWithWrites() {
+        mtl::DepthStencilDescriptor d;
+        d.depthCompareFunction = mtl::CompareFunction::less;
+        d.isDepthWriteEnabled = true;
+        return device_->makeDepthStencilState(d);
+    }
+
     // Draws the triangles (three positions and colours each) into a 16 x 16 target.
     std::vector<std::uint8_t> drawTriangles(const std::vector<Vec4>& positions, const std::vector<Vec4>& colours,
                                             mtl::CullMode cull = mtl::CullMode::none,
@@ -105,18 +125,8 @@ TEST_F(RenderTest, cullsByWindingAsSeenInClipSpace) {
 }
 
 TEST_F(RenderTest, depthTestKeepsTheNearerTriangleWhateverTheOrder) {
-    auto library = device_->makeLibrary(std::vector<mtl::FunctionSource>{
-        {"v", mtl::FunctionType::vertex, colouredVertices}, {"f", mtl::FunctionType::fragment, colouredFragment}});
-    mtl::RenderPipelineDescriptor pd;
-    pd.vertexFunction = library->makeFunction("v");
-    pd.fragmentFunction = library->makeFunction("f");
-    pd.colorAttachments[0].pixelFormat = mtl::PixelFormat::bgra8Unorm;
-    pd.depthAttachmentPixelFormat = mtl::PixelFormat::depth32Float;
-    auto pipeline = device_->makeRenderPipelineState(pd);
-    mtl::DepthStencilDescriptor dd;
-    dd.depthCompareFunction = mtl::CompareFunction::less;
-    dd.isDepthWriteEnabled = true;
-    auto depthState = device_->makeDepthStencilState(dd);
+    auto pipeline = depthPipeline();
+    auto depthState = lessWithWrites();
 
     // Two full-screen triangles: red at depth 0.25, blue at 0.75 (depth runs 0 to 1).
     auto tri = [](float z) { return std::vector<Vec4>{{-1, -1, z, 1}, {3, -1, z, 1}, {-1, 3, z, 1}}; };
@@ -145,18 +155,8 @@ TEST_F(RenderTest, depthTestKeepsTheNearerTriangleWhateverTheOrder) {
 // A pass's depth clear waits for its first depth-tested draw; the draws before it and a
 // stored depth must see the same as if it had been cleared at the start.
 TEST_F(RenderTest, aDepthClearHoldsForEveryDrawWhenItIsPutOffToTheFirstTestedOne) {
-    auto library = device_->makeLibrary(std::vector<mtl::FunctionSource>{
-        {"v", mtl::FunctionType::vertex, colouredVertices}, {"f", mtl::FunctionType::fragment, colouredFragment}});
-    mtl::RenderPipelineDescriptor pd;
-    pd.vertexFunction = library->makeFunction("v");
-    pd.fragmentFunction = library->makeFunction("f");
-    pd.colorAttachments[0].pixelFormat = mtl::PixelFormat::bgra8Unorm;
-    pd.depthAttachmentPixelFormat = mtl::PixelFormat::depth32Float;
-    auto pipeline = device_->makeRenderPipelineState(pd);
-    mtl::DepthStencilDescriptor tested;
-    tested.depthCompareFunction = mtl::CompareFunction::less;
-    tested.isDepthWriteEnabled = true;
-    auto testedState = device_->makeDepthStencilState(tested);
+    auto pipeline = depthPipeline();
+    auto testedState = lessWithWrites();
     auto untestedState = device_->makeDepthStencilState(mtl::DepthStencilDescriptor{});
     auto tri = [](float z) { return std::vector<Vec4>{{-1, -1, z, 1}, {3, -1, z, 1}, {-1, 3, z, 1}}; };
     const Vec4 redColour{1, 0, 0, 1}, blueColour{0, 0, 1, 1};
