@@ -1,7 +1,7 @@
 // The saver's host, as a user runs it, in a 1920 x 1080 X window (HOSTWINDOWBENCH_SIZE
 // for another) on a private Xvfb that this program starts, against the same mode
-// headless: per goose, cube and duck mode and for Speckle at 180,000 emoji a second,
-// 10 s of frames after 60 host frames of warming up. The window is made here and handed
+// headless: per mode (Speckle at 180,000 emoji a second; it and PatternsInTheRain pace
+// themselves at 12 frames a second), 10 s of frames after 60 host frames of warming up. The window is made here and handed
 // over as XScreenSaver hands one to a hack (--window-id).
 //
 // A mode runs in pairs of one headless and one window run (five pairs, or
@@ -91,8 +91,11 @@ const int width = size.width, height = size.height;
 constexpr long warmUpFrames = 60;
 constexpr double measuredSeconds = 10;
 
-const char* const modes[] = {"GooseAllEmojisParade", "FlyingCubes",   "GooseVerySimple",  "DuckZoomer", "DuckDrops",
-                             "DuckSinus",            "DuckStarfield", "DuckRollingmojis", "Speckle"};
+const char* const modes[] = {"GooseAllEmojisParade", "FlyingCubes", "GooseVerySimple", "DuckZoomer",
+                             "DuckDrops", "DuckSinus", "DuckStarfield", "DuckRollingmojis",
+                             "Speckle", "PatternsInTheRain", "Drama", "SlowFlip",
+                             "UnicodeSubcategories", "Alphabet", "Words", "BlinkvistaCommercial",
+                             "BucketParty"};
 
 struct Setup {
     bench::PrivateXServer server{width, height};
