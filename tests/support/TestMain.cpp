@@ -22,6 +22,13 @@
 // this project's code still fail the run.
 extern "C" const char* __lsan_default_options() { return "suppressions=" BLINKVISTA_LSAN_SUPPRESSIONS; }
 
+// The leak check stops every thread and reads their memory, also the blocks of dynamic
+// TLS it learnt of through __tls_get_addr. In processes that talk to a display, about
+// every other check then crashed in that read ("Tracer caught signal 11", a fatal error
+// after a passing test). Without that interception the blocks are not read: this can only
+// report more, never hide a leak.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 namespace {
 // Mesa's software rasteriser is unloaded when the last GL display goes, before the leak
 // check, and LeakSanitizer cannot name the blocks of a library that went; loaded here
