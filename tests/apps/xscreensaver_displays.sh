@@ -46,7 +46,9 @@ defaults write eu.blinkvista.Blinkvista selectedCodesForRandomSaver -array Speck
 defaults write eu.blinkvista.Blinkvista effectChangeInterval -int 180
 
 # Both hacks, as the daemon runs them: started at once (the second a little later or
-# sooner) and stopped together with SIGTERM, by which each ends after its clean-up.
+# sooner) and stopped with SIGTERM, by which each ends after its clean-up. The second
+# display's hack stops first: one that outlives the first's file rightly draws its own
+# mode at its next change, which is not what these checks are about.
 hacks() {
   local seconds=$1 delay=$2 shares=${3:-0}
   DISPLAY=$display.0 XSCREENSAVER_WINDOW=$window0 timeout 300 "$bin/blinkvista" --root >/dev/null 2>"$work/first.log" &
@@ -63,13 +65,14 @@ hacks() {
     for _ in $(seq 600); do [ "$(grep -c 'Shared the mode' "$work/first.log")" -ge "$shares" ] && break; sleep 0.1; done
     sleep 1
   fi
-  kill -TERM "$first" "$second"
   local status=0
-  wait "$first" || status=$?
-  [ "$status" -eq 143 ] || fail "SIGTERM ended the first hack with status $status, not by the signal: $(tail -3 "$work/first.log")"
-  status=0
+  kill -TERM "$second"
   wait "$second" || status=$?
   [ "$status" -eq 143 ] || fail "SIGTERM ended the second hack with status $status, not by the signal: $(tail -3 "$work/second.log")"
+  status=0
+  kill -TERM "$first"
+  wait "$first" || status=$?
+  [ "$status" -eq 143 ] || fail "SIGTERM ended the first hack with status $status, not by the signal: $(tail -3 "$work/first.log")"
   grep -q 'The host ran' "$work/first.log" "$work/second.log" || fail "the hacks did not clean up before they ended"
 }
 # The modes a hack installed, in order.
