@@ -194,16 +194,17 @@ void CommandExecutor::operator()(BeginRenderPass& c) {
             glClearNamedFramebufferfv(framebuffer_, GL_COLOR, GLint(i), rgba);
         }
     }
+    // Metal's encoder defaults.
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    depthTested_ = false;
+    depthWrites_ = false;
     depthClearPending_ = false;
     if (depth.texture && depth.loadAction == LoadAction::clear) {
         pendingClearDepth_ = GLfloat(depth.clearDepth);
         depthClearPending_ = true;
         if (depth.storeAction != StoreAction::dontCare) clearDepthIfPending();
     }
-    // Metal's encoder defaults.
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    depthTested_ = false;
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CW);
 }
@@ -211,11 +212,9 @@ void CommandExecutor::operator()(BeginRenderPass& c) {
 void CommandExecutor::clearDepthIfPending() {
     if (!depthClearPending_) return;
     depthClearPending_ = false;
-    GLboolean mask = GL_FALSE;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
     glDepthMask(GL_TRUE);
     glClearNamedFramebufferfv(framebuffer_, GL_DEPTH, 0, &pendingClearDepth_);
-    glDepthMask(mask);
+    glDepthMask(depthWrites_ ? GL_TRUE : GL_FALSE);
 }
 
 void CommandExecutor::operator()(EndRenderPass&) { endPass(); }
@@ -246,12 +245,14 @@ void CommandExecutor::operator()(SetDepthStencil& c) {
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         depthTested_ = false;
+        depthWrites_ = false;
         return;
     }
     depthTested_ = true;
+    depthWrites_ = s->isDepthWriteEnabled();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(glCompare(s->depthCompareFunction()));
-    glDepthMask(s->isDepthWriteEnabled() ? GL_TRUE : GL_FALSE);
+    glDepthMask(depthWrites_ ? GL_TRUE : GL_FALSE);
 }
 
 void CommandExecutor::operator()(SetCullMode& c) {

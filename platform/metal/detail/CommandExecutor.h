@@ -62,7 +62,9 @@ private:
     // tests depth and does not keep it skips the clear and its pass over memory.
     bool depthClearPending_ = false;
     GLfloat pendingClearDepth_ = 1;
-    bool depthTested_ = false;  // by the depth-stencil state the encoder set
+    // By the depth-stencil state the encoder set.
+    bool depthTested_ = false;
+    bool depthWrites_ = false;
     RenderPipelineState* pipeline_ = nullptr;
     GLuint program_ = 0;  // in use since the pass began
     GLint lastBaseInstance_ = 0;

@@ -6,8 +6,12 @@
 
 namespace emojis {
 
+namespace {
+constexpr SliceBounds nothing{0.5f, 0.5f, 0.5f, 0.5f};
+}  // namespace
+
 SliceBounds opaqueBoundsOf(const std::uint8_t* bgra, std::size_t width, std::size_t height) {
-    if (width == 0 || height == 0) return {0.5f, 0.5f, 0.5f, 0.5f};
+    if (width == 0 || height == 0) return nothing;
     // The alpha bytes of every column ORed over the rows, and the rows with any: two
     // passes the compiler vectorises, as this runs over every slice a brand loads.
     constexpr std::size_t stackColumns = 512;
@@ -35,7 +39,7 @@ SliceBounds opaqueBoundsOf(const std::uint8_t* bgra, std::size_t width, std::siz
             bottom = y;
         }
     }
-    if (top == height) return {0.5f, 0.5f, 0.5f, 0.5f};
+    if (top == height) return nothing;
     std::size_t left = 0, right = width - 1;
     while (columns[left] == 0) ++left;
     while (columns[right] == 0) --right;

@@ -28,8 +28,6 @@ std::atomic<bool> cutsQuadsToSliceBounds{true};
 
 void InstanceCanvasView::setPaintersOrderSkipsDepthTest(bool skips) { paintersOrderSkipsDepth = skips; }
 
-bool InstanceCanvasView::paintersOrderSkipsDepthTest() { return paintersOrderSkipsDepth; }
-
 void InstanceCanvasView::setCutsQuadsToSliceBounds(bool cuts) { cutsQuadsToSliceBounds = cuts; }
 
 void InstanceCanvasView::setSliceBoundsBuffer(mtl::RenderCommandEncoder& encoder) {

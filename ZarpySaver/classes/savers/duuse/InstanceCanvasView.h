@@ -42,7 +42,6 @@ public:
     // buffer's clear and its reads and writes. False draws them with the test, as for
     // comparing the two (process-wide; true by default).
     static void setPaintersOrderSkipsDepthTest(bool skips);
-    static bool paintersOrderSkipsDepthTest();
 
     // The duck and goose quads are cut to the part of their emoji's slice that shows
     // anything (the bundle's slice bounds), which spares the fragments of its clear

@@ -311,7 +311,9 @@ TEST(GooseParadeTest, skinTonesSwitchEveryThirdLapFromTheGoosesOffset) {
             parade.updateModelToFrame(lap * 10, realm);
             const qm::Int k = offset + lap;
             if (k % 3 == 0) member = int((k / 3) % 4);
-            if (member) EXPECT_EQ(realm.geese()[0]->varyables.emojiNumber, *member) << "lap " << lap << ", offset " << offset;
+            if (member) {
+                EXPECT_EQ(realm.geese()[0]->varyables.emojiNumber, *member) << "lap " << lap << ", offset " << offset;
+            }
         }
         EXPECT_TRUE(member.has_value());
     }
