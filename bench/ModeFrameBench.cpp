@@ -6,8 +6,9 @@
 // rasteriser's threads do most of the work. Argument 1 draws as the saver does: the
 // shader functions linked for the textures each draw binds, the canvases that draw in
 // painter's order without a depth test, and duck and goose quads cut to what their
-// slice shows. 0 links the functions for all sixteen textures, 2 keeps the depth test
-// of the painter's order canvases, 3 draws whole slices, as each was before; run with
+// slice shows, and duck and goose records drawn a texture run at a time. 0 links the
+// functions for all sixteen textures, 2 keeps the depth test of the painter's order
+// canvases, 3 draws whole slices, 4 draws the records at once, as each was before; run with
 // --benchmark_filter=MODE to time one mode.
 #include "BenchSupport.h"
 #include "CanvasFrameTiming.h"
@@ -49,8 +50,9 @@ void modeFrame(benchmark::State& state, const std::string& code) {
     device->setSpecialisesToBoundTextures(state.range(0) != 0);
     saver::InstanceCanvasView::setPaintersOrderSkipsDepthTest(state.range(0) != 2);
     saver::InstanceCanvasView::setCutsQuadsToSliceBounds(state.range(0) != 3);
+    saver::InstanceCanvasView::setDrawsTextureRunsApart(state.range(0) != 4);
     static const char* const labels[] = {"all sixteen textures", "as the saver draws", "painter's order depth-tested",
-                                         "whole slices"};
+                                         "whole slices", "texture runs at once"};
     state.SetLabel(labels[state.range(0)]);
     saver::SaverSettingsLinesData data(code + "_");
     brain()->saverSettings->enrich(data, description->settingsLines(managers));
@@ -67,6 +69,7 @@ void modeFrame(benchmark::State& state, const std::string& code) {
     device->setSpecialisesToBoundTextures(true);
     saver::InstanceCanvasView::setPaintersOrderSkipsDepthTest(true);
     saver::InstanceCanvasView::setCutsQuadsToSliceBounds(true);
+    saver::InstanceCanvasView::setDrawsTextureRunsApart(true);
 }
 
 }  // namespace
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
             ->Arg(1)
             ->Arg(2)
             ->Arg(3)
+            ->Arg(4)
             ->Iterations(30)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);

@@ -1,9 +1,12 @@
 // The saver's shader functions drawn on the GPU with known records: every function is
 // there and links with its partner, emoji quads show each image rotation the right way
-// round, emoji numbers choose texture and slice, and the duck and cube functions place
-// and colour their quads as their callers expect.
+// round, emoji numbers choose texture and slice, the duck and cube functions place and
+// colour their quads as their callers expect, and duck records drawn a texture run at a
+// time show what one draw shows.
 #include "ZarpySaver/classes/MetalVertex.h"
 #include "ZarpySaver/classes/metal/MatrixMaths.h"
+#include "ZarpySaver/classes/savers/duuse/InstanceCanvasView.h"
+#include "ZarpySaver/classes/savers/duuse/TextureRuns.h"
 
 #include "tests/ZarpySaver/support/SaverGpu.h"
 #include "tests/support/TestSupport.h"
@@ -277,6 +280,76 @@ TEST_F(CanvasShadersTest, duckQuadsShowTheirCornersAndFadeByAlpha) {
         } else {
             EXPECT_EQ(screen[0], yellow);
         }
+    }
+}
+
+// Records drawn a texture run at a time show what one instanced draw of them shows:
+// each run's numbers are taken in its own texture, bound alone, and the half-transparent
+// quads over each other blend in the records' order.
+TEST_F(CanvasShadersTest, duckRecordsDrawnByTextureRunsShowWhatOneDrawShows) {
+    std::vector<std::vector<Bgra>> first(6, {white});
+    first[0] = {blue};
+    first[5] = {red};
+    const std::vector<std::shared_ptr<mtl::Texture>> textures{slices(1, first, 1875),
+                                                              slices(1, {{yellow}, {green}, {blue}})};
+    mtl::RenderPipelineDescriptor d;
+    d.label = "v_duuse/f_duuse blended";
+    d.vertexFunction = library_->makeFunction("v_duuse");
+    d.fragmentFunction = library_->makeFunction("f_duuse");
+    auto& colour = d.colorAttachments[0];
+    colour.pixelFormat = mtl::PixelFormat::bgra8Unorm;
+    colour.isBlendingEnabled = true;
+    colour.sourceRGBBlendFactor = colour.sourceAlphaBlendFactor = mtl::BlendFactor::sourceAlpha;
+    colour.destinationRGBBlendFactor = colour.destinationAlphaBlendFactor = mtl::BlendFactor::oneMinusSourceAlpha;
+    auto p = device_->makeRenderPipelineState(d);
+    const auto& quad = InstanceCanvasView::unitQuadVertices();
+    auto vertices = device_->makeBuffer(quad.data(), sizeof quad, mtl::storageModeManaged);
+    const std::array<float, 4> wholeSlice{0, 0, 1, 1};
+    auto bounds = device_->makeBuffer(wholeSlice.data(), sizeof wholeSlice, mtl::storageModeManaged);
+    const std::array<simd::float4x4, 2> scene{simd::float4x4::identity(), simd::float4x4::identity()};
+
+    struct Case {
+        const char* name;
+        std::vector<std::int16_t> numbers;
+        std::size_t first, count, drawsApart;
+    };
+    const std::int16_t none = noEmojiNumber;
+    const Case cases[] = {
+        {"one run in each texture", {5, 1876}, 0, 2, 2},
+        {"back and forth", {1876, 5, 1877, 0}, 0, 4, 4},
+        {"more runs than are drawn apart", {1876, 5, 1877, 0, 1876}, 0, 5, 1},
+        {"all in the second texture", {1876, 1877, 1875}, 0, 3, 1},
+        {"records without an image join a run", {none, 5, -1, 1876, none}, 0, 5, 2},
+        {"a part of the records", {1876, 5, 1877, 0, 1876}, 1, 3, 3},
+        {"a number beyond the bundle", {5, 3750, 1876}, 0, 3, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<::saver::DuuseInstanceVaryables> records(c.numbers.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            records[i].localWorldMatrix = scale(2, 2, 1);
+            records[i].emojiNumber = c.numbers[i];
+            records[i].alpha = 0.5f;
+        }
+        auto instances = device_->makeBuffer(records.data(), sizeof(records[0]) * records.size(), mtl::storageModeManaged);
+        std::array<std::vector<Bgra>, 2> screens;
+        for (const bool apart : {false, true}) {
+            auto t = begin(2);
+            t.encoder->setRenderPipelineState(p);
+            t.encoder->setFrontFacing(mtl::Winding::counterClockwise);
+            t.encoder->setCullMode(mtl::CullMode::back);
+            t.encoder->setVertexBuffer(vertices, 0, 0);
+            t.encoder->setVertexBuffer(instances, 0, 1);
+            t.encoder->setVertexBytes(scene.data(), sizeof scene, 2);
+            t.encoder->setVertexBuffer(bounds, 0, 3);
+            t.encoder->setFragmentTextures(textures, 0);
+            setWholeBundleDrawn(*t.encoder);
+            EXPECT_EQ(drawByTextureRuns(*t.encoder, textures, records, c.first, c.count, apart),
+                      apart ? c.drawsApart : 1u);
+            screens[apart] = finish(t);
+        }
+        EXPECT_EQ(screens[true], screens[false]);
+        EXPECT_NE(screens[false][0], (Bgra{0, 0, 0, 0}));
     }
 }
 

@@ -128,8 +128,7 @@ void DuckCanvasView::mcv_doEncoding(mtl::CommandBuffer& commandBuffer,
             }
             std::size_t end = k;
             while (end < written && rendering_[end]) ++end;
-            encoder->drawPrimitives(mtl::PrimitiveType::triangle, 0, 6, end - k, k);
-            ++draws;
+            draws += drawInstances(*encoder, {records, written}, k, end - k);
             k = end;
         }
     } else {

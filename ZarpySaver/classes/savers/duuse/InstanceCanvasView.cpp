@@ -1,5 +1,7 @@
 #include "ZarpySaver/classes/savers/duuse/InstanceCanvasView.h"
 
+#include "ZarpySaver/classes/savers/duuse/TextureRuns.h"
+
 #include "Emojis/MetalManager.h"
 #include "Emojis/MtlEmojiBrandTextureBundle.h"
 #include "foundation/Fatal.h"
@@ -23,12 +25,15 @@ EmojiTextureVertex vertex(float x, float y, std::uint16_t corner) {
 
 std::atomic<bool> paintersOrderSkipsDepth{true};
 std::atomic<bool> cutsQuadsToSliceBounds{true};
+std::atomic<bool> drawsTextureRunsApart{true};
 
 }  // namespace
 
 void InstanceCanvasView::setPaintersOrderSkipsDepthTest(bool skips) { paintersOrderSkipsDepth = skips; }
 
 void InstanceCanvasView::setCutsQuadsToSliceBounds(bool cuts) { cutsQuadsToSliceBounds = cuts; }
+
+void InstanceCanvasView::setDrawsTextureRunsApart(bool apart) { drawsTextureRunsApart = apart; }
 
 void InstanceCanvasView::setSliceBoundsBuffer(mtl::RenderCommandEncoder& encoder) {
     const bool cut = cutsQuadsToSliceBounds && !brandEmojiTextureBundle->sliceBounds().empty();
@@ -110,7 +115,15 @@ std::shared_ptr<mtl::RenderCommandEncoder> InstanceCanvasView::beginInstanceEnco
     if (!textures.empty()) encoder->setFragmentTextures(textures, 0);
     encoder->setVertexBuffer(verticesBuffer, 0, 0);
     encoder->setVertexBuffer(intoObjectBuffer, 0, 1);
+    setWholeBundleDrawn(*encoder);
     return encoder;
+}
+
+std::size_t InstanceCanvasView::drawInstances(mtl::RenderCommandEncoder& encoder,
+                                              std::span<const DuuseInstanceVaryables> records, std::size_t first,
+                                              std::size_t count) {
+    return drawByTextureRuns(encoder, brandEmojiTextureBundle->metalTextures(), records, first, count,
+                             drawsTextureRunsApart);
 }
 
 }  // namespace saver

@@ -6,6 +6,7 @@
 
 #include "ZarpySaver/classes/MetalCanvasView.h"
 #include "ZarpySaver/classes/MetalVertex.h"
+#include "ZarpySaver/classes/savers/duuse/DuuseInstanceVaryables.h"
 #include "ZarpySaver/classes/savers/duuse/SceneConstants.h"
 
 #include "metal/Types.h"
@@ -49,6 +50,11 @@ public:
     // default).
     static void setCutsQuadsToSliceBounds(bool cuts);
 
+    // The duck and goose records of one instanced draw whose emojis lie in a few runs of
+    // one bundle texture each are drawn a run at a time (TextureRuns.h). False draws them
+    // at once, as for comparing the two (process-wide; true by default).
+    static void setDrawsTextureRunsApart(bool apart);
+
 protected:
     // A managed buffer of the vertices; fatal when the device makes none.
     std::shared_ptr<mtl::Buffer> makeVerticesBuffer(std::span<const EmojiTextureVertex> vertices,
@@ -70,6 +76,11 @@ protected:
     // Binds the bound bundle's slice bounds as vertex buffer 3, for v_duuse; a buffer of
     // one whole slice when the bundle has none or quads are not cut.
     void setSliceBoundsBuffer(mtl::RenderCommandEncoder& encoder);
+
+    // Draws records [first, first + count) of the bound instance buffer, in that order,
+    // as one instanced draw or one per texture run; returns the draws made.
+    std::size_t drawInstances(mtl::RenderCommandEncoder& encoder, std::span<const DuuseInstanceVaryables> records,
+                              std::size_t first, std::size_t count);
 
     std::size_t lastDrawCallCount_ = 0;
 

@@ -165,10 +165,7 @@ void GooseCanvasView::mcv_doEncoding(mtl::CommandBuffer& commandBuffer,
 
     std::size_t draws = 0;
     if (batched) {
-        if (place > 0) {
-            encoder->drawPrimitives(mtl::PrimitiveType::triangle, 0, 6, place, 0);
-            ++draws;
-        }
+        draws = drawInstances(*encoder, {records, place}, 0, place);
     } else {
         for (std::size_t k = place; k-- > 0;) {
             encoder->setVertexBufferOffset(k * recordSize, 1);
