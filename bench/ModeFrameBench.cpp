@@ -5,11 +5,11 @@
 // frame with the frame's GPU work waited for (CanvasFrameTiming.h), where a software
 // rasteriser's threads do most of the work. Argument 1 draws as the saver does: the
 // shader functions linked for the textures each draw binds, the canvases that draw in
-// painter's order without a depth test, and duck and goose quads cut to what their
-// slice shows, and duck and goose records drawn a texture run at a time. 0 links the
+// painter's order without a depth test, duck and goose quads cut to what their slice
+// shows, and duck, goose and cube records drawn a bundle texture at a time. 0 links the
 // functions for all sixteen textures, 2 keeps the depth test of the painter's order
-// canvases, 3 draws whole slices, 4 draws the records at once, as each was before; run with
-// --benchmark_filter=MODE to time one mode.
+// canvases, 3 draws whole slices, 4 draws the records at once, as each was before; run
+// with --benchmark_filter=MODE to time one mode.
 #include "BenchSupport.h"
 #include "CanvasFrameTiming.h"
 
@@ -52,7 +52,7 @@ void modeFrame(benchmark::State& state, const std::string& code) {
     saver::InstanceCanvasView::setCutsQuadsToSliceBounds(state.range(0) != 3);
     saver::InstanceCanvasView::setDrawsTextureRunsApart(state.range(0) != 4);
     static const char* const labels[] = {"all sixteen textures", "as the saver draws", "painter's order depth-tested",
-                                         "whole slices", "texture runs at once"};
+                                         "whole slices", "records at once"};
     state.SetLabel(labels[state.range(0)]);
     saver::SaverSettingsLinesData data(code + "_");
     brain()->saverSettings->enrich(data, description->settingsLines(managers));

@@ -4,3 +4,7 @@ const int noEmoji = 32767;
 
 int lowInt16(int word) { return bitfieldExtract(word, 0, 16); }
 int highInt16(int word) { return bitfieldExtract(word, 16, 16); }
+
+// The emoji numbered p lies in texture p / emojiSlicesPerTexture of its bundle, slice
+// p % emojiSlicesPerTexture (the bundle's layout).
+const int emojiSlicesPerTexture = 1875;

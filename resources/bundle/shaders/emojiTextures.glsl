@@ -1,12 +1,10 @@
 // The textures of a brand's texture bundle, bound as fragment textures 0 to 15. The
-// emoji numbered p lies in texture p / 1875, slice p % 1875 (the bundle's layout). A
-// texture set starts at a given unit: the brand's set at 0, the grid canvas's keycap
-// set at 3.
+// emoji numbered p lies in texture p / emojiSlicesPerTexture, slice p %
+// emojiSlicesPerTexture. A texture set starts at a given unit: the brand's set at 0, the
+// grid canvas's keycap set at 3.
 #include "emojiNumbers.glsl"
 
 layout(binding = MTL_FRAGMENT_TEXTURE(0)) uniform sampler2DArray emojiTextures[16];
-
-const int emojiSlicesPerTexture = 1875;
 
 // Texture arrays may only be indexed by a constant, so each unit has its own branch;
 // the gradients are taken outside the branches, where every fragment is still active.

@@ -1,7 +1,7 @@
 // One duck or goose: the six vertices of its quad placed by projection × camera ×
 // localWorldMatrix. The instance record is read at offset 0 of buffer 1 (the canvas
 // re-binds the buffer per record), or per instance when drawn instanced.
-#include "emojiNumbers.glsl"
+#include "drawTexture.glsl"
 #include "emojiTextureVertex.glsl"
 
 // DuuseInstanceVaryables, 80 bytes: localWorldMatrix (64), emojiNumber (Int16 at 64),
@@ -18,10 +18,6 @@ layout(std430, binding = MTL_VERTEX_BUFFER(1)) readonly buffer Instances { Duuse
 // Per emoji number, the part of its slice that shows anything: u0, v0, u1, v1 (v down
 // from the top). A number beyond them draws its whole slice.
 layout(std430, binding = MTL_VERTEX_BUFFER(3)) readonly buffer SliceBounds { vec4 sliceBounds[]; };
-// The first emoji number of the texture a draw binds alone at fragment texture 0, or 0
-// while the draw binds the bundle's textures from 0 on: the fragment's number is taken
-// relative to it.
-layout(std430, binding = MTL_VERTEX_BUFFER(4)) readonly buffer DrawTexture { int drawTextureFirstNumber; };
 
 layout(location = 0) out vec2 uv;
 layout(location = 1) flat out int emojiNumber;
@@ -31,11 +27,10 @@ void main() {
     EmojiTextureVertex v = vertices[MTL_VERTEX_ID];
     DuuseInstanceVaryables instance = instances[MTL_INSTANCE_ID];
     int number = lowInt16(instance.emojiNumberWord);
-    bool image = number >= 0 && number != noEmoji;
-    emojiNumber = image ? number - drawTextureFirstNumber : number;
+    emojiNumber = numberInDrawTexture(number);
     // The unit quad's corner moved onto the bounds: x runs with u, y against v.
     vec2 corner = cornerUv(v.cornerWord);
-    vec4 bounds = image && number < sliceBounds.length() ? sliceBounds[number] : vec4(0, 0, 1, 1);
+    vec4 bounds = isImageNumber(number) && number < sliceBounds.length() ? sliceBounds[number] : vec4(0, 0, 1, 1);
     uv = mix(bounds.xy, bounds.zw, corner);
     vec2 shift = uv - corner;
     gl_Position = projectionMatrix * cameraMatrix * instance.localWorldMatrix *

@@ -1,6 +1,7 @@
 // One flying cube: its 36 vertices placed by projection × camera × localWorldMatrix;
-// face k (vertices 6k to 6k + 5) shows the emoji number of that face.
-#include "emojiNumbers.glsl"
+// face k (vertices 6k to 6k + 5) shows the emoji number of that face. A draw of one
+// texture leaves out the faces it does not show.
+#include "drawTexture.glsl"
 #include "emojiTextureVertex.glsl"
 
 // FlyingCubesInstanceVaryables, 80 bytes: localWorldMatrix (64), emojiNumberA to
@@ -24,6 +25,9 @@ void main() {
     uv = cornerUv(v.cornerWord);
     int face = (MTL_VERTEX_ID / 6) % 6;
     int word = instance.emojiNumbers[face / 2];
-    emojiNumber = (face % 2) == 0 ? lowInt16(word) : highInt16(word);
+    int number = (face % 2) == 0 ? lowInt16(word) : highInt16(word);
+    // Outside the clip volume: the face draws nothing.
+    if (drawTexture >= 0 && drawTextureOf(number) != drawTexture) gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+    emojiNumber = numberInDrawTexture(number);
     faceColour = v.colour;
 }

@@ -7,6 +7,7 @@
 #include "ZarpySaver/classes/metal/MatrixMaths.h"
 #include "ZarpySaver/classes/savers/duuse/InstanceCanvasView.h"
 #include "ZarpySaver/classes/savers/duuse/TextureRuns.h"
+#include "ZarpySaver/classes/savers/flyingCubes/FlyingCubesModel.h"
 
 #include "tests/ZarpySaver/support/SaverGpu.h"
 #include "tests/support/TestSupport.h"
@@ -18,6 +19,7 @@
 
 #include <array>
 #include <cstring>
+#include <set>
 
 namespace saver {
 namespace {
@@ -167,6 +169,7 @@ TEST_F(CanvasShadersTest, emojiQuadsShowEveryImageRotationTheRightWayRound) {
         t.encoder->setVertexBytes(&quad, sizeof quad, 1);
         t.encoder->setVertexBytes(&projection, sizeof projection, 2);
         t.encoder->setFragmentTexture(tile, 0);
+        setWholeBundleDrawn(*t.encoder);
         t.encoder->drawPrimitives(mtl::PrimitiveType::triangle, 0, 6);
         auto screen = finish(t);
         for (int row = 0; row < 2; ++row)
@@ -271,6 +274,7 @@ TEST_F(CanvasShadersTest, duckQuadsShowTheirCornersAndFadeByAlpha) {
         t.encoder->setVertexBufferOffset(k * sizeof(DuuseInstanceVaryables), 1);  // record k at offset 0
         t.encoder->setVertexBytes(scene.data(), sizeof scene, 2);
         t.encoder->setFragmentTexture(tile, 0);
+        setWholeBundleDrawn(*t.encoder);
         t.encoder->drawPrimitives(mtl::PrimitiveType::triangle, 0, 6);
         auto screen = finish(t);
         if (k == 0) {
@@ -379,6 +383,7 @@ TEST_F(CanvasShadersTest, cubeFacesShowTheirOwnEmojiOverTheFaceColour) {
         t.encoder->setVertexBuffer(instances, 0, 1);
         t.encoder->setVertexBytes(scene.data(), sizeof scene, 2);
         t.encoder->setFragmentTexture(emojis, 0);
+        setWholeBundleDrawn(*t.encoder);
         t.encoder->drawPrimitives(mtl::PrimitiveType::triangle, c.face * 6, 6);
         EXPECT_EQ(finish(t)[0], c.expected);
     }
@@ -391,8 +396,76 @@ TEST_F(CanvasShadersTest, cubeFacesShowTheirOwnEmojiOverTheFaceColour) {
     t.encoder->setVertexBuffer(instances, 0, 1);
     t.encoder->setVertexBytes(scene.data(), sizeof scene, 2);
     t.encoder->setFragmentTexture(emojis, 0);
+    setWholeBundleDrawn(*t.encoder);
     t.encoder->drawPrimitives(mtl::PrimitiveType::triangle, 0, 6);
     EXPECT_EQ(finish(t)[3], blue);  // no image: the face colour
+}
+
+// Cubes drawn once per texture their faces show look as when drawn at once: turned so
+// that three faces of each show, over each other, with faces of both textures, without
+// an image and beyond the bundle.
+TEST_F(CanvasShadersTest, cubesDrawnOncePerTextureShowWhatOneDrawShows) {
+    std::vector<std::vector<Bgra>> first(6, {white});
+    first[0] = {blue};
+    first[5] = {red};
+    const std::vector<std::shared_ptr<mtl::Texture>> textures{slices(1, first, 1875),
+                                                              slices(1, {{yellow}, {green}, {blue}})};
+    auto vertices = EmojiVerticesFactory::createCubeVertices(
+        {MetalColor(0.2f, 0, 0, 1), MetalColor(0, 0.2f, 0, 1), MetalColor(0, 0, 0.2f, 1)});
+    auto vertexBuffer = device_->makeBuffer(vertices.data(), vertices.size() * sizeof(EmojiTextureVertex),
+                                            mtl::storageModeManaged);
+    const auto cube = [](float x, float z, std::array<std::int16_t, 6> n) {
+        ::saver::FlyingCubesInstanceVaryables c;
+        c.localWorldMatrix = translate(x, 0, z);
+        rotate(c.localWorldMatrix, 0.6f, {1, 0, 0});
+        rotate(c.localWorldMatrix, 0.7f, {0, 1, 0});
+        c.localWorldMatrix = c.localWorldMatrix * scale(0.9f, 0.9f, 0.3f);
+        c.emojiNumberA = n[0], c.emojiNumberB = n[1], c.emojiNumberC = n[2];
+        c.emojiNumberD = n[3], c.emojiNumberE = n[4], c.emojiNumberF = n[5];
+        return c;
+    };
+    const std::int16_t none = noEmojiNumber;
+    struct Case {
+        const char* name;
+        std::vector<::saver::FlyingCubesInstanceVaryables> cubes;
+        std::size_t drawsApart;
+    };
+    const std::vector<Case> cases{
+        {"faces of both textures", {cube(-0.3f, 0.5f, {5, 1876, none, 1877, 0, -1}), cube(0.3f, 0.4f, {1876, 5, 0, 1875, 1877, 5})}, 2},
+        {"only the second texture", {cube(0, 0.5f, {1876, 1877, 1875, 1875, 1876, 1877})}, 1},
+        {"beyond the bundle with the first", {cube(-0.2f, 0.5f, {3750, 1877, none, 3751, 1876, 1875}), cube(0.2f, 0.6f, {1876, 1876, 1876, 1876, 1876, 1876})}, 2},
+    };
+    mtl::RenderPipelineDescriptor d;
+    d.label = "v_flyingCubes/f_flyingCubes depth-tested";
+    d.vertexFunction = library_->makeFunction("v_flyingCubes");
+    d.fragmentFunction = library_->makeFunction("f_flyingCubes");
+    d.colorAttachments[0].pixelFormat = mtl::PixelFormat::bgra8Unorm;
+    d.depthAttachmentPixelFormat = mtl::PixelFormat::depth32Float;
+    auto p = device_->makeRenderPipelineState(d);
+    auto depthTest = device_->makeDepthStencilState({"less", mtl::CompareFunction::less, true});
+    const std::array<simd::float4x4, 2> scene{simd::float4x4::identity(), simd::float4x4::identity()};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto instances = device_->makeBuffer(c.cubes.data(), sizeof(c.cubes[0]) * c.cubes.size(), mtl::storageModeManaged);
+        std::array<std::vector<Bgra>, 2> screens;
+        for (const bool apart : {false, true}) {
+            auto dd = mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::depth32Float, 16, 16, false);
+            dd.usage = mtl::textureUsageRenderTarget;
+            auto t = begin(16, device_->makeTexture(dd));
+            t.encoder->setRenderPipelineState(p);
+            t.encoder->setDepthStencilState(depthTest);
+            t.encoder->setVertexBuffer(vertexBuffer, 0, 0);
+            t.encoder->setVertexBuffer(instances, 0, 1);
+            t.encoder->setVertexBytes(scene.data(), sizeof scene, 2);
+            t.encoder->setFragmentTextures(textures, 0);
+            setWholeBundleDrawn(*t.encoder);
+            EXPECT_EQ(drawCubesByTexture(*t.encoder, textures, c.cubes, apart), apart ? c.drawsApart : 1u);
+            screens[apart] = finish(t);
+        }
+        EXPECT_EQ(screens[true], screens[false]);
+        std::set<Bgra> colours(screens[false].begin(), screens[false].end());
+        EXPECT_GE(colours.size(), 3u) << "the clear colour and faces of two colours at least";
+    }
 }
 
 TEST_F(CanvasShadersTest, theFullScreenQuadCopiesItsTextureUpright) {

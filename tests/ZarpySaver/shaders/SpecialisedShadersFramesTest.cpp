@@ -1,11 +1,12 @@
 // Every registered mode's frames at a fixed seed, drawn as the saver draws them and
 // again in the way each shortcut replaced: with the shader functions linked for all
 // sixteen textures (not only those each draw binds), with the depth test kept for the
-// canvases that draw in painter's order, and with whole slices where quads are cut to
-// what their slice shows. The pictures must be the same to the byte (the cut quads'
-// to one rounding step).
-// The grid modes bind the keycap set after the brand's texture, so a second unit is
-// sampled too.
+// canvases that draw in painter's order, with whole slices where quads are cut to what
+// their slice shows, and with the duck, goose and cube records drawn at once instead of
+// a texture at a time. The pictures must be the same to the byte (the cut quads' to one
+// rounding step).
+// The brand is the whole bundled art, whose emoji fill two textures, so that draws bind
+// and sample both; the grid modes bind the keycap set after them.
 #include "ZarpySaver/classes/MetalCanvasView.h"
 #include "ZarpySaver/classes/savers/duuse/InstanceCanvasView.h"
 #include "ZarpySaver/saverOnlyClasses/SaversBrain.h"
@@ -64,13 +65,14 @@ protected:
         device_ = savertest::gpuDevice();
         SAVERTEST_REQUIRE_GPU(device_);
         savertest::clearSaverStore();
-        brain_ = std::make_shared<SaversBrain>(SaversBrain::Places{savertest::smallEmojiAssets(dir_)});
+        brain_ = std::make_shared<SaversBrain>(SaversBrain::Places{bvtest::sourceDir() / "EmojiAssets"});
         ASSERT_TRUE(brain_->emojiManagers.has_value());
     }
     void TearDown() override {
         if (device_) device_->setSpecialisesToBoundTextures(true);
         InstanceCanvasView::setPaintersOrderSkipsDepthTest(true);
         InstanceCanvasView::setCutsQuadsToSliceBounds(true);
+        InstanceCanvasView::setDrawsTextureRunsApart(true);
         savertest::clearSaverStore();
     }
 
@@ -78,6 +80,7 @@ protected:
         bool specialised = true;
         bool paintersOrderSkipsDepthTest = true;
         bool cutsQuadsToSliceBounds = true;
+        bool textureRunsApart = true;
     };
 
     // The mode's frames with its stored (default) settings, the random source seeded.
@@ -85,6 +88,7 @@ protected:
         device_->setSpecialisesToBoundTextures(way.specialised);
         InstanceCanvasView::setPaintersOrderSkipsDepthTest(way.paintersOrderSkipsDepthTest);
         InstanceCanvasView::setCutsQuadsToSliceBounds(way.cutsQuadsToSliceBounds);
+        InstanceCanvasView::setDrawsTextureRunsApart(way.textureRunsApart);
         qm::ScopedRandomSource seeded(48);
         const auto& managers = *brain_->emojiManagers;
         SaverSettingsLinesData data(description.code + "_");
@@ -153,6 +157,10 @@ TEST_F(SpecialisedShadersFramesTest, paintersOrderDrawsTheSameFramesAsWithTheDep
 // can round to its neighbouring value: never more than that.
 TEST_F(SpecialisedShadersFramesTest, quadsCutToTheirSliceBoundsDrawTheSameFramesAsWholeSlices) {
     expectSameFrames(Way{true, true, false}, 2);
+}
+
+TEST_F(SpecialisedShadersFramesTest, recordsDrawnATextureAtATimeDrawTheSameFramesAsAtOnce) {
+    expectSameFrames(Way{true, true, true, false});
 }
 
 }  // namespace

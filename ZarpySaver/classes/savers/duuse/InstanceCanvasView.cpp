@@ -126,4 +126,9 @@ std::size_t InstanceCanvasView::drawInstances(mtl::RenderCommandEncoder& encoder
                              drawsTextureRunsApart);
 }
 
+std::size_t InstanceCanvasView::drawCubes(mtl::RenderCommandEncoder& encoder,
+                                          std::span<const FlyingCubesInstanceVaryables> cubes) {
+    return drawCubesByTexture(encoder, brandEmojiTextureBundle->metalTextures(), cubes, drawsTextureRunsApart);
+}
+
 }  // namespace saver

@@ -25,6 +25,8 @@ class RenderPipelineState;
 
 namespace saver {
 
+struct FlyingCubesInstanceVaryables;
+
 class InstanceCanvasView : public MetalCanvasView {
 public:
     using MetalCanvasView::MetalCanvasView;
@@ -50,9 +52,10 @@ public:
     // default).
     static void setCutsQuadsToSliceBounds(bool cuts);
 
-    // The duck and goose records of one instanced draw whose emojis lie in a few runs of
-    // one bundle texture each are drawn a run at a time (TextureRuns.h). False draws them
-    // at once, as for comparing the two (process-wide; true by default).
+    // Records are drawn a bundle texture at a time (TextureRuns.h): duck and goose records
+    // whose emojis lie in a few runs of one texture each a run at a time, cubes once per
+    // texture their faces show. False draws them at once, as for comparing the two
+    // (process-wide; true by default).
     static void setDrawsTextureRunsApart(bool apart);
 
 protected:
@@ -81,6 +84,8 @@ protected:
     // as one instanced draw or one per texture run; returns the draws made.
     std::size_t drawInstances(mtl::RenderCommandEncoder& encoder, std::span<const DuuseInstanceVaryables> records,
                               std::size_t first, std::size_t count);
+    // Draws the bound buffer's cubes, at once or once per texture; returns the draws made.
+    std::size_t drawCubes(mtl::RenderCommandEncoder& encoder, std::span<const FlyingCubesInstanceVaryables> cubes);
 
     std::size_t lastDrawCallCount_ = 0;
 

@@ -107,10 +107,7 @@ void FlyingCubesCanvasView::mcv_doEncoding(mtl::CommandBuffer& commandBuffer,
 
     std::size_t draws = 0;
     if (cubeDraws == CubeDraws::batched) {
-        if (count > 0) {
-            encoder->drawPrimitives(mtl::PrimitiveType::triangle, 0, 36, count, 0);
-            ++draws;
-        }
+        draws = drawCubes(*encoder, {records, count});
     } else {
         for (std::size_t i = 0; i < count; ++i) {
             encoder->setVertexBufferOffset(i * recordSize, 1);
