@@ -20,6 +20,7 @@
 #include <array>
 #include <cstring>
 #include <set>
+#include <span>
 
 namespace saver {
 namespace {
@@ -95,6 +96,15 @@ protected:
         return t;
     }
 
+    // A brand's two textures of 1 x 1 slices: the first full (slice 0 blue, 5 red, the
+    // rest white), the second yellow, green, blue.
+    std::vector<std::shared_ptr<mtl::Texture>> twoBundleTextures() {
+        std::vector<std::vector<Bgra>> first(6, {white});
+        first[0] = {blue};
+        first[5] = {red};
+        return {slices(1, first, 1875), slices(1, {{yellow}, {green}, {blue}})};
+    }
+
     struct Target {
         std::shared_ptr<mtl::Texture> texture;
         std::shared_ptr<mtl::CommandBuffer> commands;
@@ -122,6 +132,20 @@ protected:
         std::vector<Bgra> out(n);
         t.texture->getBytes(out.data(), t.texture->width() * 4, mtl::Region::make2D(0, 0, t.texture->width(), t.texture->height()), 0);
         return out;
+    }
+
+    // The cube pipeline's buffers bound as the cube canvas binds them (identity scene), the
+    // textures from 0 on.
+    void bindCubes(Target& t, const std::shared_ptr<mtl::RenderPipelineState>& p,
+                   const std::shared_ptr<mtl::Buffer>& vertices, const std::shared_ptr<mtl::Buffer>& instances,
+                   std::span<const std::shared_ptr<mtl::Texture>> textures) {
+        static const std::array<simd::float4x4, 2> scene{simd::float4x4::identity(), simd::float4x4::identity()};
+        t.encoder->setRenderPipelineState(p);
+        t.encoder->setVertexBuffer(vertices, 0, 0);
+        t.encoder->setVertexBuffer(instances, 0, 1);
+        t.encoder->setVertexBytes(scene.data(), sizeof scene, 2);
+        t.encoder->setFragmentTextures(textures, 0);
+        setWholeBundleDrawn(*t.encoder);
     }
 
     std::shared_ptr<mtl::Device> device_;
@@ -291,11 +315,7 @@ TEST_F(CanvasShadersTest, duckQuadsShowTheirCornersAndFadeByAlpha) {
 // each run's numbers are taken in its own texture, bound alone, and the half-transparent
 // quads over each other blend in the records' order.
 TEST_F(CanvasShadersTest, duckRecordsDrawnByTextureRunsShowWhatOneDrawShows) {
-    std::vector<std::vector<Bgra>> first(6, {white});
-    first[0] = {blue};
-    first[5] = {red};
-    const std::vector<std::shared_ptr<mtl::Texture>> textures{slices(1, first, 1875),
-                                                              slices(1, {{yellow}, {green}, {blue}})};
+    const auto textures = twoBundleTextures();
     mtl::RenderPipelineDescriptor d;
     d.label = "v_duuse/f_duuse blended";
     d.vertexFunction = library_->makeFunction("v_duuse");
@@ -368,7 +388,6 @@ TEST_F(CanvasShadersTest, cubeFacesShowTheirOwnEmojiOverTheFaceColour) {
     cube.localWorldMatrix = translate(0, 0, 0.5f) * scale(2, 2, 0.5f);
     cube.emojiNumbers = {0, 32767, 32767, 1, 32767, 32767};
     auto instances = device_->makeBuffer(&cube, sizeof cube, mtl::storageModeManaged);
-    const std::array<simd::float4x4, 2> scene{simd::float4x4::identity(), simd::float4x4::identity()};
     auto p = pipeline("v_flyingCubes", "f_flyingCubes");
     struct Case {
         const char* name;
@@ -378,12 +397,7 @@ TEST_F(CanvasShadersTest, cubeFacesShowTheirOwnEmojiOverTheFaceColour) {
     for (const auto& c : {Case{"+z shows emoji A", 0, red}, Case{"-z shows emoji D", 3, green}}) {
         SCOPED_TRACE(c.name);
         auto t = begin(2);
-        t.encoder->setRenderPipelineState(p);
-        t.encoder->setVertexBuffer(vertexBuffer, 0, 0);
-        t.encoder->setVertexBuffer(instances, 0, 1);
-        t.encoder->setVertexBytes(scene.data(), sizeof scene, 2);
-        t.encoder->setFragmentTexture(emojis, 0);
-        setWholeBundleDrawn(*t.encoder);
+        bindCubes(t, p, vertexBuffer, instances, {&emojis, 1});
         t.encoder->drawPrimitives(mtl::PrimitiveType::triangle, c.face * 6, 6);
         EXPECT_EQ(finish(t)[0], c.expected);
     }
@@ -391,12 +405,7 @@ TEST_F(CanvasShadersTest, cubeFacesShowTheirOwnEmojiOverTheFaceColour) {
     std::memcpy(instances->contents(), &cube, sizeof cube);
     instances->didModifyRange({0, sizeof cube});
     auto t = begin(2);
-    t.encoder->setRenderPipelineState(p);
-    t.encoder->setVertexBuffer(vertexBuffer, 0, 0);
-    t.encoder->setVertexBuffer(instances, 0, 1);
-    t.encoder->setVertexBytes(scene.data(), sizeof scene, 2);
-    t.encoder->setFragmentTexture(emojis, 0);
-    setWholeBundleDrawn(*t.encoder);
+    bindCubes(t, p, vertexBuffer, instances, {&emojis, 1});
     t.encoder->drawPrimitives(mtl::PrimitiveType::triangle, 0, 6);
     EXPECT_EQ(finish(t)[3], blue);  // no image: the face colour
 }
@@ -405,11 +414,7 @@ TEST_F(CanvasShadersTest, cubeFacesShowTheirOwnEmojiOverTheFaceColour) {
 // that three faces of each show, over each other, with faces of both textures, without
 // an image and beyond the bundle.
 TEST_F(CanvasShadersTest, cubesDrawnOncePerTextureShowWhatOneDrawShows) {
-    std::vector<std::vector<Bgra>> first(6, {white});
-    first[0] = {blue};
-    first[5] = {red};
-    const std::vector<std::shared_ptr<mtl::Texture>> textures{slices(1, first, 1875),
-                                                              slices(1, {{yellow}, {green}, {blue}})};
+    const auto textures = twoBundleTextures();
     auto vertices = EmojiVerticesFactory::createCubeVertices(
         {MetalColor(0.2f, 0, 0, 1), MetalColor(0, 0.2f, 0, 1), MetalColor(0, 0, 0.2f, 1)});
     auto vertexBuffer = device_->makeBuffer(vertices.data(), vertices.size() * sizeof(EmojiTextureVertex),
@@ -443,7 +448,6 @@ TEST_F(CanvasShadersTest, cubesDrawnOncePerTextureShowWhatOneDrawShows) {
     d.depthAttachmentPixelFormat = mtl::PixelFormat::depth32Float;
     auto p = device_->makeRenderPipelineState(d);
     auto depthTest = device_->makeDepthStencilState({"less", mtl::CompareFunction::less, true});
-    const std::array<simd::float4x4, 2> scene{simd::float4x4::identity(), simd::float4x4::identity()};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto instances = device_->makeBuffer(c.cubes.data(), sizeof(c.cubes[0]) * c.cubes.size(), mtl::storageModeManaged);
@@ -452,13 +456,8 @@ TEST_F(CanvasShadersTest, cubesDrawnOncePerTextureShowWhatOneDrawShows) {
             auto dd = mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::depth32Float, 16, 16, false);
             dd.usage = mtl::textureUsageRenderTarget;
             auto t = begin(16, device_->makeTexture(dd));
-            t.encoder->setRenderPipelineState(p);
+            bindCubes(t, p, vertexBuffer, instances, textures);
             t.encoder->setDepthStencilState(depthTest);
-            t.encoder->setVertexBuffer(vertexBuffer, 0, 0);
-            t.encoder->setVertexBuffer(instances, 0, 1);
-            t.encoder->setVertexBytes(scene.data(), sizeof scene, 2);
-            t.encoder->setFragmentTextures(textures, 0);
-            setWholeBundleDrawn(*t.encoder);
             EXPECT_EQ(drawCubesByTexture(*t.encoder, textures, c.cubes, apart), apart ? c.drawsApart : 1u);
             screens[apart] = finish(t);
         }
