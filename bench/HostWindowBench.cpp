@@ -1,7 +1,7 @@
 // The saver's host, as a user runs it, in a 1920 x 1080 X window (HOSTWINDOWBENCH_SIZE
 // for another) on a private Xvfb that this program starts, against the same mode
-// headless: per mode (Speckle at 180,000 emoji a second; it and PatternsInTheRain pace
-// themselves at 12 frames a second), 10 s of frames after 60 host frames of warming up. The window is made here and handed
+// headless: per mode (Speckle at 180,000 emoji a second, or HOSTWINDOWBENCH_SPECKLE_EPS,
+// 0 for its default; it and PatternsInTheRain pace themselves at 12 frames a second), 10 s of frames after 60 host frames of warming up. The window is made here and handed
 // over as XScreenSaver hands one to a hack (--window-id).
 //
 // A mode runs in pairs of one headless and one window run (five pairs, or
@@ -100,7 +100,11 @@ const char* const modes[] = {"GooseAllEmojisParade", "FlyingCubes", "GooseVerySi
 struct Setup {
     bench::PrivateXServer server{width, height};
     bench::PrivateFolders folders{"bench-host", [](ss::ScreenSaverDefaults& store) {
-                                      qm::qmSetInt(store, 180000, std::string(saver::SaverSettings::prefix) + "Speckle_eps");
+                                      const char* eps = std::getenv("HOSTWINDOWBENCH_SPECKLE_EPS");
+                                      const long rate = eps ? std::strtol(eps, nullptr, 10) : 180000;
+                                      if (rate > 0)
+                                          qm::qmSetInt(store, std::int64_t(rate),
+                                                       std::string(saver::SaverSettings::prefix) + "Speckle_eps");
                                   }};
     Setup() { saver::BlinkvistaPrincipalClass::registerWithHost(); }
 };
