@@ -82,7 +82,7 @@ std::size_t drawCubesByTexture(mtl::RenderCommandEncoder& encoder,
                                std::span<const std::shared_ptr<mtl::Texture>> textures,
                                std::span<const FlyingCubesInstanceVaryables> cubes, bool apart) {
     if (cubes.empty()) return 0;
-    if (!apart || textures.size() <= 1 || textures.size() > 32) {
+    if (!apart || textures.size() <= 1 || textures.size() > mtl::maxFragmentTextures) {
         encoder.drawPrimitives(mtl::PrimitiveType::triangle, 0, 36, cubes.size(), 0);
         return 1;
     }
