@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -63,6 +64,49 @@ TEST(BrintsTest, loggedForms) {
     std::vector<std::string> messages;
     for (const auto& r : capture.records()) messages.push_back(r.message);
     EXPECT_EQ(messages, (std::vector<std::string>{"T (5) T", "L:", "-a", "x 1 -> 2"}));
+}
+
+// Title and prefix are optional on both dictionary forms: every way of leaving them out
+// picks the dictionary printer, not the single-value one.
+TEST(BrintsTest, dictionaryFormsTakeTheirTitleAndPrefixOrLeaveThemOut) {
+    const std::map<std::string, int> letters{{"b", 2}, {"a", 1}};
+    struct Case {
+        const char* name;
+        std::function<void()> print;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"alone", [&] { qm::brint(letters); }, "a -> 1\nb -> 2\n"},
+        {"title", [&] { qm::brint(letters, "L"); }, "L:\na -> 1\nb -> 2\n"},
+        {"title text", [&] { qm::brint(letters, std::string("L")); }, "L:\na -> 1\nb -> 2\n"},
+        {"title and prefix", [&] { qm::brint(letters, "L", "- "); }, "L:\n- a -> 1\n- b -> 2\n"},
+        {"prefix", [&] { qm::brint(letters, std::nullopt, "- "); }, "- a -> 1\n- b -> 2\n"},
+        {"hash map", [&] { qm::brint(std::unordered_map<int, int>{{2, 20}, {1, 10}}, "N"); }, "N:\n1 -> 10\n2 -> 20\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(bvtest::printed(c.print), c.expected);
+    }
+
+    const oslog::Logger logger("test", "Brints");
+    struct LoggedCase {
+        const char* name;
+        std::function<void()> log;
+        std::vector<std::string> expected;
+    };
+    const LoggedCase logged[] = {
+        {"title", [&] { qm::brint(logger, oslog::Level::info, "L", letters); }, {"L:", "a -> 1", "b -> 2"}},
+        {"no title", [&] { qm::brint(logger, oslog::Level::info, std::nullopt, letters); }, {"a -> 1", "b -> 2"}},
+        {"title and prefix", [&] { qm::brint(logger, oslog::Level::info, "L", letters, "-"); }, {"L:", "- a -> 1", "- b -> 2"}},
+    };
+    for (const auto& c : logged) {
+        SCOPED_TRACE(c.name);
+        oslog::Capture capture;
+        c.log();
+        std::vector<std::string> messages;
+        for (const auto& r : capture.records()) messages.push_back(r.message);
+        EXPECT_EQ(messages, c.expected);
+    }
 }
 
 TEST(BrintsTest, bigDescriptionLines) {

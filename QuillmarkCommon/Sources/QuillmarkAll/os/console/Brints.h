@@ -24,23 +24,14 @@ struct BrintWrapper {
     std::optional<std::string> w;
 };
 
-// title "(" description ")", or the description alone.
-template <typename T>
-void brint(const T& value, const std::optional<std::string>& title = std::nullopt) {
-    const std::string d = describeValue(value);
-    printLine(title ? *title + "(" + d + ")" : d);
-}
-
-template <typename T>
-void brint(const T& value, const BrintWrapper& wrapper) {
-    const std::string d = describeValue(value);
-    printLine(wrapper.w ? *wrapper.w + "(" + d + ")" + *wrapper.w : d);
-}
-
-void brint(const std::vector<std::string>& texts, const std::optional<std::string>& title = std::nullopt,
-           const std::optional<std::string>& linePrefix = std::nullopt);
-
 namespace detail {
+// Any map type.
+template <typename Map>
+concept Dictionary = requires(const Map& m) {
+    m.begin()->first;
+    m.begin()->second;
+};
+
 // Texts order as the platform's strings do: by the scalars of their composed forms.
 template <typename K>
 bool keyLess(const K& a, const K& b) {
@@ -61,9 +52,25 @@ std::vector<const typename Map::value_type*> entriesInKeyOrder(const Map& dictio
 }
 }  // namespace detail
 
-// Any map type.
-template <typename Map>
-    requires requires(const Map& m) { m.begin()->first; m.begin()->second; }
+// title "(" description ")", or the description alone. Dictionaries go to their own form,
+// which would otherwise tie with this one whenever the title or prefix is left out.
+template <typename T>
+    requires(!detail::Dictionary<T>)
+void brint(const T& value, const std::optional<std::string>& title = std::nullopt) {
+    const std::string d = describeValue(value);
+    printLine(title ? *title + "(" + d + ")" : d);
+}
+
+template <typename T>
+void brint(const T& value, const BrintWrapper& wrapper) {
+    const std::string d = describeValue(value);
+    printLine(wrapper.w ? *wrapper.w + "(" + d + ")" + *wrapper.w : d);
+}
+
+void brint(const std::vector<std::string>& texts, const std::optional<std::string>& title = std::nullopt,
+           const std::optional<std::string>& linePrefix = std::nullopt);
+
+template <detail::Dictionary Map>
 void brint(const Map& dictionary, const std::optional<std::string>& title = std::nullopt,
            const std::optional<std::string>& linePrefix = std::nullopt) {
     if (title) printLine(*title + ":");
@@ -73,6 +80,7 @@ void brint(const Map& dictionary, const std::optional<std::string>& title = std:
 
 // Logged forms: one entry per line at the level.
 template <typename T>
+    requires(!detail::Dictionary<T>)
 void brint(const oslog::Logger& logger, oslog::Level level, const std::optional<std::string>& title, const T& value) {
     const std::string d = describeValue(value);
     if (title) logger.log(level, "%s (%s) %s", *title, d, *title);
@@ -82,8 +90,7 @@ void brint(const oslog::Logger& logger, oslog::Level level, const std::optional<
 void bbrint(const oslog::Logger& logger, oslog::Level level, const std::optional<std::string>& title,
             const std::vector<std::string>& texts, const std::optional<std::string>& linePrefix = std::nullopt);
 
-template <typename Map>
-    requires requires(const Map& m) { m.begin()->first; m.begin()->second; }
+template <detail::Dictionary Map>
 void brint(const oslog::Logger& logger, oslog::Level level, const std::optional<std::string>& title,
            const Map& dictionary, const std::optional<std::string>& linePrefix = std::nullopt) {
     if (title) logger.log(level, "%s:", *title);
