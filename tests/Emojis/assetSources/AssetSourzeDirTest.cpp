@@ -93,8 +93,18 @@ TEST(AssetSourzeDirRuleTest, choosesTheRuleFromTheNames) {
         {{".hidden.png", "AUTHORS.PNG.txt", "emoji_u00a9.png"}, Rule::prefixEmojiUnderscoreSeparated},
         {{"LICENSE.txt", "1f600.png", "emoji_u1f600.png"}, Rule::regular},
         {{"README"}, Rule::regular},
+        // Nor does an image named by neither rule, such as a cover or a preview.
+        {{"cover.png", "emoji_u1f600.png", "emoji_u1f601.png"}, Rule::prefixEmojiUnderscoreSeparated},
+        {{"00_preview.png", "emoji_u1f600.png"}, Rule::prefixEmojiUnderscoreSeparated},
+        {{"Preview.png", "emoji_u1f44d_1f3fd.png"}, Rule::prefixEmojiUnderscoreSeparated},
+        {{"cover.png", "00AE.png", "1f600.png"}, Rule::regularPadded},
+        {{"cover.png", "preview.png"}, Rule::regular},
+        // Of the names that follow a rule, the most decide; a tie goes to the first of them.
+        {{"cafe.png", "emoji_u1f600.png", "emoji_u1f601.png"}, Rule::prefixEmojiUnderscoreSeparated},
+        {{"1f600.png", "emoji_u1f600.png", "emoji_u1f601.png"}, Rule::prefixEmojiUnderscoreSeparated},
+        {{"cover.png", "1f600.png", "1f601.png", "emoji_u1f600.png"}, Rule::regular},
     };
-    for (const auto& c : cases) EXPECT_EQ(Rule::from(c.names), c.rule) << c.names.front();
+    for (const auto& c : cases) EXPECT_EQ(Rule::from(c.names), c.rule) << c.names.front() << ", " << c.names.back();
 }
 
 TEST(AssetSourzeDirTest, separatesEmojiImagesFromExcessFiles) {
@@ -114,15 +124,23 @@ TEST(AssetSourzeDirTest, separatesEmojiImagesFromExcessFiles) {
     EXPECT_TRUE(source.hasImage(EmojiIdentifier({0x1F601})));
 }
 
-// The noto-emoji layout with its licence beside the images.
-TEST(AssetSourzeDirTest, anEmojiUFolderWithALicenceKeepsItsImages) {
-    bvtest::TempDir dir;
-    const auto folder = folderOf(dir, {"LICENSE.txt", "README", "emoji_u1f600.png", "emoji_u1f44d_1f3fd.png"});
-    const Dir source(folder);
-    EXPECT_EQ(source.parsingData().filenameHandler.constructionRule, Rule::prefixEmojiUnderscoreSeparated);
-    EXPECT_EQ(source.eids(), (std::vector<EmojiIdentifier>{EmojiIdentifier({0x1F44D, 0x1F3FD}), EmojiIdentifier({0x1F600})}));
-    EXPECT_EQ(source.excessFilenames(), (std::vector<std::string>{"LICENSE.txt", "README"}));
-    EXPECT_NE(source.cgImage(EmojiIdentifier({0x1F44D, 0x1F3FD})), nullptr);
+// The noto-emoji layout with its licence, or a cover image, sorting before the images.
+TEST(AssetSourzeDirTest, anEmojiUFolderWithOtherFilesFirstKeepsItsImages) {
+    const std::vector<std::vector<std::string>> others = {
+        {"LICENSE.txt", "README"}, {"cover.png"}, {"00_preview.png"}, {"Preview.png"},
+        {"00_preview.png", "Preview.png", "cover.png"}};
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.front());
+        bvtest::TempDir dir;
+        auto names = other;
+        names.insert(names.end(), {"emoji_u1f600.png", "emoji_u1f44d_1f3fd.png"});
+        const Dir source(folderOf(dir, names));
+        EXPECT_EQ(source.parsingData().filenameHandler.constructionRule, Rule::prefixEmojiUnderscoreSeparated);
+        EXPECT_EQ(source.eids(),
+                  (std::vector<EmojiIdentifier>{EmojiIdentifier({0x1F44D, 0x1F3FD}), EmojiIdentifier({0x1F600})}));
+        EXPECT_EQ(source.excessFilenames(), other);
+        EXPECT_NE(source.cgImage(EmojiIdentifier({0x1F44D, 0x1F3FD})), nullptr);
+    }
 }
 
 // No tile is taller than the largest type height, so a larger image is refused from its

@@ -77,12 +77,21 @@ std::string lastTwoComponents(const std::filesystem::path& url) {
 using Rule = Dir::FilenameHandler::FilenameConstructionRule;
 
 Rule Rule::from(const std::vector<std::string>& sampleFilenames) {
-    // The first image decides: a LICENSE.txt or README sorts before "emoji_u".
-    const auto firstImage = std::find_if(sampleFilenames.begin(), sampleFilenames.end(), [](const std::string& name) {
+    // Only images named by one of the rules vote: a LICENSE.txt, a cover.png or a
+    // Preview.png sorts before "emoji_u" and would otherwise cost the folder every image.
+    // The majority decides rather than the first, because a stray name can read as hex
+    // (cafe.png); a tie goes to the first of them.
+    std::size_t prefixed = 0, plain = 0;
+    std::optional<bool> firstIsPrefixed;
+    for (const auto& name : sampleFilenames) {
         const auto parts = qm::parseFilename(name);
-        return !parts.basename.starts_with(".") && lowerAscii(parts.ext) == "png";
-    });
-    if (firstImage != sampleFilenames.end() && firstImage->starts_with("emoji_u")) return prefixEmojiUnderscoreSeparated;
+        if (parts.basename.starts_with(".") || lowerAscii(parts.ext) != "png") continue;
+        const bool isPrefixed = parts.basename.starts_with("emoji_u");
+        if (!(isPrefixed ? Rule(prefixEmojiUnderscoreSeparated) : Rule(regular)).uint32s(parts.basename)) continue;
+        ++(isPrefixed ? prefixed : plain);
+        if (!firstIsPrefixed) firstIsPrefixed = isPrefixed;
+    }
+    if (prefixed > plain || (prefixed == plain && firstIsPrefixed.value_or(false))) return prefixEmojiUnderscoreSeparated;
     for (const auto& name : sampleFilenames)
         if (name == "00AE.png" || name == "002a.png") return regularPadded;
     return regular;

@@ -31,8 +31,9 @@ public:
             constexpr Value value() const { return value_; }
             friend constexpr bool operator==(FilenameConstructionRule, FilenameConstructionRule) = default;
 
-            // From the names in listing order (at least one name): the first image file
-            // (a .png that is not hidden) tells whether the names have the emoji_u prefix.
+            // From the names in listing order (at least one name): of the image files (a
+            // .png that is not hidden) that one of the rules reads, the emoji_u ones or the
+            // others, whichever are more, tell the prefix; a tie goes to the first of them.
             static FilenameConstructionRule from(const std::vector<std::string>& sampleFilenames);
             std::string filename(const UInt32s& values) const;
             // The values a base name (without extension) stands for; none when a part is
