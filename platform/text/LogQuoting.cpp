@@ -13,9 +13,14 @@ namespace {
 
 bool isControl(Scalar s) { return s < 0x20 || (s >= 0x7F && s <= 0x9F) || s == 0x2028 || s == 0x2029; }
 
+constexpr std::string_view ellipsis = "…";
+
 std::string escaped(std::string_view text, std::size_t maximumBytes, bool quoting) {
     std::string out;
     out.reserve(std::min(text.size(), maximumBytes) + 8);
+    // Whole pieces up to here leave room for the ellipsis, should the rest not fit.
+    const std::size_t room = maximumBytes > ellipsis.size() ? maximumBytes - ellipsis.size() : 0;
+    std::size_t cut = 0;
     std::string piece;
     std::size_t at = 0;
     while (at < text.size()) {
@@ -31,8 +36,12 @@ std::string escaped(std::string_view text, std::size_t maximumBytes, bool quotin
                 if (isControl(s)) piece = fmt::format("\\u{{{:X}}}", std::uint32_t(s));
                 else appendScalar(piece, s);
         }
-        if (out.size() + piece.size() > maximumBytes) return out + "…";
+        if (out.size() + piece.size() > maximumBytes) {
+            out.resize(cut);
+            return out += ellipsis;
+        }
         out += piece;
+        if (out.size() <= room) cut = out.size();
     }
     return out;
 }
@@ -44,7 +53,8 @@ std::string escapedForLog(std::string_view text, std::size_t maximumBytes) {
 }
 
 std::string quotedForLog(std::string_view text, std::size_t maximumBytes) {
-    return "\"" + escaped(text, maximumBytes, true) + "\"";
+    const std::size_t quotes = 2;
+    return "\"" + escaped(text, maximumBytes > quotes ? maximumBytes - quotes : 0, true) + "\"";
 }
 
 }  // namespace text

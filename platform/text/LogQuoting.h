@@ -14,10 +14,11 @@ namespace text {
 inline constexpr std::size_t logQuoteLimit = 300;
 
 // The text with its controls escaped (\n, \r, \t, others as \u{1B}), at most
-// `maximumBytes` long; a longer one is cut between scalars and ends in "…".
+// `maximumBytes` long; a longer one is cut between scalars and escapes and ends in "…",
+// the three bytes of which count towards the bound (a bound below them gives "…" alone).
 std::string escapedForLog(std::string_view text, std::size_t maximumBytes = logQuoteLimit);
 // The same between double quotes, with the quotation mark and the backslash escaped too,
-// so the quoted text reads back exactly.
+// so the quoted text reads back exactly; the quotes count towards the bound as well.
 std::string quotedForLog(std::string_view text, std::size_t maximumBytes = logQuoteLimit);
 
 }  // namespace text

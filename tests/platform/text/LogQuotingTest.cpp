@@ -29,15 +29,50 @@ TEST(LogQuotingTest, escapesWhatCouldBreakOrForgeALine) {
     EXPECT_EQ(text::escapedForLog("a \"b\" c\\d\n\x1b"), "a \"b\" c\\d\\n\\u{1B}");
 }
 
-TEST(LogQuotingTest, boundsTheLengthBetweenScalars) {
-    EXPECT_EQ(text::escapedForLog("abcdef", 6), "abcdef");
-    EXPECT_EQ(text::escapedForLog("abcdefg", 6), "abcdef…");
-    // "é" takes bytes 5 and 6 and an escape six: each is left out whole, not cut.
-    EXPECT_EQ(text::escapedForLog("abcd\xc3\xa9", 5), "abcd…");
-    EXPECT_EQ(text::escapedForLog("abcd\x1b", 9), "abcd…");
+// The bound holds for the whole result, "…" and quotes included, and a cut never splits
+// a scalar or an escape.
+TEST(LogQuotingTest, boundsTheWholeResultAndCutsBetweenScalars) {
+    struct Case {
+        std::string text;
+        std::size_t maximumBytes;
+        std::string escaped, quoted;
+    };
+    const Case cases[] = {
+        {"abcd", 6, "abcd", "\"abcd\""},
+        {"abcdef", 6, "abcdef", "\"a…\""},
+        {"abcdefg", 6, "abc…", "\"a…\""},
+        {"abcdefg", 7, "abcdefg", "\"ab…\""},
+        {"abcdefgh", 7, "abcd…", "\"ab…\""},
+        // "é" takes two bytes, "🦁" four and an escape six: each is left out whole.
+        {"abc\xc3\xa9" "fgh", 7, "abc…", "\"ab…\""},
+        {"abc\xc3\xa9" "fgh", 8, "abc\xc3\xa9" "fgh", "\"abc…\""},
+        {"ab🦁cdefg", 8, "ab…", "\"ab…\""},
+        {"ab🦁cdefg", 9, "ab🦁…", "\"ab…\""},
+        {"a\x1b" "bcdefgh", 10, "a\\u{1B}…", "\"a…\""},
+        {"a\x1b" "bcdefgh", 12, "a\\u{1B}bc…", "\"a\\u{1B}…\""},
+        {"a\"bcd", 7, "a\"bcd", "\"a…\""},
+        {"a\"bcd", 8, "a\"bcd", "\"a\\\"bcd\""},
+        // Below the marks themselves, the marks alone.
+        {"abcd", 2, "…", "\"…\""},
+        {"", 0, "", "\"\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(text::escapedForLog(c.text, 100) + " in " + std::to_string(c.maximumBytes));
+        const std::string escaped = text::escapedForLog(c.text, c.maximumBytes);
+        const std::string quoted = text::quotedForLog(c.text, c.maximumBytes);
+        EXPECT_EQ(escaped, c.escaped);
+        EXPECT_EQ(quoted, c.quoted);
+        if (c.maximumBytes >= std::string_view("\"…\"").size()) {
+            EXPECT_LE(escaped.size(), c.maximumBytes);
+            EXPECT_LE(quoted.size(), c.maximumBytes);
+        }
+        EXPECT_TRUE(text::isValidUtf8(escaped));
+        EXPECT_TRUE(text::isValidUtf8(quoted));
+    }
     const std::string body(64 * 1024, '\xff');
     const std::string quoted = text::quotedForLog(body);
-    EXPECT_LE(quoted.size(), text::logQuoteLimit + std::string_view("…\"\"").size());
+    EXPECT_LE(quoted.size(), text::logQuoteLimit);
+    EXPECT_GE(quoted.size(), text::logQuoteLimit - 3);
     EXPECT_TRUE(quoted.ends_with("…\""));
     EXPECT_TRUE(text::isValidUtf8(quoted));
 }
