@@ -32,8 +32,9 @@ struct QuilStringCode {
 
 inline QuilStringCode makeQuilStringCode(std::string text) { return QuilStringCode(std::move(text)); }
 
-// The one-letter shortcuts q.t, q.f, q.sleep and q.ration; capital Q, because qm::q(text)
-// is the quoting of String+Padding.h and a namespace of that name would not compile beside it.
+// The one-letter shortcuts q.t, q.f and q.sleep (q.ration, the sleep for tasks, is in
+// os/Task+Quillmark.h); capital Q, because qm::q(text) is the quoting of String+Padding.h
+// and a namespace of that name would not compile beside it.
 namespace Q {
 inline constexpr bool t = true;
 inline constexpr bool f = false;

@@ -28,8 +28,8 @@ void sleep_hard_yielding(std::int64_t zentel);
 // Task.sleep_dispatched(_:): returns when a one-shot dispatch timer fires, cancelled or not.
 void sleep_dispatched(double seconds);
 
-// The one-letter shortcuts q.t, q.f, q.sleep and q.ration; capital Q, because qm::q(text)
-// is the quoting of String+Padding.h and a namespace of that name would not compile beside it.
+// The shortcut q.ration (q.t, q.f and q.sleep are in grids/QuilStringCode.h); capital Q,
+// because qm::q(text) is the quoting of String+Padding.h.
 namespace Q {
 // Sleeps on the continuous clock; a cancellation ends it early and quietly.
 void ration(tasks::Duration duration);
