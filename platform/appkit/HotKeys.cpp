@@ -2,6 +2,7 @@
 
 #include "appkit/KeyCodes.h"
 
+#include "foundation/Guarded.h"
 #include "foundation/OSLog.h"
 
 #include <X11/Xatom.h>
@@ -73,11 +74,15 @@ void dispatchPresses(Display* display) {
         XEvent event;
         XNextEvent(display, &event);
         if (event.type != KeyPress) continue;
-        const unsigned modifiers = event.xkey.state & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask);
-        std::vector<EventHotKeyID> pressed;
-        for (const auto& r : registrations)
-            if (r->active && r->keycode == event.xkey.keycode && r->xModifiers == modifiers) pressed.push_back(r->id);
-        for (const EventHotKeyID& id : pressed) sendEventToHandlers({kEventClassKeyboard, kEventHotKeyPressed, id});
+        guarded(logger(), "The hot keys' event source", [&] {
+            const unsigned modifiers = event.xkey.state & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask);
+            std::vector<EventHotKeyID> pressed;
+            for (const auto& r : registrations)
+                if (r->active && r->keycode == event.xkey.keycode && r->xModifiers == modifiers)
+                    pressed.push_back(r->id);
+            for (const EventHotKeyID& id : pressed)
+                sendEventToHandlers({kEventClassKeyboard, kEventHotKeyPressed, id});
+        });
     }
 }
 

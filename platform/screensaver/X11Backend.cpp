@@ -11,6 +11,7 @@
 
 #include "appkit/KeyCodes.h"
 
+#include "foundation/Guarded.h"
 #include "foundation/OSLog.h"
 #include "foundation/RunLoop.h"
 
@@ -152,11 +153,13 @@ public:
 
     bool unhandledKeyEnds() const override { return options_.backend == Backend::windowed; }
 
+    // Every key's action runs here, inside GLib's dispatch: a failing one is logged and
+    // the next event is handled.
     void drain() {
         while (display_ && XPending(display_) > 0) {
             XEvent event;
             XNextEvent(display_, &event);
-            handle(event);
+            ns::guarded(logger(), "The X11 event source", [&] { handle(event); });
         }
     }
 

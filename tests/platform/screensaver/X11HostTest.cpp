@@ -109,6 +109,26 @@ TEST_F(X11HostTest, drawsIntoAWindowPerMonitorAndTakesItsKeys) {
     EXPECT_EQ(host.frameNumber(), 45);
 }
 
+// Keys' actions run inside GLib's dispatch of the X11 event source: one that throws is a
+// Fault line, and the run goes on with the next key.
+TEST_F(X11HostTest, aKeyWhoseActionThrowsIsLoggedAndTheRunGoesOn) {
+    oslog::Capture log;
+    ss::Host host(options({"--window", "--frames", "45"}));
+    host.frameObserver = [&](ss::Host& h, long frame) {
+        if (frame == 5) typeKey(*h.windows()[0]->nativeWindow, XK_t);
+        if (frame == 20) typeKey(*h.windows()[0]->nativeWindow, XK_k);
+    };
+    ASSERT_EQ(host.run(), 0);
+    EXPECT_EQ(host.frameNumber(), 45);
+    std::vector<std::string> faults;
+    for (const auto& r : log.records())
+        if (r.level == oslog::Level::fault) faults.push_back(r.message);
+    EXPECT_EQ(faults, std::vector<std::string>{"☢️ The X11 event source failed: the key's action broke"});
+    const auto keyK = std::find(journal_->begin(), journal_->end(), "view0:keyDown(k)");
+    EXPECT_NE(keyK, journal_->end());
+    EXPECT_LT(std::find(journal_->begin(), journal_->end(), "view0:keyDown(t)"), keyK);
+}
+
 TEST_F(X11HostTest, aKeyNothingTakesEndsAWindowedRun) {
     ss::Host host(options({"--window", "--frames", "600"}));
     host.frameObserver = [&](ss::Host& h, long frame) {
