@@ -1,6 +1,7 @@
 #include "appkit/HotKeys.h"
 
 #include "appkit/KeyCodes.h"
+#include "appkit/XErrorTrap.h"
 
 #include "foundation/Guarded.h"
 #include "foundation/OSLog.h"
@@ -41,12 +42,6 @@ std::vector<std::pair<EventHandlerRef, EventHandler>> handlers;
 EventHandlerRef lastHandlerRef = 0;
 std::vector<EventHotKeyRef> registrations;
 std::optional<PropertyValue::Array> symbolicHotKeys = PropertyValue::Array{};
-
-int trappedError = 0;
-int trapError(Display*, XErrorEvent* event) {
-    trappedError = event->error_code;
-    return 0;
-}
 
 unsigned xModifiersForCarbon(std::uint32_t carbon) {
     unsigned mask = 0;
@@ -120,18 +115,14 @@ void ungrab(Display* display, unsigned keycode, unsigned modifiers) {
 
 // False, with nothing left grabbed, when another client holds one of the grabs.
 bool grab(Display* display, unsigned keycode, unsigned modifiers) {
-    trappedError = 0;
-    XSync(display, False);
-    const auto previous = XSetErrorHandler(trapError);
+    XErrorTrap trap(display);
     for (unsigned m : variants(modifiers))
         XGrabKey(display, int(keycode), m, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync);
-    XSync(display, False);
-    const bool refused = trappedError != 0;
+    const bool refused = trap.sync();
     if (refused) {
         ungrab(display, keycode, modifiers);
         XSync(display, False);
     }
-    XSetErrorHandler(previous);
     return !refused;
 }
 
