@@ -1,6 +1,8 @@
 // The guard at the C callbacks: the work's result, or a Fault line naming the callback
 // and the fallback; and the GLib sources behind timers and the main queue go on after a
 // block that threw.
+#include "TestSupport.h"
+
 #include "foundation/Dispatch.h"
 #include "foundation/Guarded.h"
 #include "foundation/OSLog.h"
@@ -8,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -18,39 +22,27 @@ const oslog::Logger& testLogger() {
     return l;
 }
 
-// The one Fault line the capture holds, or an empty text.
-std::string faultLine(const oslog::Capture& capture) {
-    std::string line;
-    int faults = 0;
-    for (const auto& r : capture.records())
-        if (r.level == oslog::Level::fault) {
-            line = r.message;
-            ++faults;
-        }
-    return faults == 1 ? line : "";
-}
-
 TEST(GuardedTest, givesTheResultOrLogsAFaultNamingTheCallbackAndGivesTheFallback) {
     struct NotAnException {};
     struct Case {
         const char* name;
         std::function<int()> work;
         int expected;
-        std::string fault;  // empty: none
+        std::vector<std::string> faults;
     };
     const Case cases[] = {
-        {"returns", [] { return 7; }, 7, ""},
+        {"returns", [] { return 7; }, 7, {}},
         {"throws", []() -> int { throw std::runtime_error("no more room"); }, -1,
-         "☢️ The test's callback failed: no more room"},
+         {"☢️ The test's callback failed: no more room"}},
         {"throws no std::exception", []() -> int { throw NotAnException{}; }, -1,
-         "☢️ The test's callback failed with an exception that is no std::exception"},
+         {"☢️ The test's callback failed with an exception that is no std::exception"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         oslog::Capture capture;
         EXPECT_EQ(ns::guarded(testLogger(), "The test's callback", -1, c.work), c.expected);
-        EXPECT_EQ(faultLine(capture), c.fault);
-        if (!c.fault.empty()) {
+        EXPECT_EQ(bvtest::faultLines(capture), c.faults);
+        if (!c.faults.empty()) {
             const auto records = capture.records();
             ASSERT_EQ(records.size(), 1u);
             EXPECT_EQ(records[0].subsystem, "eu.blinkvista.test");
@@ -72,7 +64,7 @@ TEST(GuardedTest, aNameThatIsMadeIsMadeOnlyForTheFault) {
     EXPECT_EQ(made, 0);
     ns::guarded(testLogger(), name, [] { throw std::logic_error("broken"); });
     EXPECT_EQ(made, 1);
-    EXPECT_EQ(faultLine(capture), "☢️ A block of some queue failed: broken");
+    EXPECT_EQ(bvtest::faultLines(capture), std::vector<std::string>{"☢️ A block of some queue failed: broken"});
 }
 
 // The timer source (GLib's) that runs timers and main-queue blocks: a block that throws is
@@ -85,14 +77,15 @@ TEST(GuardedTest, theMainLoopsTimerSourceGoesOnAfterAThrowingBlock) {
         if (firings == 3) t.invalidate();
     });
     EXPECT_TRUE(ns::RunLoop::main().runUntil([&] { return firings == 3; }, 60));
-    EXPECT_EQ(faultLine(capture), "☢️ A timer block failed: the first firing failed");
+    EXPECT_EQ(bvtest::faultLines(capture), std::vector<std::string>{"☢️ A timer block failed: the first firing failed"});
 
     capture.clear();
     bool later = false;
     dispatch::Queue::main().asyncAfter(0.005, [] { throw std::runtime_error("a delayed main block failed"); });
     dispatch::Queue::main().asyncAfter(0.01, [&] { later = true; });
     EXPECT_TRUE(ns::RunLoop::main().runUntil([&] { return later; }, 60));
-    EXPECT_EQ(faultLine(capture), "☢️ A main-queue block failed: a delayed main block failed");
+    EXPECT_EQ(bvtest::faultLines(capture),
+              std::vector<std::string>{"☢️ A main-queue block failed: a delayed main block failed"});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "foundation/URLSession.h"
 
 #include "LocalServer.h"
+#include "TestSupport.h"
 #include "foundation/OSLog.h"
 #include "tests/ZarpySaver/support/HeapCounting.h"
 
@@ -250,10 +251,7 @@ TEST(URLSessionTest, runningOutOfMemoryForTheBodyEndsTheTransferWithAFault) {
     ASSERT_TRUE(outcome.error);
     EXPECT_FALSE(outcome.data);
     EXPECT_NE(textOf(outcome.error).find("Failed writing"), std::string::npos) << textOf(outcome.error);
-    std::vector<std::string> faults;
-    for (const auto& r : capture.records())
-        if (r.level == oslog::Level::fault) faults.push_back(r.message);
-    EXPECT_EQ(faults, std::vector<std::string>{"☢️ curl's write callback failed: std::bad_alloc"});
+    EXPECT_EQ(bvtest::faultLines(capture), std::vector<std::string>{"☢️ curl's write callback failed: std::bad_alloc"});
     const auto again = fetch(server.url("/big"));
     ASSERT_FALSE(again.error);
     EXPECT_EQ(again.data->size(), std::size_t(1) << 20);

@@ -3,6 +3,7 @@
 // them shows, and keys typed into a window reach its view.
 #include "JournalSaverView.h"
 #include "PrivateXServer.h"
+#include "TestSupport.h"
 
 #include "appkit/TextField.h"
 #include "appkit/Window.h"
@@ -120,10 +121,7 @@ TEST_F(X11HostTest, aKeyWhoseActionThrowsIsLoggedAndTheRunGoesOn) {
     };
     ASSERT_EQ(host.run(), 0);
     EXPECT_EQ(host.frameNumber(), 45);
-    std::vector<std::string> faults;
-    for (const auto& r : log.records())
-        if (r.level == oslog::Level::fault) faults.push_back(r.message);
-    EXPECT_EQ(faults, std::vector<std::string>{"☢️ The X11 event source failed: the key's action broke"});
+    EXPECT_EQ(bvtest::faultLines(log), std::vector<std::string>{"☢️ The X11 event source failed: the key's action broke"});
     const auto keyK = std::find(journal_->begin(), journal_->end(), "view0:keyDown(k)");
     EXPECT_NE(keyK, journal_->end());
     EXPECT_LT(std::find(journal_->begin(), journal_->end(), "view0:keyDown(t)"), keyK);

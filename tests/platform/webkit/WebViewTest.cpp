@@ -9,34 +9,17 @@
 #include "webkit/WebView.h"
 
 #include <gtest/gtest.h>
-#include <glib.h>
 
 #include <chrono>
 #include <functional>
 #include <stdexcept>
-#include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // WebKit starts processes of its own, slow on a loaded machine: a wait with a wide bound.
-bool waitFor(const std::function<bool()>& condition) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        g_main_context_iteration(nullptr, FALSE);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-std::vector<std::string> faults(const oslog::Capture& capture) {
-    std::vector<std::string> lines;
-    for (const auto& r : capture.records())
-        if (r.level == oslog::Level::fault) lines.push_back(r.message);
-    return lines;
-}
+bool waitFor(const std::function<bool()>& condition) { return gtktest::waitUntil(condition, std::chrono::seconds(60)); }
 
 // Throws for the navigations it is told to, allows the rest.
 class Delegate : public wk::NavigationDelegate {
@@ -81,7 +64,7 @@ TEST_F(WebViewTest, aThrowingNavigationDelegateCancelsTheNavigationAndTheViewGoe
     oslog::Capture capture;
     load();
     ASSERT_TRUE(waitFor([&] { return delegate_->asked >= 1 && !view_->isLoading(); }));
-    EXPECT_EQ(faults(capture),
+    EXPECT_EQ(bvtest::faultLines(capture),
               std::vector<std::string>{"☢️ A web view's navigation delegate failed: the delegate broke at page.html"});
     EXPECT_EQ(view_->finishedLoads(), 0);
 
@@ -103,7 +86,7 @@ TEST_F(WebViewTest, aThrowingScriptCompletionIsLoggedAndTheNextScriptRuns) {
         throw std::runtime_error("the completion broke");
     });
     ASSERT_TRUE(waitFor([&] { return called; }));
-    EXPECT_EQ(faults(capture), std::vector<std::string>{"☢️ WebKit's script callback failed: the completion broke"});
+    EXPECT_EQ(bvtest::faultLines(capture), std::vector<std::string>{"☢️ WebKit's script callback failed: the completion broke"});
     std::optional<std::string> text;
     view_->evaluateJavaScript("document.getElementById('where').textContent", [&](auto result, auto) {
         text = result.value_or("<none>");

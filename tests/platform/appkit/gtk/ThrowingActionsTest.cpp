@@ -1,6 +1,7 @@
 // Actions run inside GTK's signal emission: one that throws is a Fault line naming the
 // handler, and the control goes on taking clicks and picks.
 #include "GtkTesting.h"
+#include "TestSupport.h"
 
 #include "appkit/Button.h"
 #include "appkit/PopUpButton.h"
@@ -15,13 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> faults(const oslog::Capture& capture) {
-    std::vector<std::string> lines;
-    for (const auto& r : capture.records())
-        if (r.level == oslog::Level::fault) lines.push_back(r.message);
-    return lines;
-}
 
 class ThrowingActionsTest : public gtktest::GtkTest {
 protected:
@@ -50,10 +44,10 @@ TEST_F(ThrowingActionsTest, aPopUpWhoseActionThrowsGoesOnTakingPicks) {
     auto window = show(popUp);
     oslog::Capture capture;
     ASSERT_TRUE(gtktest::pickFromDropDown(popUp->gtkWidget(), "Drama"));
-    EXPECT_EQ(faults(capture), std::vector<std::string>{"☢️ A pop-up button's action failed: no action for Drama"});
+    EXPECT_EQ(bvtest::faultLines(capture), std::vector<std::string>{"☢️ A pop-up button's action failed: no action for Drama"});
     capture.clear();
     ASSERT_TRUE(gtktest::pickFromDropDown(popUp->gtkWidget(), "Drama"));
-    EXPECT_EQ(faults(capture), std::vector<std::string>{"☢️ A pop-up list's activation failed: no action for Drama"});
+    EXPECT_EQ(bvtest::faultLines(capture), std::vector<std::string>{"☢️ A pop-up list's activation failed: no action for Drama"});
     ASSERT_TRUE(gtktest::pickFromDropDown(popUp->gtkWidget(), "Rain"));
     EXPECT_EQ(picks, (std::vector<std::string>{"Drama", "Drama", "Rain"}));
     EXPECT_EQ(popUp->indexOfSelectedItem(), 2);
@@ -69,7 +63,7 @@ TEST_F(ThrowingActionsTest, aButtonWhoseActionThrowsGoesOnTakingClicks) {
     auto window = show(button);
     oslog::Capture capture;
     ASSERT_TRUE(gtktest::clickWidget(button->gtkWidget()));
-    EXPECT_EQ(faults(capture), std::vector<std::string>{"☢️ A button's action failed: the first press broke"});
+    EXPECT_EQ(bvtest::faultLines(capture), std::vector<std::string>{"☢️ A button's action failed: the first press broke"});
     ASSERT_TRUE(gtktest::clickWidget(button->gtkWidget()));
     EXPECT_EQ(clicks, 2);
     window->close();
