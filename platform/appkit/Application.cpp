@@ -5,6 +5,7 @@
 #include "appkit/View.h"
 #include "appkit/Window.h"
 
+#include "foundation/Guarded.h"
 #include "foundation/OSLog.h"
 
 #include <gtk/gtk.h>
@@ -28,13 +29,7 @@ void tellTree(View& view) {
 }
 
 void onSettingChanged(GObject*, GParamSpec*, gpointer) {
-    try {
-        Application::shared().effectiveAppearanceChanged();
-    } catch (const std::exception& e) {
-        logger().error("☢️ Telling the views of the new appearance failed: %{public}s", e.what());
-    } catch (...) {
-        logger().error("☢️ Telling the views of the new appearance failed");
-    }
+    guarded(logger(), "Telling the views of the new appearance", [] { Application::shared().effectiveAppearanceChanged(); });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "appkit/Gtk.h"
 #include "appkit/PangoAttributes.h"
 
+#include "foundation/Guarded.h"
 #include "foundation/OSLog.h"
 
 #include <gtk/gtk.h>
@@ -47,7 +48,7 @@ _GtkWidget* Button::makeWidget() {
         auto* button = static_cast<Button*>(data);
         if (button->showing_ || button->weak_from_this().expired()) return;
         auto self = std::static_pointer_cast<Button>(button->shared_from_this());
-        try {
+        guarded(logger(), "A button's action", [&] {
             if (self->isSwitch()) {
                 GtkCheckButton* check = GTK_CHECK_BUTTON(self->gtkWidget());
                 self->state_ = gtk_check_button_get_active(check) ? ControlState::on : ControlState::off;
@@ -58,11 +59,7 @@ _GtkWidget* Button::makeWidget() {
             self->eventFlags_ = 0;
             Event::CurrentModifierScope scope(flags);
             self->sendAction();
-        } catch (const std::exception& e) {
-            logger().error("☢️ A button's action failed: %{public}s", e.what());
-        } catch (...) {
-            logger().error("☢️ A button's action failed");
-        }
+        });
     };
     handler_ = g_signal_connect(w, isSwitch() ? "toggled" : "clicked", G_CALLBACK(clicked), this);
     // Seen before the button's own gesture, so the flags are known when it toggles.

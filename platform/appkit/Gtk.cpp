@@ -1,10 +1,12 @@
 #include "appkit/Gtk.h"
 
 #include "appkit/Event.h"
+#include "appkit/XErrorTrap.h"
 
 #include "foundation/OSLog.h"
 #include "foundation/RunLoop.h"
 
+#include <gdk/x11/gdkx.h>
 #include <gtk/gtk.h>
 #include <gtkmm/init.h>
 
@@ -58,6 +60,9 @@ bool start() {
         failedFor = displayNames();
         return false;
     }
+    // GDK put its own X error handler in place as it opened its connection.
+    if (GdkDisplay* opened = gdk_display_get_default(); opened && GDK_IS_X11_DISPLAY(opened))
+        XErrorTrap::takeBackFrom(gdk_x11_display_get_xdisplay(opened));
     Gtk::init_gtkmm_internals();
     // A selectable label that gets the focus when its window opens would show all its
     // text selected; AppKit selects only what the user drags over.

@@ -1,7 +1,9 @@
 #include "appkit/HotKeys.h"
 
 #include "appkit/KeyCodes.h"
+#include "appkit/XErrorTrap.h"
 
+#include "foundation/Guarded.h"
 #include "foundation/OSLog.h"
 
 #include <X11/Xatom.h>
@@ -41,12 +43,6 @@ EventHandlerRef lastHandlerRef = 0;
 std::vector<EventHotKeyRef> registrations;
 std::optional<PropertyValue::Array> symbolicHotKeys = PropertyValue::Array{};
 
-int trappedError = 0;
-int trapError(Display*, XErrorEvent* event) {
-    trappedError = event->error_code;
-    return 0;
-}
-
 unsigned xModifiersForCarbon(std::uint32_t carbon) {
     unsigned mask = 0;
     if (carbon & 0x100u) mask |= Mod4Mask;
@@ -73,11 +69,15 @@ void dispatchPresses(Display* display) {
         XEvent event;
         XNextEvent(display, &event);
         if (event.type != KeyPress) continue;
-        const unsigned modifiers = event.xkey.state & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask);
-        std::vector<EventHotKeyID> pressed;
-        for (const auto& r : registrations)
-            if (r->active && r->keycode == event.xkey.keycode && r->xModifiers == modifiers) pressed.push_back(r->id);
-        for (const EventHotKeyID& id : pressed) sendEventToHandlers({kEventClassKeyboard, kEventHotKeyPressed, id});
+        guarded(logger(), "The hot keys' event source", [&] {
+            const unsigned modifiers = event.xkey.state & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask);
+            std::vector<EventHotKeyID> pressed;
+            for (const auto& r : registrations)
+                if (r->active && r->keycode == event.xkey.keycode && r->xModifiers == modifiers)
+                    pressed.push_back(r->id);
+            for (const EventHotKeyID& id : pressed)
+                sendEventToHandlers({kEventClassKeyboard, kEventHotKeyPressed, id});
+        });
     }
 }
 
@@ -115,18 +115,14 @@ void ungrab(Display* display, unsigned keycode, unsigned modifiers) {
 
 // False, with nothing left grabbed, when another client holds one of the grabs.
 bool grab(Display* display, unsigned keycode, unsigned modifiers) {
-    trappedError = 0;
-    XSync(display, False);
-    const auto previous = XSetErrorHandler(trapError);
+    XErrorTrap trap(display);
     for (unsigned m : variants(modifiers))
         XGrabKey(display, int(keycode), m, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync);
-    XSync(display, False);
-    const bool refused = trappedError != 0;
+    const bool refused = trap.sync();
     if (refused) {
         ungrab(display, keycode, modifiers);
         XSync(display, False);
     }
-    XSetErrorHandler(previous);
     return !refused;
 }
 

@@ -2,6 +2,7 @@
 
 #include "appkit/Gtk.h"
 #include "coreservices/TypeDatabase.h"
+#include "foundation/Guarded.h"
 #include "foundation/OSLog.h"
 #include "foundation/PropertyList.h"
 
@@ -52,7 +53,7 @@ void spliced(GObject* source, GAsyncResult* result, gpointer data) {
         GBytes* bytes = g_memory_output_stream_steal_as_bytes(G_MEMORY_OUTPUT_STREAM(source));
         gsize size = 0;
         const auto* p = static_cast<const std::uint8_t*>(g_bytes_get_data(bytes, &size));
-        (*read)->bytes = Data(p, p + size);
+        guarded(logger(), "The clipboard's read", [&] { (*read)->bytes = Data(p, p + size); });
         g_bytes_unref(bytes);
     } else {
         logger().error("☢️ The clipboard could not be read: %{public}s", error ? error->message : "");

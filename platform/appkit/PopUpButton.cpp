@@ -2,6 +2,7 @@
 
 #include "appkit/Gtk.h"
 
+#include "foundation/Guarded.h"
 #include "foundation/OSLog.h"
 
 #include <gtk/gtk.h>
@@ -67,7 +68,9 @@ _GtkWidget* PopUpButton::createWidget() {
         gtk_label_set_xalign(GTK_LABEL(label), 0);
         gtk_list_item_set_child(row, label);
     };
-    auto bind = +[](GtkSignalListItemFactory* factory, GtkListItem* row, gpointer data) { bindRow(factory, row, data); };
+    auto bind = +[](GtkSignalListItemFactory* factory, GtkListItem* row, gpointer data) {
+        guarded(logger(), "Showing a pop-up button's row", [&] { bindRow(factory, row, data); });
+    };
     for (int list = 0; list < 2; ++list) {
         GtkListItemFactory* factory = gtk_signal_list_item_factory_new();
         g_signal_connect(factory, "setup", G_CALLBACK(setup), nullptr);
@@ -82,13 +85,9 @@ _GtkWidget* PopUpButton::createWidget() {
         auto self = std::static_pointer_cast<PopUpButton>(button->shared_from_this());
         const guint index = gtk_drop_down_get_selected(GTK_DROP_DOWN(widget));
         button->pickReported_ = true;
-        try {
+        guarded(logger(), "A pop-up button's action", [&] {
             self->userPicked(index == GTK_INVALID_LIST_POSITION ? -1 : long(index));
-        } catch (const std::exception& e) {
-            logger().error("☢️ A pop-up button's action failed: %{public}s", e.what());
-        } catch (...) {
-            logger().error("☢️ A pop-up button's action failed");
-        }
+        });
     };
     handler_ = g_signal_connect(w, "notify::selected", G_CALLBACK(picked), this);
     // Choosing the item already selected changes nothing GTK reports, yet it is a pick:
@@ -100,7 +99,8 @@ _GtkWidget* PopUpButton::createWidget() {
             button->pickReported_ = false;
             if (reported || button->weak_from_this().expired()) return;
             auto self = std::static_pointer_cast<PopUpButton>(button->shared_from_this());
-            if (long(position) == self->selected_) self->userPicked(long(position));
+            if (long(position) == self->selected_)
+                guarded(logger(), "A pop-up list's activation", [&] { self->userPicked(long(position)); });
         };
         listHandler_ = g_signal_connect(list, "activate", G_CALLBACK(activated), this);
         listView_ = list;

@@ -2,6 +2,7 @@
 
 #include "appkit/Gtk.h"
 
+#include "foundation/Guarded.h"
 #include "foundation/OSLog.h"
 
 #include <gtk/gtk.h>
@@ -40,13 +41,9 @@ _GtkWidget* Slider::createWidget() {
         auto* slider = static_cast<Slider*>(data);
         if (slider->showing_ || slider->weak_from_this().expired()) return TRUE;
         auto self = std::static_pointer_cast<Slider>(slider->shared_from_this());
-        try {
+        guarded(logger(), "A slider's action", [&] {
             self->userMoved(value);
-        } catch (const std::exception& e) {
-            logger().error("☢️ A slider's action failed: %{public}s", e.what());
-        } catch (...) {
-            logger().error("☢️ A slider's action failed");
-        }
+        });
         return TRUE;
     };
     handler_ = g_signal_connect(w, "change-value", G_CALLBACK(change), this);

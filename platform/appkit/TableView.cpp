@@ -3,6 +3,7 @@
 #include "appkit/ScrollView.h"
 #include "appkit/Window.h"
 
+#include "foundation/Guarded.h"
 #include "foundation/OSLog.h"
 
 #include <gtk/gtk.h>
@@ -231,17 +232,17 @@ _GtkWidget* TableView::gtkWidget() const {
     widget_ = gtk_drawing_area_new();
     g_object_ref_sink(widget_);
     auto self = std::static_pointer_cast<TableView>(std::const_pointer_cast<Responder>(shared_from_this()));
-    gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(widget_), drawTable, new TableLink{self},
-                                   [](gpointer p) { delete static_cast<TableLink*>(p); });
+    gtk_drawing_area_set_draw_func(
+        GTK_DRAWING_AREA(widget_),
+        +[](GtkDrawingArea* area, cairo_t* cr, int width, int height, gpointer data) {
+            guarded(logger(), "Drawing a table", [&] { drawTable(area, cr, width, height, data); });
+        },
+        new TableLink{self}, [](gpointer p) { delete static_cast<TableLink*>(p); });
     GtkGesture* click = gtk_gesture_click_new();
     auto* link = new TableLink{self};
     g_signal_connect_data(click, "pressed", G_CALLBACK(+[](GtkGestureClick*, int, double x, double y, gpointer data) {
                               if (auto table = static_cast<TableLink*>(data)->table.lock()) {
-                                  try {
-                                      table->clickAt({x, y});
-                                  } catch (...) {
-                                      logger().error("☢️ A click on a table failed");
-                                  }
+                                  guarded(logger(), "A click on a table", [&] { table->clickAt({x, y}); });
                               }
                           }),
                           link, [](gpointer p, GClosure*) { delete static_cast<TableLink*>(p); }, GConnectFlags(0));

@@ -6,6 +6,7 @@
 
 #include "coregraphics/Context.h"
 #include "coregraphics/TextDrawing.h"
+#include "foundation/Guarded.h"
 #include "foundation/OSLog.h"
 
 #include <gtk/gtk.h>
@@ -67,27 +68,21 @@ _GtkWidget* TextField::createWidget() {
             auto* field = static_cast<TextField*>(data);
             if (field->showing_ || field->weak_from_this().expired()) return;
             auto self = std::static_pointer_cast<TextField>(field->shared_from_this());
-            try {
+            guarded(logger(), "A text field's delegate", [&] {
                 self->value_ = gtk_editable_get_text(GTK_EDITABLE(self->gtkWidget()));
                 self->attributed_ = AttributedString(self->value_);
                 self->styled_ = false;
                 self->pictureChanged();
                 if (auto d = self->delegate.lock()) d->controlTextDidChange(*self);
-            } catch (const std::exception& e) {
-                logger().error("☢️ A text field's delegate failed: %{public}s", e.what());
-            } catch (...) {
-                logger().error("☢️ A text field's delegate failed");
-            }
+            });
         };
         auto activate = +[](GtkEntry*, gpointer data) {
             auto* field = static_cast<TextField*>(data);
             if (field->weak_from_this().expired()) return;
             auto self = std::static_pointer_cast<TextField>(field->shared_from_this());
-            try {
+            guarded(logger(), "A text field's action", [&] {
                 self->sendAction();
-            } catch (...) {
-                logger().error("☢️ A text field's action failed");
-            }
+            });
         };
         changedHandler_ = g_signal_connect(w, "changed", G_CALLBACK(changed), this);
         activateHandler_ = g_signal_connect(w, "activate", G_CALLBACK(activate), this);

@@ -3,6 +3,7 @@
 #include "appkit/Gtk.h"
 #include "appkit/Window.h"
 
+#include "foundation/Guarded.h"
 #include "foundation/OSLog.h"
 #include "text/Utf8.h"
 
@@ -139,7 +140,7 @@ _GtkWidget* TextView::gtkWidget() const {
         auto* view = static_cast<TextView*>(data);
         if (view->showing_ || view->weak_from_this().expired()) return;
         auto self = std::static_pointer_cast<TextView>(view->shared_from_this());
-        try {
+        guarded(logger(), "A text view's delegate", [&] {
             GtkTextIter start, end;
             gtk_text_buffer_get_bounds(buffer, &start, &end);
             char* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
@@ -147,11 +148,7 @@ _GtkWidget* TextView::gtkWidget() const {
             self->storage_.text_ = AttributedString(text ? text : "");
             g_free(text);
             if (auto d = self->delegate.lock()) d->textDidChange(*self);
-        } catch (const std::exception& e) {
-            logger().error("☢️ A text view's delegate failed: %{public}s", e.what());
-        } catch (...) {
-            logger().error("☢️ A text view's delegate failed");
-        }
+        });
     };
     changedHandler_ = g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(widget_)), "changed", G_CALLBACK(changed),
                                        const_cast<TextView*>(this));

@@ -8,6 +8,7 @@
 #include "appkit/gtk/GtkParts.h"
 
 #include "foundation/NotificationCenter.h"
+#include "foundation/Guarded.h"
 #include "foundation/OSLog.h"
 
 #include <fmt/format.h>
@@ -38,16 +39,12 @@ std::shared_ptr<Window> Window::make(cg::Rect frame, double backingScaleFactor, 
 Window::~Window() {
     if (!contentView_) return;
     // The weak links to this window are already dead, so the move is announced by hand.
-    try {
+    guarded(logger(), "A view while its window went away", [&] {
         auto view = std::move(contentView_);
         view->notifyWillMoveToWindow(nullptr);
         view->setWindowInSubtree(nullptr);
         view->notifyDidMoveToWindow();
-    } catch (const std::exception& e) {
-        logger().error("☢️ A view failed while its window went away: %{public}s", e.what());
-    } catch (...) {
-        logger().error("☢️ A view failed while its window went away");
-    }
+    });
 }
 
 void Window::setFrame(cg::Rect frame) {

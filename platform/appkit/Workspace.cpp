@@ -1,5 +1,7 @@
 #include "appkit/Workspace.h"
 
+#include "appkit/XErrorTrap.h"
+
 #include "foundation/OSLog.h"
 
 #include <X11/Xatom.h>
@@ -142,12 +144,6 @@ std::optional<pid_t> pidFromName(const std::string& name) {
     }
 }
 
-bool xFailed = false;
-int noteXError(Display*, XErrorEvent*) {
-    xFailed = true;
-    return 0;
-}
-
 std::optional<unsigned long> windowProperty(Display* display, ::Window window, const char* name, Atom type) {
     Atom property = XInternAtom(display, name, True);
     if (property == None) return std::nullopt;
@@ -155,11 +151,11 @@ std::optional<unsigned long> windowProperty(Display* display, ::Window window, c
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    xFailed = false;
+    XErrorTrap trap(display);
     const int status = XGetWindowProperty(display, window, property, 0, 1, False, type, &actual, &format, &count, &after, &data);
-    XSync(display, False);
+    const bool failed = trap.sync();
     std::optional<unsigned long> value;
-    if (status == Success && !xFailed && data && actual == type && format == 32 && count == 1)
+    if (status == Success && !failed && data && actual == type && format == 32 && count == 1)
         value = *reinterpret_cast<unsigned long*>(data);
     if (data) XFree(data);
     return value;
@@ -280,12 +276,11 @@ std::shared_ptr<RunningApplication> Workspace::frontmostApplication() const {
     if (!name || !*name) return nullptr;
     Display* display = XOpenDisplay(nullptr);
     if (!display) return nullptr;
-    // A window that is gone by the time it is read must not end the process.
-    auto previous = XSetErrorHandler(noteXError);
+    // A window that is gone by the time it is read must not end the process: each read
+    // is trapped.
     std::optional<unsigned long> pid;
     if (auto active = windowProperty(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW); active && *active)
         pid = windowProperty(display, ::Window(*active), "_NET_WM_PID", XA_CARDINAL);
-    XSetErrorHandler(previous);
     XCloseDisplay(display);
     if (!pid) return nullptr;
     return runningApplication(pid_t(*pid));

@@ -1,6 +1,7 @@
 #include "coregraphics/Context.h"
 
 #include "coregraphics/PixelConversion.h"
+#include "foundation/Guarded.h"
 #include "foundation/OSLog.h"
 
 #include <cairo-pdf.h>
@@ -99,14 +100,11 @@ void Context::resetState() {
 namespace {
 
 cairo_status_t appendToConsumer(void* closure, const unsigned char* data, unsigned int length) {
-    // No exception may cross back into cairo.
-    try {
+    return ns::guarded(logger(), "cairo's write callback of a PDF document", CAIRO_STATUS_WRITE_ERROR, [&] {
         auto* buffer = static_cast<std::vector<std::uint8_t>*>(closure);
         buffer->insert(buffer->end(), data, data + length);
         return CAIRO_STATUS_SUCCESS;
-    } catch (...) {
-        return CAIRO_STATUS_WRITE_ERROR;
-    }
+    });
 }
 
 void logPermissionNotApplied(const char* what) {

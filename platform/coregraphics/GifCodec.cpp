@@ -8,6 +8,8 @@
 #include "coregraphics/Handles.h"
 #include "coregraphics/MedianCut.h"
 #include "coregraphics/PixelConversion.h"
+#include "foundation/Guarded.h"
+#include "foundation/OSLog.h"
 
 #include <gif_lib.h>
 
@@ -18,6 +20,11 @@
 namespace cg::codecs {
 
 namespace {
+
+const oslog::Logger& logger() {
+    static const oslog::Logger instance("eu.blinkvista.platform", "GIF");
+    return instance;
+}
 
 struct GifInput {
     std::span<const std::uint8_t> data;
@@ -168,12 +175,10 @@ struct GifOutput {
 int writeToMemory(GifFileType* gif, const GifByteType* data, int length) {
     auto* output = static_cast<GifOutput*>(gif->UserData);
     if (length <= 0) return 0;
-    try {
+    return ns::guarded(logger(), "giflib's write callback", 0, [&] {
         output->bytes.insert(output->bytes.end(), data, data + length);
-    } catch (...) {
-        return 0;
-    }
-    return length;
+        return length;
+    });
 }
 
 void closeWriter(GifFileType* gif) noexcept {

@@ -1,6 +1,7 @@
-// Move-only owners for the C handles of cairo, pango and fontconfig, one deleter
-// template for all of them.
+// Move-only owners for the C handles of cairo, pango and fontconfig.
 #pragma once
+
+#include "foundation/CHandle.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -11,12 +12,8 @@
 
 namespace cg {
 
-template <auto destroy>
-struct CDeleter {
-    void operator()(auto* p) const noexcept { destroy(p); }
-};
-template <typename T, auto destroy>
-using CHandle = std::unique_ptr<T, CDeleter<destroy>>;
+using ns::CDeleter;
+using ns::CHandle;
 
 using CairoSurface = CHandle<cairo_surface_t, cairo_surface_destroy>;
 using Cairo = CHandle<cairo_t, cairo_destroy>;

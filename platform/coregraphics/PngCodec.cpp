@@ -4,6 +4,8 @@
 #include "coregraphics/Codecs.h"
 
 #include "coregraphics/PixelConversion.h"
+#include "foundation/Guarded.h"
+#include "foundation/OSLog.h"
 #include "text/Utf8.h"
 
 #include <png.h>
@@ -16,6 +18,11 @@
 namespace cg::codecs {
 
 namespace {
+
+const oslog::Logger& logger() {
+    static const oslog::Logger instance("eu.blinkvista.platform", "PNG");
+    return instance;
+}
 
 struct PngReadState {
     std::span<const std::uint8_t> data;
@@ -193,18 +200,13 @@ void onWriteError(png_structp png, png_const_charp message) {
     png_longjmp(png, 1);
 }
 
-bool append(PngWriteState& state, png_bytep data, png_size_t length) noexcept {
-    try {
-        state.out.insert(state.out.end(), data, data + length);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 void writeToMemory(png_structp png, png_bytep data, png_size_t length) {
     auto* state = static_cast<PngWriteState*>(png_get_io_ptr(png));
-    if (!append(*state, data, length)) png_error(png, "out of memory");
+    const bool appended = ns::guarded(logger(), "libpng's write callback", false, [&] {
+        state->out.insert(state->out.end(), data, data + length);
+        return true;
+    });
+    if (!appended) png_error(png, "out of memory");
 }
 
 void flushNothing(png_structp) {}

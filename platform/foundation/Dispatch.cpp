@@ -1,6 +1,7 @@
 #include "foundation/Dispatch.h"
 
 #include "foundation/Fatal.h"
+#include "foundation/Guarded.h"
 #include "foundation/OSLog.h"
 #include "foundation/RunLoop.h"
 #include "foundation/detail/Scheduler.h"
@@ -24,14 +25,8 @@ namespace detail {
 
 namespace {
 
-void runLogged(const Task& task, const char* where) {
-    try {
-        task();
-    } catch (const std::exception& e) {
-        logger().error("☢️ Uncaught exception in a block of %{public}s: %{public}s", where, e.what());
-    } catch (...) {
-        logger().error("☢️ Uncaught exception in a block of %{public}s", where);
-    }
+void runLogged(const Task& task, const std::string& where) {
+    ns::guarded(logger(), [&] { return "A block of " + where; }, task);
 }
 
 // Worker threads shared by every queue except the main one. A new thread starts when
@@ -61,7 +56,7 @@ private:
             Task task = std::move(tasks_.front());
             tasks_.pop_front();
             lock.unlock();
-            task();
+            ns::guarded(logger(), "A dispatch worker's task", task);
             task = nullptr;
             lock.lock();
         }
@@ -147,7 +142,7 @@ private:
                 task = std::move(tasks_.front());
                 tasks_.pop_front();
             }
-            runLogged(task, label().c_str());
+            runLogged(task, label());
         }
     }
 
@@ -198,7 +193,7 @@ private:
             pool().submit([self = shared_from_this(), task = std::move(item.task), barrier = item.barrier] {
                 {
                     CurrentQueueScope scope(self.get());
-                    runLogged(task, self->label().c_str());
+                    runLogged(task, self->label());
                 }
                 self->finished(barrier);
             });
@@ -260,7 +255,7 @@ private:
                 Task task = std::move(first->second);
                 tasks_.erase(first);
                 lock.unlock();
-                runLogged(task, "a delayed block");
+                ns::guarded(logger(), "A delayed block", task);
                 task = nullptr;
                 lock.lock();
                 continue;

@@ -1,5 +1,8 @@
 #include "foundation/FileSystemSource.h"
 
+#include "foundation/Guarded.h"
+#include "foundation/OSLog.h"
+
 #include <cerrno>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -10,6 +13,11 @@
 namespace dispatch {
 
 namespace {
+
+const oslog::Logger& logger() {
+    static const oslog::Logger l("eu.blinkvista.platform", "FileSystemSource");
+    return l;
+}
 
 constexpr std::uint32_t entryEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 constexpr std::uint32_t watchMask = entryEvents | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
@@ -68,7 +76,9 @@ void FileSystemObjectSource::resume() {
     wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (descriptor_ < 0 || wakeFd_ < 0) return;  // nothing to read; cancel still works
     reading_ = true;
-    std::thread([self = shared_from_this()] { self->readLoop(); }).detach();
+    std::thread([self = shared_from_this()] {
+        ns::guarded(logger(), "A file-system source's reader", [&] { self->readLoop(); });
+    }).detach();
 }
 
 void FileSystemObjectSource::cancel() {

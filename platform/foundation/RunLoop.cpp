@@ -1,6 +1,7 @@
 #include "foundation/RunLoop.h"
 
 #include "foundation/Fatal.h"
+#include "foundation/Guarded.h"
 #include "foundation/OSLog.h"
 #include "foundation/detail/Scheduler.h"
 
@@ -10,7 +11,6 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
-#include <exception>
 #include <map>
 #include <unistd.h>
 
@@ -61,17 +61,6 @@ gboolean check(GSource*) {
     return !t.tasks.empty() && t.tasks.begin()->first.deadline <= now();
 }
 
-void runGuarded(Task& task) {
-    // Exceptions must not cross GLib's C frames.
-    try {
-        task();
-    } catch (const std::exception& e) {
-        logger().error("☢️ Uncaught exception in a main-queue block: %{public}s", e.what());
-    } catch (...) {
-        logger().error("☢️ Uncaught exception in a main-queue block");
-    }
-}
-
 gboolean dispatchDue(GSource*, GSourceFunc, gpointer) {
     auto& t = table();
     std::uint64_t limit;
@@ -92,7 +81,7 @@ gboolean dispatchDue(GSource*, GSourceFunc, gpointer) {
             task = std::move(it->second);
             t.tasks.erase(it);
         }
-        runGuarded(task);
+        ns::guarded(logger(), "A main-queue block", task);
     }
     return G_SOURCE_CONTINUE;
 }
@@ -227,13 +216,7 @@ void Timer::fired(long long deadline) {
         armed_ = false;
         firing_ = true;
     }
-    try {
-        block_(*this);
-    } catch (const std::exception& e) {
-        dispatch::detail::logger().error("☢️ Uncaught exception in a timer block: %{public}s", e.what());
-    } catch (...) {
-        dispatch::detail::logger().error("☢️ Uncaught exception in a timer block");
-    }
+    ns::guarded(dispatch::detail::logger(), "A timer block", [&] { block_(*this); });
     Block dropped;
     {
         std::lock_guard lock(mutex_);

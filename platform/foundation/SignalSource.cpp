@@ -1,5 +1,8 @@
 #include "foundation/SignalSource.h"
 
+#include "foundation/Guarded.h"
+#include "foundation/detail/Scheduler.h"
+
 #include <glib-unix.h>
 #include <glib.h>
 
@@ -19,7 +22,8 @@ SignalSource::SignalSource(int signal, std::function<void()> handler) : state_(s
         G_PRIORITY_DEFAULT, signal,
         [](gpointer data) -> gboolean {
             auto& state = *static_cast<std::shared_ptr<State>*>(data);
-            if (!state->cancelled.load() && state->handler) state->handler();
+            if (!state->cancelled.load() && state->handler)
+                ns::guarded(detail::logger(), "A signal source's handler", state->handler);
             return G_SOURCE_CONTINUE;
         },
         held, [](gpointer data) { delete static_cast<std::shared_ptr<State>*>(data); });

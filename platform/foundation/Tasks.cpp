@@ -1,5 +1,8 @@
 #include "foundation/Tasks.h"
 
+#include "foundation/Guarded.h"
+#include "foundation/OSLog.h"
+
 #include <cmath>
 #include <limits>
 #include <map>
@@ -9,6 +12,11 @@
 namespace tasks {
 
 namespace {
+
+const oslog::Logger& logger() {
+    static const oslog::Logger l("eu.blinkvista.platform", "Tasks");
+    return l;
+}
 
 struct Runtime {
     std::mutex mutex;
@@ -149,7 +157,7 @@ void spawn(std::shared_ptr<TaskBase> task, std::function<void()> body, bool asCh
     if (parent && parent->isCancelled()) task->cancel();
     std::thread([task = std::move(task), body = std::move(body)] {
         currentTask = task.get();
-        body();
+        ns::guarded(logger(), "A task's thread", body);
         auto held = lock();
         task->finish();
         currentTask = nullptr;
@@ -178,7 +186,7 @@ bool sleepUntilQuietly(ContinuousClock::Instant deadline) {
     if (deadline <= nowReading()) return true;
     if (!r.timerStarted) {
         r.timerStarted = true;
-        std::thread(timerLoop).detach();
+        std::thread([] { ns::guarded(logger(), "The tasks' timer thread", timerLoop); }).detach();
     }
     detail::Waiter waiter;
     const auto key = std::make_pair(deadline, r.sleeperSequence++);

@@ -1,5 +1,7 @@
 #include "foundation/Thread.h"
 
+#include "foundation/Guarded.h"
+#include "foundation/OSLog.h"
 #include "foundation/RunLoop.h"
 #include "foundation/TypeName.h"
 
@@ -13,6 +15,15 @@
 
 namespace ns {
 
+namespace {
+
+const oslog::Logger& logger() {
+    static const oslog::Logger l("eu.blinkvista.platform", "NSThread");
+    return l;
+}
+
+}  // namespace
+
 Thread::Thread() : isMain_(ns::isMainThread()) {}
 
 Thread& Thread::current() {
@@ -23,7 +34,7 @@ Thread& Thread::current() {
 bool Thread::isMainThread() { return ns::isMainThread(); }
 
 void Thread::detachNewThread(std::function<void()> block) {
-    std::thread([block = std::move(block)] { block(); }).detach();
+    std::thread([block = std::move(block)] { guarded(logger(), "A detached thread", block); }).detach();
 }
 
 std::string Thread::name() const {

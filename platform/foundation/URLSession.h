@@ -1,8 +1,10 @@
 // Stand-in for URLSession's data tasks, on libcurl. A task runs its transfer on a worker
-// thread of the session and calls its completion on the session's own serial queue.
+// thread of the session and calls its completion once, on the session's own serial
+// queue, whatever happened (a redirect check that threw gives its exception as the error).
 // TLS is verified (peer and host) against the system's CA store, redirects are followed
 // at most five times, never from https to http and only where the task's redirect check
-// (the platform delegate's willPerformHTTPRedirection) allows, and proxies come from the
+// (the platform delegate's willPerformHTTPRedirection) allows; the request's own header
+// fields go only to addresses of its scheme, host and port. Proxies come from the
 // environment as curl reads them. Not covered: upload, download and web-socket tasks,
 // delegates, background sessions, cookies, HTTP caching (every request goes out).
 #pragma once
@@ -75,7 +77,16 @@ private:
           completion_(std::move(completion)),
           workers_(std::move(workers)),
           delegateQueue_(std::move(delegateQueue)) {}
+    // What the completion is given.
+    struct Outcome {
+        std::optional<std::vector<std::uint8_t>> data;
+        std::optional<HTTPURLResponse> response;
+        std::exception_ptr error;
+    };
     void run();
+    Outcome perform();
+    // Hands the outcome to the completion on the delegate queue, once.
+    void finish(Outcome outcome);
 
     URLRequest request_;
     Completion completion_;

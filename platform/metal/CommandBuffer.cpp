@@ -8,6 +8,7 @@
 #include "metal/detail/CommandExecutor.h"
 
 #include "foundation/Fatal.h"
+#include "foundation/Guarded.h"
 #include "foundation/OSLog.h"
 
 #include <chrono>
@@ -29,15 +30,8 @@ double monotonicSeconds() {
 }
 
 void callHandlers(std::vector<CommandBuffer::Handler>& handlers, CommandBuffer& buffer, const char* kind) {
-    for (auto& h : handlers) {
-        try {
-            h(buffer);
-        } catch (const std::exception& e) {
-            logger().error("☢️ A %{public}s handler failed: %{public}s", kind, e.what());
-        } catch (...) {
-            logger().error("☢️ A %{public}s handler failed", kind);
-        }
-    }
+    for (auto& h : handlers)
+        ns::guarded(logger(), [&] { return std::string("A ") + kind + " handler"; }, [&] { h(buffer); });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "foundation/Clock.h"
 #include "foundation/Dispatch.h"
 #include "foundation/Fatal.h"
+#include "foundation/Guarded.h"
 #include "foundation/OSLog.h"
 #include "foundation/RunLoop.h"
 #include "metal/Metal.h"
@@ -220,7 +221,7 @@ int Host::run() {
     auto onSignal = +[](gpointer data) -> gboolean {
         auto* watch = static_cast<SignalWatch*>(data);
         if (watch->host->endingSignal_ == 0) watch->host->endingSignal_ = watch->signal;
-        watch->host->stop();
+        ns::guarded(logger(), "The host's handler of an ending signal", [&] { watch->host->stop(); });
         return G_SOURCE_CONTINUE;
     };
     endingSignal_ = 0;

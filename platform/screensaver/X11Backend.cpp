@@ -5,12 +5,14 @@
 // root carrying __SWM_VROOT, else the root), which the host only draws into. Key presses
 // become key events with AppKit's characters; closing a window or losing the
 // XScreenSaver window ends the run, quietly: the errors of requests still on their way
-// to a given window that is gone are not logged. Other X errors are logged instead of
-// ending the process.
+// to a given window that is gone are not logged, nor those to our own windows once they
+// are destroyed. Other X errors are logged instead of ending the process.
 #include "screensaver/DisplayBackend.h"
 
 #include "appkit/KeyCodes.h"
+#include "appkit/XErrorTrap.h"
 
+#include "foundation/Guarded.h"
 #include "foundation/OSLog.h"
 #include "foundation/RunLoop.h"
 
@@ -35,28 +37,6 @@ const oslog::Logger& logger() {
     static const oslog::Logger l("eu.blinkvista", "ScreenSaverHost");
     return l;
 }
-
-// The windows handed to the host (XScreenSaver's): when the daemon destroys one, requests
-// already sent to it fail, and that is the ordinary end of a hack, not an error.
-std::set<unsigned long>& givenWindows() {
-    static std::set<unsigned long> windows;
-    return windows;
-}
-
-int logXError(::Display* display, XErrorEvent* event) {
-    if ((event->error_code == BadWindow || event->error_code == BadDrawable) &&
-        givenWindows().count(static_cast<unsigned long>(event->resourceid)))
-        return 0;
-    char text[128] = {};
-    XGetErrorText(display, event->error_code, text, sizeof text);
-    logger().error("☢️ X error: %{public}s (request %d, resource 0x%lx)", text, int(event->request_code),
-                   static_cast<unsigned long>(event->resourceid));
-    return 0;
-}
-
-// After the host has closed, errors still come from frames on their way to windows that
-// are gone; nothing is logged then, as the loggers may be gone at exit too.
-int ignoreXError(::Display*, XErrorEvent*) { return 0; }
 
 // XLookupString gives ISO Latin-1.
 std::string latin1ToUtf8(const char* bytes, int count) {
@@ -98,7 +78,6 @@ public:
             logger().error("☢️ Cannot open the X display %{public}s", name ? name : "(DISPLAY is not set)");
             return {};
         }
-        XSetErrorHandler(logXError);
         wmDelete_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
         XkbSetDetectableAutoRepeat(display_, True, nullptr);
         auto slots = options_.backend == Backend::xscreensaver ? openGiven() : openWindows();
@@ -139,24 +118,29 @@ public:
             source_ = nullptr;
         }
         if (!display_) return;
-        for (Window w : created_) XDestroyWindow(display_, w);
+        // Frames may still be on their way to them.
+        for (Window w : created_) {
+            ns::XErrorTrap::expectGone(w);
+            XDestroyWindow(display_, w);
+        }
         created_.clear();
         if (options_.backend == Backend::xscreensaver)
             for (Window w : slotWindows_) XSelectInput(display_, w, NoEventMask);
         XSync(display_, False);
         XCloseDisplay(display_);
         display_ = nullptr;
-        XSetErrorHandler(ignoreXError);
         slotWindows_.clear();
     }
 
     bool unhandledKeyEnds() const override { return options_.backend == Backend::windowed; }
 
+    // Every key's action runs here, inside GLib's dispatch: a failing one is logged and
+    // the next event is handled.
     void drain() {
         while (display_ && XPending(display_) > 0) {
             XEvent event;
             XNextEvent(display_, &event);
-            handle(event);
+            ns::guarded(logger(), "The X11 event source", [&] { handle(event); });
         }
     }
 
@@ -170,7 +154,9 @@ private:
         }
         XSelectInput(display_, window, StructureNotifyMask | KeyPressMask | KeyReleaseMask);
         slotWindows_.push_back(window);
-        givenWindows().insert(static_cast<unsigned long>(window));
+        // When the daemon destroys it, requests already sent to it fail: the ordinary
+        // end of a hack, not an error.
+        ns::XErrorTrap::expectGone(static_cast<unsigned long>(window));
         const HostedDisplay hosted = coveredDisplay(window, attributes);
         logger().info("Drawing into X window 0x%lx of %d x %d, display %d of %{public}s",
                       static_cast<unsigned long>(window), attributes.width, attributes.height, hosted.index,

@@ -3,6 +3,7 @@
 #include "coregraphics/PixelConversion.h"
 
 #include "appkit/Gtk.h"
+#include "foundation/Guarded.h"
 #include "foundation/OSLog.h"
 #include "webkit/WebKitLoading.h"
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <utility>
 
 namespace wk {
 
@@ -51,34 +53,46 @@ std::string servedForm(const std::filesystem::path& file) {
     return std::string(servedScheme) + fileUrl.substr(4);
 }
 
-void serve(WebKitURISchemeRequest* request, gpointer) {
+// A served file's bytes and type.
+struct Served {
+    std::string bytes;
+    std::string mimeType;
+};
+
+std::optional<Served> servedFile(WebKitURISchemeRequest* request) {
     auto* view = webkit_uri_scheme_request_get_web_view(request);
     const auto it = registry().find(view);
     const auto url = ns::URL::from(shownForm(webkit_uri_scheme_request_get_uri(request)));
     std::optional<std::filesystem::path> file;
     if (it != registry().end() && url && it->second->readAccessFolderForServing())
         file = WebView::confinedFile(*url, *it->second->readAccessFolderForServing());
-    std::string bytes;
-    bool read = false;
-    if (file) {
-        std::ifstream in(*file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        read = bool(in) || in.eof();
-        bytes = text.str();
-    }
-    if (!file || !read) {
-        logger().info("🌐 Refused to serve %{public}s", std::string(webkit_uri_scheme_request_get_uri(request)));
-        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "Outside the page's folder");
-        webkit_uri_scheme_request_finish_error(request, error);
-        g_error_free(error);
-        return;
-    }
-    GBytes* data = g_bytes_new(bytes.data(), bytes.size());
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
-    webkit_uri_scheme_request_finish(request, stream, gint64(bytes.size()), mimeTypeFor(*file).c_str());
-    g_object_unref(stream);
-    g_bytes_unref(data);
+    if (!file) return std::nullopt;
+    std::ifstream in(*file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) return std::nullopt;
+    return Served{text.str(), mimeTypeFor(*file)};
+}
+
+// Every request is finished, also when answering it failed: WebKit waits for it.
+void serve(WebKitURISchemeRequest* request, gpointer) {
+    const bool answered = ns::guarded(logger(), "WebKit's handler of the page scheme", false, [&] {
+        const auto served = servedFile(request);
+        if (!served) {
+            logger().info("🌐 Refused to serve %{public}s", std::string(webkit_uri_scheme_request_get_uri(request)));
+            return false;
+        }
+        GBytes* data = g_bytes_new(served->bytes.data(), served->bytes.size());
+        GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
+        webkit_uri_scheme_request_finish(request, stream, gint64(served->bytes.size()), served->mimeType.c_str());
+        g_object_unref(stream);
+        g_bytes_unref(data);
+        return true;
+    });
+    if (answered) return;
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "Outside the page's folder");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
 }
 
 void registerScheme() {
@@ -96,13 +110,18 @@ struct WebViewAccess {
                                  gpointer data) {
         if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
             return FALSE;
-        auto* action =
-            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-        auto* request = webkit_navigation_action_get_request(action);
-        const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-        const std::string requested = uri ? uri : "";
-        std::optional<ns::URL> shown = requested.empty() ? std::nullopt : ns::URL::from(shownForm(requested));
-        static_cast<WebView*>(data)->decide(decision, shown, requested);
+        // A navigation that could not be asked about is not made.
+        const bool asked = ns::guarded(logger(), "WebKit's decide-policy handler", false, [&] {
+            auto* action =
+                webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+            auto* request = webkit_navigation_action_get_request(action);
+            const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+            const std::string requested = uri ? uri : "";
+            std::optional<ns::URL> shown = requested.empty() ? std::nullopt : ns::URL::from(shownForm(requested));
+            static_cast<WebView*>(data)->decide(decision, shown, requested);
+            return true;
+        });
+        if (!asked) webkit_policy_decision_ignore(decision);
         return TRUE;
     }
     static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
@@ -196,31 +215,43 @@ void WebView::loadFileURL(const ns::URL& url, const ns::URL& readAccessURL) {
 }
 
 void WebView::decide(void* decisionPointer, const std::optional<ns::URL>& shown, const std::string& requested) {
-    auto* decision = WEBKIT_POLICY_DECISION(g_object_ref(decisionPointer));
-    auto finish = [self = std::static_pointer_cast<WebView>(shared_from_this()), decision, shown,
-                   requested](NavigationActionPolicy policy) {
-        if (policy == NavigationActionPolicy::allow && shown && shown->isFileURL()) {
+    // The decision is made once: by the delegate's answer, now or later, or as a cancel
+    // when the delegate or the check of the address failed.
+    auto* decision = WEBKIT_POLICY_DECISION(decisionPointer);
+    auto finish = [self = std::static_pointer_cast<WebView>(shared_from_this()), decision, shown, requested,
+                   decided = std::make_shared<bool>(false)](NavigationActionPolicy policy) {
+        if (std::exchange(*decided, true)) return;
+        std::optional<std::string> served;
+        policy = ns::guarded(logger(), "Checking a web page's address", NavigationActionPolicy::cancel, [&] {
+            if (policy != NavigationActionPolicy::allow || !shown || !shown->isFileURL()) return policy;
             const auto file = self->readAccessFolder_ ? confinedFile(*shown, *self->readAccessFolder_) : std::nullopt;
             if (!file) {
                 logger().info("🌐 %{public}s is outside the page's folder; not loaded", shown->absoluteString());
-                policy = NavigationActionPolicy::cancel;
-            } else if (!requested.starts_with(std::string(servedScheme) + ":")) {
-                // A file URL of a page inside the folder: shown through our scheme instead.
-                webkit_policy_decision_ignore(decision);
-                g_object_unref(decision);
-                if (self->widget_)
-                    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(self->widget_), servedForm(*file).c_str());
-                return;
+                return NavigationActionPolicy::cancel;
             }
+            // A file URL of a page inside the folder: shown through our scheme instead.
+            if (!requested.starts_with(std::string(servedScheme) + ":")) served = servedForm(*file);
+            return policy;
+        });
+        if (served) {
+            webkit_policy_decision_ignore(decision);
+            g_object_unref(decision);
+            if (self->widget_) webkit_web_view_load_uri(WEBKIT_WEB_VIEW(self->widget_), served->c_str());
+            return;
         }
         if (policy == NavigationActionPolicy::allow) webkit_policy_decision_use(decision);
         else webkit_policy_decision_ignore(decision);
         g_object_unref(decision);
     };
+    const NavigationAction action{shown};
     auto delegate = navigationDelegate.lock();
-    NavigationAction action{shown};
-    if (delegate) delegate->decidePolicyFor(*this, action, finish);
-    else finish(NavigationActionPolicy::allow);
+    g_object_ref(decision);
+    const bool asked = ns::guarded(logger(), "A web view's navigation delegate", false, [&] {
+        if (delegate) delegate->decidePolicyFor(*this, action, finish);
+        else finish(NavigationActionPolicy::allow);
+        return true;
+    });
+    if (!asked) finish(NavigationActionPolicy::cancel);
 }
 
 void WebView::takeSnapshot(std::function<void(cg::ImagePtr)> completion) {
@@ -235,19 +266,21 @@ void WebView::takeSnapshot(std::function<void(cg::ImagePtr)> completion) {
             std::unique_ptr<std::function<void(cg::ImagePtr)>> done(static_cast<std::function<void(cg::ImagePtr)>*>(data));
             GError* error = nullptr;
             GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(object), result, &error);
-            cg::ImagePtr image;
-            if (texture) {
-                const int w = gdk_texture_get_width(texture), h = gdk_texture_get_height(texture);
-                std::vector<std::uint8_t> bytes(std::size_t(w) * std::size_t(h) * 4);
-                gdk_texture_download(texture, bytes.data(), std::size_t(w) * 4);  // cairo's ARGB32
-                cg::pixels::cairoToRgba(bytes.data(), bytes.data(), std::size_t(w) * std::size_t(h));
-                image = cg::Image::make(w, h, std::move(bytes));
-                g_object_unref(texture);
-            } else {
-                logger().error("☢️ No picture of the page: %{public}s", std::string(error ? error->message : "?"));
-            }
+            ns::guarded(logger(), "WebKit's snapshot callback", [&] {
+                cg::ImagePtr image;
+                if (texture) {
+                    const int w = gdk_texture_get_width(texture), h = gdk_texture_get_height(texture);
+                    std::vector<std::uint8_t> bytes(std::size_t(w) * std::size_t(h) * 4);
+                    gdk_texture_download(texture, bytes.data(), std::size_t(w) * 4);  // cairo's ARGB32
+                    cg::pixels::cairoToRgba(bytes.data(), bytes.data(), std::size_t(w) * std::size_t(h));
+                    image = cg::Image::make(w, h, std::move(bytes));
+                } else {
+                    logger().error("☢️ No picture of the page: %{public}s", std::string(error ? error->message : "?"));
+                }
+                if (*done) (*done)(image);
+            });
+            if (texture) g_object_unref(texture);
             if (error) g_error_free(error);
-            if (*done) (*done)(image);
         },
         held);
 }
@@ -273,23 +306,25 @@ void WebView::evaluateJavaScript(const std::string& script, ScriptCompletion com
             std::unique_ptr<ScriptCompletion> done(static_cast<ScriptCompletion*>(data));
             GError* error = nullptr;
             JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), result, &error);
-            std::optional<std::string> text, failure;
-            if (error) {
-                failure = error->message;
-                g_error_free(error);
-            } else if (value) {
-                if (jsc_value_is_string(value)) {
-                    char* s = jsc_value_to_string(value);
-                    text = s;
-                    g_free(s);
-                } else if (!jsc_value_is_undefined(value)) {
-                    char* s = jsc_value_to_json(value, 0);
-                    if (s) text = s;
-                    g_free(s);
+            ns::guarded(logger(), "WebKit's script callback", [&] {
+                std::optional<std::string> text, failure;
+                if (error) {
+                    failure = error->message;
+                } else if (value) {
+                    if (jsc_value_is_string(value)) {
+                        char* s = jsc_value_to_string(value);
+                        text = s;
+                        g_free(s);
+                    } else if (!jsc_value_is_undefined(value)) {
+                        char* s = jsc_value_to_json(value, 0);
+                        if (s) text = s;
+                        g_free(s);
+                    }
                 }
-            }
+                if (*done) (*done)(text, failure);
+            });
+            if (error) g_error_free(error);
             if (value) g_object_unref(value);
-            if (*done) (*done)(text, failure);
         },
         held);
 }

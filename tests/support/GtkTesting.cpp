@@ -211,8 +211,11 @@ bool xvfbInstalled() {
     return false;
 }
 
-bool waitUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 1000; ++i) {
+bool waitUntil(const std::function<bool()>& condition) { return waitUntil(condition, std::chrono::seconds(5)); }
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::seconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
         while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
         if (condition()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -6,6 +6,7 @@
 #include "coregraphics/Geometry.h"
 #include "coregraphics/Image.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -29,6 +30,8 @@ bool start();
 bool xvfbInstalled();
 // Runs the main context until the condition holds or about five seconds passed.
 bool waitUntil(const std::function<bool()>& condition);
+// The same with a limit of its own: WebKit starts processes, slow on a loaded machine.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::seconds limit);
 // Runs the main context for a short while (windows map, draw and settle).
 void settle();
 // Presses and releases a key by X keysym name ("Return", "a"), with modifier keysym

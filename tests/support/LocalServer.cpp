@@ -90,6 +90,11 @@ std::vector<std::string> LocalServer::targets() const {
     return targets_;
 }
 
+std::vector<std::string> LocalServer::requestHeads() const {
+    std::lock_guard lock(mutex_);
+    return heads_;
+}
+
 int LocalServer::requestCount() const {
     std::lock_guard lock(mutex_);
     return int(targets_.size());
@@ -132,6 +137,7 @@ void LocalServer::serve(int fd) {
         {
             std::lock_guard lock(mutex_);
             targets_.push_back(target);
+            heads_.push_back(request.substr(0, request.find("\r\n\r\n")));
         }
         const LocalReply reply = handler_(target);
         if (reply.neverAnswer) {

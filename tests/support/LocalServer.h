@@ -34,6 +34,8 @@ public:
     std::string url(const std::string& path) const;
     // The request targets (path and query) received so far.
     std::vector<std::string> targets() const;
+    // The request lines with their header fields, one text per request, in order.
+    std::vector<std::string> requestHeads() const;
     int requestCount() const;
 
 private:
@@ -49,6 +51,7 @@ private:
     std::atomic<bool> stopping_{false};
     mutable std::mutex mutex_;
     std::vector<std::string> targets_;
+    std::vector<std::string> heads_;
     std::vector<int> clients_;
     std::vector<std::thread> workers_;
     std::thread acceptor_;

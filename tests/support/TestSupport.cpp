@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "foundation/OSLog.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -77,6 +79,13 @@ std::vector<std::string> printedLines(const std::function<void()>& body) {
 std::string freshModuleName() {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
     return std::string("eu.blinkvista.test.") + info->test_suite_name() + "." + info->name();
+}
+
+std::vector<std::string> faultLines(const oslog::Capture& capture) {
+    std::vector<std::string> lines;
+    for (const auto& r : capture.records())
+        if (r.level == oslog::Level::fault) lines.push_back(r.message);
+    return lines;
 }
 
 }  // namespace bvtest

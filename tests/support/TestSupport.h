@@ -8,6 +8,10 @@
 #include <thread>
 #include <vector>
 
+namespace oslog {
+class Capture;
+}
+
 namespace bvtest {
 
 // A fresh folder that is removed with everything in it when the object goes.
@@ -63,5 +67,8 @@ bool eventually(F&& done) {
 
 // A settings store domain of the running test's own: "eu.blinkvista.test.<suite>.<test>".
 std::string freshModuleName();
+
+// The messages of the Fault lines a log capture holds, in order.
+std::vector<std::string> faultLines(const oslog::Capture& capture);
 
 }  // namespace bvtest

@@ -1,6 +1,7 @@
 #include "appkit/Screen.h"
 
 #include "appkit/Gtk.h"
+#include "appkit/XErrorTrap.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -72,7 +73,12 @@ cg::ImagePtr displayCreateImage(long number) {
     const int x = g.x * scale, y = g.y * scale, w = g.width * scale, h = g.height * scale;
     if (w <= 0 || h <= 0 || w > cg::Image::maxDimension || h > cg::Image::maxDimension) return nullptr;
     Display* xdisplay = gdk_x11_display_get_xdisplay(display);
-    XImage* image = XGetImage(xdisplay, DefaultRootWindow(xdisplay), x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+    // An untrapped error on GDK's connection would end the process (GDK's rule).
+    XImage* image = nullptr;
+    {
+        const XErrorTrap trap(xdisplay);
+        image = XGetImage(xdisplay, DefaultRootWindow(xdisplay), x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+    }
     if (!image) return nullptr;
     auto shift = [](unsigned long mask) {
         int s = 0;

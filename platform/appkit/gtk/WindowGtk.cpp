@@ -13,6 +13,7 @@
 #include "coregraphics/ImageDestination.h"
 #include "coregraphics/PixelConversion.h"
 #include "coregraphics/appkit/GraphicsContext.h"
+#include "foundation/Guarded.h"
 #include "foundation/OSLog.h"
 #include "foundation/URL.h"
 
@@ -20,7 +21,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <string>
 
 namespace ns {
@@ -32,16 +32,6 @@ const oslog::Logger& logger() {
     return l;
 }
 
-template <typename F> void guarded(const char* what, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        logger().error("☢️ %{public}s failed: %{public}s", what, e.what());
-    } catch (...) {
-        logger().error("☢️ %{public}s failed", what);
-    }
-}
-
 // The view a drawing area shows.
 struct DrawingTarget {
     std::weak_ptr<View> view;
@@ -50,7 +40,7 @@ struct DrawingTarget {
 void drawView(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data) {
     auto view = static_cast<DrawingTarget*>(data)->view.lock();
     if (!view) return;
-    guarded("Drawing a view", [&] {
+    guarded(logger(), "Drawing a view", [&] {
         auto context = cg::Context::makeOver(cr, width, height);
         if (!context) return;
         if (view->wantsLayer && view->layerBackgroundColor) {
@@ -83,7 +73,7 @@ std::optional<cg::Point> windowLocation(GtkWidget* widget, const View& view, dou
 void onDrawingPressed(GtkGestureClick* gesture, int clicks, double x, double y, gpointer data) {
     auto view = static_cast<DrawingTarget*>(data)->view.lock();
     if (!view) return;
-    guarded("A click", [&] {
+    guarded(logger(), "A click", [&] {
         GtkWidget* widget = gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(gesture));
         auto window = view->window();
         const auto location = windowLocation(widget, *view, x, y);
@@ -97,7 +87,7 @@ void onDrawingPressed(GtkGestureClick* gesture, int clicks, double x, double y, 
 void onPointerMotion(GtkEventControllerMotion* motion, double x, double y, gpointer data) {
     auto view = static_cast<DrawingTarget*>(data)->view.lock();
     if (!view) return;
-    guarded("Pointer motion", [&] {
+    guarded(logger(), "Pointer motion", [&] {
         GtkWidget* widget = gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(motion));
         if (const auto location = windowLocation(widget, *view, x, y)) view->trackPointer(location);
     });
@@ -105,7 +95,7 @@ void onPointerMotion(GtkEventControllerMotion* motion, double x, double y, gpoin
 
 void onPointerLeave(GtkEventControllerMotion*, gpointer data) {
     auto view = static_cast<DrawingTarget*>(data)->view.lock();
-    if (view) guarded("Pointer motion", [&] { view->trackPointer(std::nullopt); });
+    if (view) guarded(logger(), "Pointer motion", [&] { view->trackPointer(std::nullopt); });
 }
 
 // What a drop target keeps: the view it delivers to.
@@ -122,7 +112,7 @@ gboolean onDrop(GtkDropTarget* target, const GValue* value, double, double, gpoi
     auto view = static_cast<DropLink*>(data)->view.lock();
     if (!view) return FALSE;
     gboolean taken = FALSE;
-    guarded("A drop", [&] {
+    guarded(logger(), "A drop", [&] {
         static std::int64_t sequence = 0;
         DraggingInfo info;
         info.draggingSequenceNumber = ++sequence;
@@ -285,7 +275,7 @@ gboolean onKey(GtkEventControllerKey* controller, guint keyval, guint keycode, G
     if (GdkEvent* current = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
         current && gdk_key_event_is_modifier(current)) {
         gboolean swallowed = FALSE;
-        guarded("A flags change", [&] {
+        guarded(logger(), "A flags change", [&] {
             unsigned flags = gtk::modifierFlagsForGdkState(state);
             const unsigned bit = modifierFlagForKeyval(keyval);
             flags = down ? (flags | bit) : (flags & ~bit);
@@ -303,7 +293,7 @@ gboolean onKey(GtkEventControllerKey* controller, guint keyval, guint keycode, G
         return swallowed;
     }
     gboolean handled = FALSE;
-    guarded("A key event", [&] {
+    guarded(logger(), "A key event", [&] {
         // Shift still applies to the characters that ignore modifiers, as on the Mac.
         guint plain = keyval;
         GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
@@ -350,12 +340,12 @@ void onKeyReleased(GtkEventControllerKey* c, guint keyval, guint keycode, GdkMod
 void onActiveChanged(GObject* object, GParamSpec*, gpointer data) {
     auto window = static_cast<WindowLink*>(data)->window.lock();
     if (!window) return;
-    guarded("A key-status change", [&] { window->keyStatusChanged(gtk_window_is_active(GTK_WINDOW(object)) != FALSE); });
+    guarded(logger(), "A key-status change", [&] { window->keyStatusChanged(gtk_window_is_active(GTK_WINDOW(object)) != FALSE); });
 }
 
 gboolean onCloseRequest(GtkWindow*, gpointer data) {
     if (auto window = static_cast<WindowLink*>(data)->window.lock())
-        guarded("Closing a window", [&] { window->performClose(); });
+        guarded(logger(), "Closing a window", [&] { window->performClose(); });
     return TRUE;
 }
 
@@ -428,7 +418,7 @@ void Window::putOnScreen(const std::shared_ptr<Window>& window, cg::Rect content
     parts.container->sizeChanged = [weak](int width, int height) {
         auto w = weak.lock();
         if (!w || !(w->styleMask_ & WindowStyleMask::resizable)) return;
-        guarded("Resizing a window", [&] {
+        guarded(logger(), "Resizing a window", [&] {
             w->setFrame({w->frame_.origin, {double(width), double(height)}});
             // Makes the widgets and lays out, with the controller told.
             w->displayIfNeeded();
@@ -541,7 +531,7 @@ void Window::setNeedsDisplay() {
         [](gpointer data) -> gboolean {
             if (auto w = static_cast<std::weak_ptr<Window>*>(data)->lock()) {
                 if (w->gtk_) w->gtk_->idle = 0;
-                guarded("Laying out a window", [&] { w->displayIfNeeded(); });
+                guarded(logger(), "Laying out a window", [&] { w->displayIfNeeded(); });
             }
             return G_SOURCE_REMOVE;
         },

@@ -1,5 +1,6 @@
 #include "metal/detail/GpuContext.h"
 
+#include "foundation/Guarded.h"
 #include "foundation/OSLog.h"
 
 #include <X11/Xlib.h>
@@ -7,7 +8,6 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <string_view>
 #include <utility>
 
@@ -18,17 +18,6 @@ namespace {
 const oslog::Logger& logger() {
     static const oslog::Logger l("eu.blinkvista", "Metal");
     return l;
-}
-
-// A failing piece of GPU-thread work is logged; the thread goes on with the next.
-void runLogged(const std::function<void()>& work, const char* what) {
-    try {
-        work();
-    } catch (const std::exception& e) {
-        logger().error("☢️ %{public}s failed: %{public}s", what, e.what());
-    } catch (...) {
-        logger().error("☢️ %{public}s failed", what);
-    }
 }
 
 bool hasExtension(const char* list, std::string_view name) {
@@ -67,12 +56,10 @@ std::string eglErrorText(EGLint error) {
 
 void GLAPIENTRY debugMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
                              const void*) {
-    // Called by the driver: nothing may escape.
-    try {
+    ns::guarded(logger(), "The GL driver's debug message callback", [&] {
         if (type == GL_DEBUG_TYPE_ERROR || severity == GL_DEBUG_SEVERITY_HIGH)
             logger().error("☢️ OpenGL: %{public}s", message ? message : "");
-    } catch (...) {
-    }
+    });
 }
 
 const char* platformName(EglPlatform p) {
@@ -92,7 +79,7 @@ std::shared_ptr<GpuContext> GpuContext::create(std::string& failure) {
     auto result = started.get_future();
     context->thread_ = std::thread([self = context, p = std::move(started)]() mutable {
         GpuContext* c = self.get();
-        c->threadMain(std::move(self), std::move(p));
+        ns::guarded(logger(), "The GPU thread", [&] { c->threadMain(std::move(self), std::move(p)); });
     });
     failure = result.get();
     if (!failure.empty()) {
@@ -169,7 +156,9 @@ bool GpuContext::startSide() {
     sideTried_ = true;
     std::promise<bool> started;
     auto result = started.get_future();
-    sideThread_ = std::thread([this, p = std::move(started)]() mutable { sideMain(std::move(p)); });
+    sideThread_ = std::thread([this, p = std::move(started)]() mutable {
+        ns::guarded(logger(), "The thread beside the GPU thread", [&] { sideMain(std::move(p)); });
+    });
     lock.unlock();
     const bool running = result.get();
     lock.lock();
@@ -215,7 +204,7 @@ void GpuContext::sideMain(std::promise<bool> started) {
             sideTasks_.pop_front();
         }
         // The other context sees the objects' new contents once this work is finished.
-        task();
+        ns::guarded(logger(), "A task beside the GPU thread", task);
         glFinish();
     }
     if (context != EGL_NO_CONTEXT) {
@@ -282,7 +271,7 @@ void GpuContext::threadMain(std::shared_ptr<GpuContext> self, std::promise<std::
             tasks_.pop_front();
         }
         drainReleases();
-        runLogged(task, "GPU task");
+        ns::guarded(logger(), "A GPU task", task);
     }
     drainReleases();
     stopEgl(false);
@@ -470,7 +459,7 @@ std::vector<std::function<void()>> GpuContext::takeDeferred() { return std::exch
 void GpuContext::runDeferred() { runDeferred(takeDeferred()); }
 
 void GpuContext::runDeferred(std::vector<std::function<void()>> all) {
-    for (auto& work : all) runLogged(work, "Deferred GPU work");
+    for (auto& work : all) ns::guarded(logger(), "Deferred GPU work", work);
 }
 
 void GpuContext::makeCurrentWithoutSurface() {

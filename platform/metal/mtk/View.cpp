@@ -7,6 +7,7 @@
 #include "metal/detail/GpuContext.h"
 
 #include "appkit/Window.h"
+#include "appkit/XErrorTrap.h"
 #include "foundation/Dispatch.h"
 #include "foundation/Fatal.h"
 #include "foundation/OSLog.h"
@@ -37,14 +38,6 @@ namespace {
 const oslog::Logger& logger() {
     static const oslog::Logger l("eu.blinkvista", "MTKView");
     return l;
-}
-
-// Xlib reports a bad window through a process-wide handler; while a surface is made,
-// errors are noted instead of ending the process.
-int lastXError = 0;
-int noteXError(::Display*, XErrorEvent* event) {
-    lastXError = event->error_code;
-    return 0;
 }
 
 std::int64_t threadCpuNanoseconds() {
@@ -140,9 +133,8 @@ private:
         // which may be overwritten then. Errors (a window gone meanwhile, also from that
         // image) are noted here instead of ending the process; a window that its owner
         // destroyed has no geometry, and the frame is dropped.
-        auto previous = XSetErrorHandler(noteXError);
+        const ns::XErrorTrap trap(x, ns::XErrorTrap::Covers::earlierRequestsToo);
         const bool known = XGetGeometry(x, window_, &root, &px, &py, &width, &height, &border, &depth) != 0;
-        XSetErrorHandler(previous);
         if (!known) {
             if (!goneLogged_) logger().error("☢️ The X window 0x%lx is gone; frames stay offscreen", window_);
             goneLogged_ = true;
@@ -198,14 +190,12 @@ private:
             return false;
         }
         // A remote server cannot attach: it answers with an error, noted here.
-        lastXError = 0;
-        auto previous = XSetErrorHandler(noteXError);
+        ns::XErrorTrap trap(x);
         const bool attached = XShmAttach(x, &shm.segment) != 0;
-        XSync(x, False);
-        XSetErrorHandler(previous);
+        const bool refused = trap.sync();
         // Gone with the last detach, also when the process ends without one.
         shmctl(shm.segment.shmid, IPC_RMID, nullptr);
-        if (!attached || lastXError != 0) {
+        if (!attached || refused) {
             shmdt(shm.segment.shmaddr);
             shm.image->data = nullptr;
             XDestroyImage(shm.image);
@@ -222,9 +212,7 @@ private:
             XShmDetach(x, const_cast<XShmSegmentInfo*>(&shm.segment));
             if (shm.gc) XFreeGC(x, shm.gc);
             // Also the errors of an image last sent into a window that is gone by now.
-            auto previous = XSetErrorHandler(noteXError);
-            XSync(x, False);
-            XSetErrorHandler(previous);
+            ns::XErrorTrap(x, ns::XErrorTrap::Covers::earlierRequestsToo).sync();
         }
         shmdt(shm.segment.shmaddr);
         shm.image->data = nullptr;
@@ -640,12 +628,9 @@ bool View::attachToX11Window(unsigned long window) {
             logger().error("☢️ The GPU runs without an X display; frames stay offscreen");
             return EGL_NO_SURFACE;
         }
-        lastXError = 0;
-        auto previous = XSetErrorHandler(noteXError);
+        ns::XErrorTrap trap(x);
         const bool known = XGetWindowAttributes(x, Window(window), &attributes) != 0;
-        XSync(x, False);
-        XSetErrorHandler(previous);
-        if (!known || lastXError != 0) {
+        if (trap.sync() || !known) {
             logger().error("☢️ No X window 0x%lx", window);
             return EGL_NO_SURFACE;
         }

@@ -1,5 +1,6 @@
 #include "tests/ZarpySaver/support/HeapCounting.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -7,6 +8,9 @@ namespace savertest {
 
 thread_local bool countingHere = false;
 thread_local long heapAllocations = 0;
+thread_local std::size_t failingFrom = SIZE_MAX;
+
+void failNextAllocationOnThisThread(std::size_t atLeastBytes) { failingFrom = atLeastBytes; }
 
 }  // namespace savertest
 
@@ -18,6 +22,10 @@ thread_local long heapAllocations = 0;
 // stay the library's own, pair by pair).
 namespace {
 void* counted(std::size_t size) noexcept {
+    if (size >= savertest::failingFrom) {
+        savertest::failingFrom = SIZE_MAX;
+        return nullptr;
+    }
     if (savertest::countingHere) ++savertest::heapAllocations;
     return std::malloc(size ? size : 1);
 }

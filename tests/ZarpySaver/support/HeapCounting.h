@@ -1,11 +1,18 @@
-// Counts the heap allocations of this thread while counting is on: the test executable
-// replaces every plain form of operator new and delete (HeapCounting.cpp).
+// Counts the heap allocations of this thread while counting is on, and runs out of
+// memory on purpose: the test executable replaces every plain form of operator new and
+// delete (HeapCounting.cpp).
 #pragma once
+
+#include <cstddef>
 
 namespace savertest {
 
 extern thread_local bool countingHere;
 extern thread_local long heapAllocations;
+
+// The calling thread's next allocation of at least this many bytes throws
+// std::bad_alloc, as when the heap is used up; later ones succeed again.
+void failNextAllocationOnThisThread(std::size_t atLeastBytes);
 
 inline void startCountingHeapAllocations() {
     heapAllocations = 0;

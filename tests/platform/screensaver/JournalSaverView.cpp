@@ -9,6 +9,7 @@
 #include "metal/detail/GpuContext.h"
 
 #include <cstdlib>
+#include <stdexcept>
 
 namespace sstest {
 
@@ -105,6 +106,7 @@ void JournalSaverView::animateOneFrame() { ++animatedFrames; }
 void JournalSaverView::keyDown(const ns::Event& event) {
     note("keyDown(" + event.charactersIgnoringModifiers().value_or("nil") + ")");
     if (event.charactersIgnoringModifiers() == "z") ss::ScreenSaverView::keyDown(event);
+    if (event.charactersIgnoringModifiers() == "t") throw std::runtime_error("the key's action broke");
 }
 
 void JournalSaverView::keyUp(const ns::Event& event) {

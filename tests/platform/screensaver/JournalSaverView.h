@@ -35,7 +35,7 @@ public:
     void startAnimation() override;
     void stopAnimation() override;
     void animateOneFrame() override;
-    // Notes the key; "z" goes on to the base class, so nothing takes it.
+    // Notes the key; "z" goes on to the base class, so nothing takes it, and "t" throws.
     void keyDown(const ns::Event& event) override;
     void keyUp(const ns::Event& event) override;
 

@@ -3,6 +3,7 @@
 // them shows, and keys typed into a window reach its view.
 #include "JournalSaverView.h"
 #include "PrivateXServer.h"
+#include "TestSupport.h"
 
 #include "appkit/TextField.h"
 #include "appkit/Window.h"
@@ -107,6 +108,23 @@ TEST_F(X11HostTest, drawsIntoAWindowPerMonitorAndTakesItsKeys) {
     EXPECT_NE(std::find(journal_->begin(), journal_->end(), "view0:keyDown(k)"), journal_->end());
     EXPECT_NE(std::find(journal_->begin(), journal_->end(), "view0:keyUp(k)"), journal_->end());
     EXPECT_EQ(host.frameNumber(), 45);
+}
+
+// Keys' actions run inside GLib's dispatch of the X11 event source: one that throws is a
+// Fault line, and the run goes on with the next key.
+TEST_F(X11HostTest, aKeyWhoseActionThrowsIsLoggedAndTheRunGoesOn) {
+    oslog::Capture log;
+    ss::Host host(options({"--window", "--frames", "45"}));
+    host.frameObserver = [&](ss::Host& h, long frame) {
+        if (frame == 5) typeKey(*h.windows()[0]->nativeWindow, XK_t);
+        if (frame == 20) typeKey(*h.windows()[0]->nativeWindow, XK_k);
+    };
+    ASSERT_EQ(host.run(), 0);
+    EXPECT_EQ(host.frameNumber(), 45);
+    EXPECT_EQ(bvtest::faultLines(log), std::vector<std::string>{"☢️ The X11 event source failed: the key's action broke"});
+    const auto keyK = std::find(journal_->begin(), journal_->end(), "view0:keyDown(k)");
+    EXPECT_NE(keyK, journal_->end());
+    EXPECT_LT(std::find(journal_->begin(), journal_->end(), "view0:keyDown(t)"), keyK);
 }
 
 TEST_F(X11HostTest, aKeyNothingTakesEndsAWindowedRun) {
