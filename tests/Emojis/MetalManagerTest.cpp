@@ -369,6 +369,12 @@ TEST_F(MetalManagerTest, theArtOfEachBrandStampsItsOwnCache) {
              touchLater(edited, 1);
          }},
         {"only its time changed", [&] { touchLater(edited, 2); }},
+        // As tools that keep times write: the same size, file and times, other pixels.
+        {"an image edited in place with its times put back", [&] {
+             const auto scratch = dir / "scratch.png";
+             ASSERT_TRUE(qm::writeAsPng(bvtest::FakeAssetSource::solidImage({3, 2, 1, 255}, 8), scratch));
+             bvtest::rewriteKeepingTimes(edited, bvtest::readFile(scratch));
+         }},
         {"the folder swapped for a new one", [&] {
              fs::rename(folder, dir / "Twemoji" / "old");
              fs::create_directories(folder);
