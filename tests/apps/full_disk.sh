@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The saver on a full file system of its caches, with Mesa's shader disk cache left as a
-# user has it (on): full from the start, it runs from memory and says why; filled while it
-# runs, new modes link their programs and it goes on. Mesa maps its cache's index, and a
+# user has it (on): full from the start, it runs from memory and says why (so does the
+# configure sheet, with a display); filled while it runs, new modes link their programs
+# and it goes on. Mesa maps its cache's index, and a
 # page that the file system cannot back used to end the process with SIGBUS (exit 135).
 # The file systems are small tmpfs mounts in a mount namespace of the test's own.
 #   full_disk.sh BIN_DIR
@@ -41,6 +42,15 @@ status=$(saver_status "$work/full.log" --seconds 10)
 grep -q "Mesa's shader cache is off for this process: $cache/eu.blinkvista.Blinkvista/mesa cannot take a write (No space left on device)" \
   "$work/full.log" || fail "no line says why Mesa's cache is off: $(grep '☢️' "$work/full.log" | head -5)"
 grep -q 'building textures without the disk cache' "$work/full.log" || fail "the textures were not built without the cache"
+# GTK draws the configure sheet with a GL context of its own, made before the saver's.
+if [ -n "${DISPLAY:-}" ]; then
+  set +e
+  XDG_CACHE_HOME="$cache" timeout 300 "$bin/blinkvista" --configure --seconds 5 >/dev/null 2>"$work/configure.log"
+  status=$?
+  set -e
+  [ "$status" -eq 0 ] || fail "on a full disk the configure sheet ended with $status: $(tail -3 "$work/configure.log")"
+  grep -q "Mesa's shader cache is off for this process" "$work/configure.log" || fail "the configure sheet kept Mesa's cache on"
+fi
 
 # Filled once the GPU context is up; every mode after it links programs of its own.
 disk later 100m

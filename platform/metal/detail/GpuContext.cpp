@@ -1,7 +1,7 @@
 #include "metal/detail/GpuContext.h"
 
+#include "appkit/ShaderDiskCache.h"
 #include "foundation/OSLog.h"
-#include "metal/detail/ShaderDiskCache.h"
 
 #include <X11/Xlib.h>
 
@@ -89,7 +89,7 @@ const char* platformName(EglPlatform p) {
 
 std::shared_ptr<GpuContext> GpuContext::create(std::string& failure) {
     // Mesa reads its cache's variables when the first display starts.
-    ShaderDiskCache::prepare();
+    ns::ShaderDiskCache::prepare();
     auto context = std::make_shared<GpuContext>(Passkey{});
     std::promise<std::string> started;
     auto result = started.get_future();
@@ -412,7 +412,7 @@ std::string GpuContext::startEgl() {
     }
     if (context_ == EGL_NO_CONTEXT) return "EGL could not start an OpenGL 4.5 core context: " + reasons;
     // Before the first program is linked, whose caching writes into Mesa's index.
-    ShaderDiskCache::reserveBlocks();
+    ns::ShaderDiskCache::reserveBlocks();
 
     rendererName_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     glGetIntegerv(GL_SHADER_STORAGE_BUFFER_OFFSET_ALIGNMENT, &ssboAlignment_);

@@ -2,7 +2,8 @@
 // file, made without blocks, into memory and writes into it whenever it caches a newly
 // linked program; a page there that the file system cannot back ends the process with
 // SIGBUS: at once on a full disk, or later, after the disk filled while the program ran.
-// So before the first GL context the cache is put into the program's own caches folder
+// So before the first GL context of the process (GTK's for its windows, or the Metal
+// stand-in's) the cache is put into the program's own caches folder
 // (unless the user chose one) at a bounded size, and turned off for the process, with
 // one log line, where its file system cannot take a write: no file can be given blocks
 // there, too little room is left, or it copies on write (a rewritten page needs new
@@ -19,7 +20,7 @@
 #include <optional>
 #include <string>
 
-namespace mtl::detail {
+namespace ns {
 
 // What a write into a folder's file system would meet.
 struct FileSystemRoom {
@@ -58,11 +59,12 @@ public:
     // puts the plan's variables into its environment.
     static void prepare();
     // With a GL context current (Mesa has then made its index): gives the cache's files
-    // their blocks. Nothing when the cache is off.
+    // their blocks. Nothing when the cache is off. The Metal stand-in calls it; GTK's
+    // windows alone leave the index as Mesa made it.
     static void reserveBlocks();
     // Gives every file below the folder that lacks blocks for its length those blocks,
     // leaving its bytes as they are.
     static void reserveBlocks(const std::filesystem::path& folder);
 };
 
-}  // namespace mtl::detail
+}  // namespace ns

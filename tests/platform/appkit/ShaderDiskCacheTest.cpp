@@ -1,4 +1,4 @@
-#include "metal/detail/ShaderDiskCache.h"
+#include "appkit/ShaderDiskCache.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using mtl::detail::FileSystemRoom;
-using mtl::detail::ShaderDiskCache;
+using ns::FileSystemRoom;
+using ns::ShaderDiskCache;
 namespace fs = std::filesystem;
 
 namespace {

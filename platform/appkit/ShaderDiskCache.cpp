@@ -1,4 +1,4 @@
-#include "metal/detail/ShaderDiskCache.h"
+#include "appkit/ShaderDiskCache.h"
 
 #include "foundation/Bundle.h"
 #include "foundation/FileManager.h"
@@ -19,12 +19,12 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-namespace mtl::detail {
+namespace ns {
 
 namespace {
 
 const oslog::Logger& logger() {
-    static const oslog::Logger l("eu.blinkvista", "Metal");
+    static const oslog::Logger l("eu.blinkvista", "ShaderDiskCache");
     return l;
 }
 
@@ -121,11 +121,11 @@ void ShaderDiskCache::prepare() {
     static std::once_flag once;
     std::call_once(once, [] {
         const auto caches =
-            ns::FileManager::defaultManager().urls(ns::SearchPathDirectory::caches, ns::SearchPathDomainMask::user);
+            FileManager::defaultManager().urls(SearchPathDirectory::caches, SearchPathDomainMask::user);
         if (caches.empty()) return;
-        const std::string program = ns::Bundle::main()->bundleIdentifier().value_or(
-            ns::ProcessInfo::processInfo().processName());
-        const Plan plan = ShaderDiskCache::plan(ns::ProcessInfo::processInfo().environment(), caches.front() / program / "mesa");
+        const std::string program = Bundle::main()->bundleIdentifier().value_or(
+            ProcessInfo::processInfo().processName());
+        const Plan plan = ShaderDiskCache::plan(ProcessInfo::processInfo().environment(), caches.front() / program / "mesa");
         for (const auto& [name, value] : plan.variables) ::setenv(name.c_str(), value.c_str(), 1);
         if (plan.offBecause) logger().error("☢️ Mesa's shader cache is off for this process: %{public}s", *plan.offBecause);
         guardedFolder() = plan.folder;
@@ -154,4 +154,4 @@ void ShaderDiskCache::reserveBlocks(const std::filesystem::path& folder) {
     }
 }
 
-}  // namespace mtl::detail
+}  // namespace ns
