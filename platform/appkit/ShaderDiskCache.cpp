@@ -50,12 +50,19 @@ bool isTrue(const std::string& value) {
     return lowered == "1" || lowered == "true" || lowered == "y" || lowered == "yes";
 }
 
+bool turnedOffByUser(const std::map<std::string, std::string>& environment) {
+    return std::ranges::any_of(disableVariables, [&](const char* name) {
+        const auto it = environment.find(name);
+        return it != environment.end() && isTrue(it->second);
+    });
+}
+
 // Whole megabytes (of 1,048,576 bytes), rounded down.
 std::string megabytesText(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
 
 std::string errorText(int code) { return std::error_code(code, std::generic_category()).message(); }
 
-// Set by prepare before the GPU thread starts, read there.
+// Set by prepare before the first GL context, read once one is current.
 std::optional<std::filesystem::path>& guardedFolder() {
     static std::optional<std::filesystem::path> folder;
     return folder;
@@ -72,7 +79,11 @@ FileSystemRoom FileSystemRoom::of(const std::filesystem::path& folder) {
         return room;
     }
     struct statvfs space {};
-    if (::statvfs(folder.c_str(), &space) == 0) room.freeBytes = std::uint64_t(space.f_bavail) * space.f_frsize;
+    if (::statvfs(folder.c_str(), &space) != 0) {
+        room.writeError = errorText(errno);
+        return room;
+    }
+    room.freeBytes = std::uint64_t(space.f_bavail) * space.f_frsize;
     struct statfs kind {};
     if (::statfs(folder.c_str(), &kind) == 0)
         room.copiesOnWrite = std::ranges::count(copyOnWriteTypes, static_cast<unsigned long>(kind.f_type)) > 0;
@@ -94,8 +105,7 @@ ShaderDiskCache::Plan ShaderDiskCache::plan(const std::map<std::string, std::str
                                             const std::filesystem::path& ownCaches,
                                             const std::function<FileSystemRoom(const std::filesystem::path&)>& probe) {
     Plan plan;
-    for (const char* name : disableVariables)
-        if (auto it = environment.find(name); it != environment.end() && isTrue(it->second)) return plan;
+    if (turnedOffByUser(environment)) return plan;
     std::filesystem::path folder = ownCaches;
     if (const std::string* chosen = firstSet(environment, folderVariables)) {
         folder = *chosen;
@@ -120,12 +130,13 @@ ShaderDiskCache::Plan ShaderDiskCache::plan(const std::map<std::string, std::str
 void ShaderDiskCache::prepare() {
     static std::once_flag once;
     std::call_once(once, [] {
-        const auto caches =
-            FileManager::defaultManager().urls(SearchPathDirectory::caches, SearchPathDomainMask::user);
+        const auto environment = ProcessInfo::processInfo().environment();
+        if (turnedOffByUser(environment)) return;
+        const auto caches = FileManager::defaultManager().urls(SearchPathDirectory::caches, SearchPathDomainMask::user);
         if (caches.empty()) return;
-        const std::string program = Bundle::main()->bundleIdentifier().value_or(
-            ProcessInfo::processInfo().processName());
-        const Plan plan = ShaderDiskCache::plan(ProcessInfo::processInfo().environment(), caches.front() / program / "mesa");
+        const std::string program =
+            Bundle::main()->bundleIdentifier().value_or(ProcessInfo::processInfo().processName());
+        const Plan plan = ShaderDiskCache::plan(environment, caches.front() / program / "mesa");
         for (const auto& [name, value] : plan.variables) ::setenv(name.c_str(), value.c_str(), 1);
         if (plan.offBecause) logger().error("☢️ Mesa's shader cache is off for this process: %{public}s", *plan.offBecause);
         guardedFolder() = plan.folder;
