@@ -10,6 +10,7 @@
 #include "Emojis/EmojiData/FullEmojisData.h"
 #include "Emojis/EmojiInfo3.h"
 #include "Emojis/Jovus/JovuEmojiInfos3.h"
+#include "foundation/ProcessInfo.h"
 #include "text/CaseMapping.h"
 #include "text/Normalization.h"
 #include "text/Utf8.h"
@@ -174,6 +175,7 @@ std::string table(const std::vector<emojis::EmojiInfo3>& catalogue, const std::m
 }  // namespace
 
 int main(int argc, char** argv) {
+    ns::startProgram(argc, argv);
     if (argc > 3 || (argc > 1 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
         std::cerr << "usage: emoji-alphabet-generator [cldr-common-folder [output]]\n";
         return 2;

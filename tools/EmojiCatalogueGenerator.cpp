@@ -4,6 +4,7 @@
 // the current folder. The output is replaced atomically and only when it changed.
 #include "Emojis/Base3.h"
 #include "Emojis/tooling/CatalogueText.h"
+#include "foundation/ProcessInfo.h"
 #include "tools/GeneratedFile.h"
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    ns::startProgram(argc, argv);
     if (argc > 3 || (argc > 1 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
         std::cerr << "usage: emoji-catalogue-generator [emoji-test.txt [output]]\n";
         return 2;

@@ -13,6 +13,7 @@
 #include "Emojis/EmojiInfoManager.h"
 #include "Emojis/Jovus/JovuEmojiInfos3.h"
 #include "QuillmarkAll/foundation/QuilCodable.h"
+#include "foundation/ProcessInfo.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -967,6 +968,7 @@ void clearJsonFiles(const std::filesystem::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ns::startProgram(argc, argv);
     if (argc > 2 || (argc > 1 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
         std::cerr << "usage: emoji-resources-generator [jsons folder]\n";
         return 2;

@@ -16,7 +16,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -213,9 +212,7 @@ int remove(std::string domain, const std::optional<std::string>& key) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A closed pipe on standard output must not end the program.
-    std::signal(SIGPIPE, SIG_IGN);
-    ns::setProcessArguments(argc, argv);
+    ns::startProgram(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) return help();
     if (args.size() < 2) return usage();

@@ -36,9 +36,7 @@ void print(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A closed pipe on standard output must not end the program.
-    std::signal(SIGPIPE, SIG_IGN);
-    ns::setProcessArguments(argc, argv);
+    ns::startProgram(argc, argv);
 
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
     const auto environment = ns::ProcessInfo::processInfo().environment();

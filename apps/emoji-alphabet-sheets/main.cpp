@@ -15,6 +15,7 @@
 #include "QuillmarkAll/foundation/Pascription.h"
 #include "foundation/Bundle.h"
 #include "foundation/DataFiles.h"
+#include "foundation/ProcessInfo.h"
 
 #include <charconv>
 #include <cmath>
@@ -83,6 +84,7 @@ bool writeAtomically(const std::vector<std::uint8_t>& bytes, const std::filesyst
 }  // namespace
 
 int main(int argc, char** argv) {
+    ns::startProgram(argc, argv);
     Options options;
     std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {

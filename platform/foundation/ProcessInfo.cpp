@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <sstream>
 #include <mutex>
 #include <unistd.h>
@@ -88,6 +89,12 @@ int ProcessInfo::processIdentifier() const { return static_cast<int>(::getpid())
 void setProcessArguments(int argc, const char* const* argv) {
     std::lock_guard lock(argumentsMutex());
     storedArguments().assign(argv, argv + argc);
+}
+
+void startProgram(int argc, const char* const* argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    setProcessArguments(argc, argv);
 }
 
 }  // namespace ns

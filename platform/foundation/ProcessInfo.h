@@ -33,7 +33,13 @@ private:
     std::optional<Environment> fixed_;
 };
 
-// Remembers the program's arguments for ProcessInfo::arguments(); main() calls it.
+// Remembers the program's arguments for ProcessInfo::arguments().
 void setProcessArguments(int argc, const char* const* argv);
+
+// What every program of ours does first in main(): remembers its arguments and ignores
+// the signals that would end it in the middle of a write (a closed pipe, a file-size
+// limit), so that such a write fails with an error (EPIPE, EFBIG) that is logged and the
+// atomic writers leave the old file whole.
+void startProgram(int argc, const char* const* argv);
 
 }  // namespace ns

@@ -1,6 +1,7 @@
 #include "foundation/UserDefaults.h"
 
 #include "foundation/DataFiles.h"
+#include "foundation/FileStamp.h"
 #include "foundation/OSLog.h"
 #include "foundation/ProcessInfo.h"
 
@@ -18,7 +19,6 @@
 #include <map>
 #include <pwd.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -53,21 +53,6 @@ public:
 private:
     int fd_;
 };
-
-struct Stamp {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    long long mtimeNanoseconds = 0;
-    bool operator==(const Stamp&) const = default;
-};
-
-Stamp stampOf(const std::filesystem::path& file) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return {};
-    return {true, st.st_dev, st.st_ino, st.st_size, static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
-}
 
 // Settings files are small; anything larger is damage, not settings.
 constexpr std::uint64_t settingsReadLimit = 64ull << 20;
@@ -155,7 +140,7 @@ public:
         std::error_code ec;
         std::filesystem::create_directories(file_.parent_path(), ec);
         const FileDescriptor lockFd = lockedLockFile();
-        const Stamp before = stampOf(file_);
+        const FileStamp before = FileStamp::of(file_);
         Loaded fresh = load(before);
         // While changes do not reach the disk, each builds on the ones before it, so that
         // the process keeps them all and the next write that works stores them all.
@@ -170,7 +155,7 @@ public:
         }
         if (stored) stored = write(values);
         values_ = std::move(values);
-        stamp_ = stampOf(file_);
+        stamp_ = FileStamp::of(file_);
         loadedOnce_ = true;
         if (!stored) return false;
         problem_.reset();
@@ -188,7 +173,7 @@ public:
     bool removeFile() {
         std::lock_guard lock(mutex_);
         const FileDescriptor lockFd = lockedLockFile();
-        const Stamp before = stampOf(file_);
+        const FileStamp before = FileStamp::of(file_);
         bool removed = true;
         if (before.exists) {
             if (load(before).broken) {
@@ -199,7 +184,7 @@ public:
             }
         }
         values_.clear();
-        stamp_ = stampOf(file_);
+        stamp_ = FileStamp::of(file_);
         broken_ = false;
         if (removed) problem_.reset();  // the disk holds what this process holds: nothing
         return removed;
@@ -227,7 +212,7 @@ private:
     }
 
     // Reads the file as it is now; problems are logged once per version of the file.
-    Loaded load(const Stamp& stamp) {
+    Loaded load(const FileStamp& stamp) {
         Loaded loaded;
         if (!stamp.exists) return loaded;
         const bool log = !(stamp == loggedStamp_);
@@ -266,7 +251,7 @@ private:
     }
 
     void refreshLocked() {
-        const Stamp now = stampOf(file_);
+        const FileStamp now = FileStamp::of(file_);
         if (loadedOnce_ && now == stamp_) return;
         Loaded loaded = load(now);
         values_ = std::move(loaded.values);
@@ -312,8 +297,8 @@ private:
     const std::filesystem::path lockFile_;
     std::mutex mutex_;
     Dictionary values_;
-    Stamp stamp_;
-    Stamp loggedStamp_;
+    FileStamp stamp_;
+    FileStamp loggedStamp_;
     bool loadedOnce_ = false;
     bool broken_ = false;
     std::optional<std::string> problem_;

@@ -1,7 +1,9 @@
 #include "Emojis/MetalManager.h"
 
+#include "Emojis/SpriteMap.h"
 #include "Emojis/TypeManager.h"
 #include "Emojis/assetSources/AssetSourzeDir.h"
+#include "Emojis/assetSources/AssetSourzeSpriteMap.h"
 #include "QuillmarkAll/CoreGraphics/CGImage+Quillmark.h"
 
 #include "Metal/TextureTestSupport.h"
@@ -367,6 +369,12 @@ TEST_F(MetalManagerTest, theArtOfEachBrandStampsItsOwnCache) {
              touchLater(edited, 1);
          }},
         {"only its time changed", [&] { touchLater(edited, 2); }},
+        // As tools that keep times write: the same size, file and times, other pixels.
+        {"an image edited in place with its times put back", [&] {
+             const auto scratch = dir / "scratch.png";
+             ASSERT_TRUE(qm::writeAsPng(bvtest::FakeAssetSource::solidImage({3, 2, 1, 255}, 8), scratch));
+             bvtest::rewriteKeepingTimes(edited, bvtest::readFile(scratch));
+         }},
         {"the folder swapped for a new one", [&] {
              fs::rename(folder, dir / "Twemoji" / "old");
              fs::create_directories(folder);
@@ -701,6 +709,31 @@ TEST_F(MetalManagerTest, unsafeSubFolderNamesAreRefused) {
     EXPECT_TRUE(MetalManager::isSafeCachesSubDir(MetalManager::saverCachesSubDir));
     fs::remove(cachesRoot() / "sVictim_texture0.bin");
     fs::remove(cachesRoot() / "cache_version.txt");
+}
+
+// A brand's build asks its source once for every emoji: a broken sprite map is read for
+// the first of them only, and again only once its file has changed.
+TEST_F(MetalManagerTest, aBrokenSpriteMapIsReadOncePerChangeWhileABrandIsBuilt) {
+    std::vector<EmojiIdentifier> eids;
+    for (std::uint32_t i = 0; i < 3000; ++i) eids.push_back(EmojiIdentifier({0x10000 + i}));
+    bvtest::TempDir dir;
+    const auto plane = dir / "MoBroken_72.0.png";
+    bvtest::writeFile(plane, "no image");
+    bvtest::OpenCounter opens(dir.path());
+    const std::string name = plane.filename().string();
+    ASSERT_FALSE(SpriteMapPersistence::loadSpriteMap(plane));
+    const int oneLoad = opens.opensOf(name);
+    ASSERT_GT(oneLoad, 0);
+    const AnyAssetSource source{AssetSourze::SpriteMap(plane)};
+    for (int build = 0; build < 3; ++build) {
+        SCOPED_TRACE(build);
+        // The second build's file is unchanged; the third's edited with its times put back.
+        if (build == 2) bvtest::rewriteKeepingTimes(plane, "No image");
+        (void)opens.opensOf(name);  // the edit's own
+        const auto bundle = manager(false, eids, source)->textureBundle(fake);
+        EXPECT_EQ(bundle->eids_missing().size(), eids.size());
+        EXPECT_EQ(opens.opensOf(name), build == 1 ? 0 : oneLoad);
+    }
 }
 
 TEST_F(MetalManagerTest, brandWithoutSourceGetsAnEmptyBundle) {

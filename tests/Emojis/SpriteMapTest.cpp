@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace emojis;
 namespace fs = std::filesystem;
 
@@ -245,25 +247,58 @@ TEST(SpriteMapMruCacheTest, withTheInitialMaximumKeepsOne) {
     EXPECT_EQ(cache.cachedUrls(), (std::vector{f.url("A")}));
 }
 
-// A failure is not cached: each later request reads the file again, and once it has been
-// mended the sprite map loads and takes its place like any other.
-TEST(SpriteMapMruCacheTest, aFailedLoadEvictsNothingAndIsTriedAgainLater) {
+// A failure is remembered with the stamps of the map's planes: a later request reads the
+// files again only once one of them changed (also an edit whose times were put back),
+// and once the map has been mended it loads and takes its place like any other.
+TEST(SpriteMapMruCacheTest, aFailedLoadEvictsNothingAndIsTriedAgainOnceItsFilesChange) {
     CacheFixture f;
     SpriteMapMruCache cache;
     cache.setMaximumNumberOfCachedSpriteMaps(3);
     for (const char* name : {"A", "B", "C"}) ASSERT_TRUE(cache.spriteMap(f.url(name)));
-    const fs::path bad = f.dir / "MoBad_4.0.png";
+    // Bad has a broken first plane; Later a good first plane and a broken second one.
+    const fs::path bad = f.dir / "MoBad_4.0.png", later = f.dir / "MoLater_4.0.png", second = f.dir / "MoLater_4.1.png";
     bvtest::writeFile(bad, "broken");
+    writeSmallPlane(later, "\U0001F600");
+    bvtest::writeFile(second, "broken");
+    bvtest::OpenCounter opens(f.dir.path());
     oslog::Capture capture;
-    EXPECT_FALSE(cache.spriteMap(bad));
-    EXPECT_FALSE(capture.records().empty());
-    EXPECT_EQ(cache.cachedUrls(), (std::vector{f.url("C"), f.url("B"), f.url("A")}));
-    capture.clear();
-    EXPECT_FALSE(cache.spriteMap(bad));
-    EXPECT_FALSE(capture.records().empty()) << "the second request did not try again";
-    EXPECT_EQ(cache.cachedUrls(), (std::vector{f.url("C"), f.url("B"), f.url("A")}));
+    // Whether a request read the broken plane (and then said so); it never evicts.
+    const auto readsOnRequest = [&](const fs::path& url, const fs::path& broken) {
+        capture.clear();
+        EXPECT_FALSE(cache.spriteMap(url));
+        EXPECT_EQ(cache.cachedUrls(), (std::vector{f.url("C"), f.url("B"), f.url("A")}));
+        const bool read = opens.opensOf(broken.filename().string()) > 0;
+        EXPECT_EQ(read, !capture.records().empty());
+        return read;
+    };
+    struct Step {
+        const char* name;
+        fs::path url, broken;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"the first request", bad, bad, [] {}},
+        {"rewritten at another size", bad, bad, [&] { bvtest::writeFile(bad, "broken!"); }},
+        {"edited in place with its times put back", bad, bad, [&] { bvtest::rewriteKeepingTimes(bad, "Broken!"); }},
+        {"replaced by another file", bad, bad, [&] {
+             bvtest::writeFile(f.dir / "new", "broken!");
+             fs::rename(f.dir / "new", bad);
+         }},
+        {"a plane added", bad, bad, [&] { bvtest::writeFile(f.dir / "MoBad_4.1.png", "x"); }},
+        {"the first request of a map broken in its second plane", later, second, [] {}},
+        {"its second plane edited with its times put back", later, second,
+         [&] { bvtest::rewriteKeepingTimes(second, "Broken"); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        (void)opens.opensOf(step.broken.filename().string());  // the change's own
+        EXPECT_TRUE(readsOnRequest(step.url, step.broken)) << "not read after the change";
+        EXPECT_FALSE(readsOnRequest(step.url, step.broken)) << "read again although nothing changed";
+    }
 
     fs::remove(bad);
+    fs::remove(f.dir / "MoBad_4.1.png");
     writeSmallPlane(bad, "\U0001F600");
     const auto mended = cache.spriteMap(bad);
     ASSERT_TRUE(mended);

@@ -48,6 +48,26 @@ void restoredAfterEveryTest(std::function<std::function<void()>()> take);
 // Writes text to a file, creating its folder.
 void writeFile(const std::filesystem::path& file, const std::string& text);
 std::string readFile(const std::filesystem::path& file);
+// Writes bytes of the file's own length over it in place and puts its access and
+// modification times back, as tools that keep times do: only the change time tells.
+// Waits for the clock to pass the file's change time first, so that the new one differs.
+void rewriteKeepingTimes(const std::filesystem::path& file, const std::string& bytes);
+
+// Counts the opens of the files in a folder (not in its subfolders) from its making on,
+// by any process: how often a file was read, without a hook in the reader.
+class OpenCounter {
+public:
+    explicit OpenCounter(const std::filesystem::path& folder);
+    ~OpenCounter();
+    OpenCounter(const OpenCounter&) = delete;
+    OpenCounter& operator=(const OpenCounter&) = delete;
+    // The opens of the named file since the last call (or the making).
+    int opensOf(const std::string& name);
+
+private:
+    int fd_ = -1;
+    std::vector<std::string> opened_;
+};
 
 // What the body printed on standard output.
 std::string printed(const std::function<void()>& body);

@@ -53,6 +53,22 @@ bool endsWith(const std::string& text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// Plane n of the sprite map whose first plane is the file.
+std::filesystem::path planeFile(const std::filesystem::path& first, std::int64_t n) {
+    const std::string basename = qm::stringUpTo(first.filename().string(), SpriteMapBasename::SuffixFirstPlane);
+    return first.parent_path() / (basename + "." + std::to_string(n) + ".png");
+}
+
+// What a load of the sprite map reads: its planes up to the first one missing, whose
+// absence counts too (a plane added later may mend the map).
+std::vector<ns::FileStamp> planeStamps(const std::filesystem::path& first) {
+    std::vector<ns::FileStamp> stamps{ns::FileStamp::of(first)};
+    if (!endsWith(first.filename().string(), SpriteMapBasename::SuffixFirstPlane)) return stamps;
+    for (std::int64_t n = 1; stamps.back().exists && n < kMaximumPlaneCount; ++n)
+        stamps.push_back(ns::FileStamp::of(planeFile(first, n)));
+    return stamps;
+}
+
 }  // namespace
 
 // MARK: SpriteMapBasename
@@ -162,9 +178,18 @@ SpriteMapPtr SpriteMapMruCache::spriteMap(const std::filesystem::path& url) {
             return mruCache_.front().sm;
         }
     }
+    // Stamped before the load, so that a change made while it reads is tried again.
+    auto stamps = planeStamps(url);
+    auto failed = std::find_if(failures_.begin(), failures_.end(), [&](const Failure& f) { return f.url == url; });
+    if (failed != failures_.end() && failed->planes == stamps) return nullptr;
     // Load before evicting, so that a file that fails costs no cached sprite map.
     SpriteMapPtr loaded = SpriteMapPersistence::loadSpriteMap(url);
-    if (!loaded) return nullptr;
+    if (!loaded) {
+        if (failed != failures_.end()) failed->planes = std::move(stamps);
+        else failures_.push_back(Failure{url, std::move(stamps)});
+        return nullptr;
+    }
+    if (failed != failures_.end()) failures_.erase(failed);
     if (!mruCache_.empty() && std::int64_t(mruCache_.size()) >= maximum_) mruCache_.pop_back();
     mruCache_.insert(mruCache_.begin(), Entry{url, loaded});
     return loaded;
@@ -260,9 +285,7 @@ SpriteMapPtr SpriteMapPersistence::loadSpriteMap(const std::filesystem::path& fr
         lok().error("Invalid filename suffix: %{public}s", fromIndexZeroPngUrl.string());
         return nullptr;
     }
-    const std::string basename = qm::stringUpTo(name, SpriteMapBasename::SuffixFirstPlane);
-    const std::filesystem::path folder = fromIndexZeroPngUrl.parent_path();
-    const auto plane = [&](std::int64_t n) { return folder / (basename + "." + std::to_string(n) + ".png"); };
+    const auto plane = [&](std::int64_t n) { return planeFile(fromIndexZeroPngUrl, n); };
 
     std::int64_t count = 0;
     while (count < kMaximumPlaneCount && qm::fileExists(qm::Fm(), plane(count))) ++count;

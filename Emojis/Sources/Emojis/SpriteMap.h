@@ -15,6 +15,7 @@
 #include "QuillmarkAll/os/errors/QmError.h"
 #include "coregraphics/Image.h"
 #include "coregraphics/appkit/Image.h"
+#include "foundation/FileStamp.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -119,9 +120,11 @@ private:
 
 using SpriteMapPtr = std::shared_ptr<const SpriteMap>;
 
-// The loaded sprite maps by first-plane URL, most recently used first. Only loads that
-// succeed are kept: a URL whose load failed is tried again on its next request (the file
-// may have been mended), and a failure never costs a good sprite map its place.
+// The loaded sprite maps by first-plane URL, most recently used first. A URL whose load
+// failed is remembered with the stamps of its plane files and tried again on a later
+// request only when one of them changed (the map may have been mended): a broken map is
+// read once, not once for every emoji asked of it. A failure never costs a good sprite
+// map its place.
 class SpriteMapMruCache {
 public:
     static SpriteMapMruCache& si();
@@ -140,9 +143,14 @@ private:
         std::filesystem::path url;
         SpriteMapPtr sm;
     };
+    struct Failure {
+        std::filesystem::path url;
+        std::vector<ns::FileStamp> planes;
+    };
 
     std::int64_t maximum_ = 0;
     std::vector<Entry> mruCache_;
+    std::vector<Failure> failures_;
 };
 
 class SpriteMapPersistence {

@@ -1,5 +1,6 @@
 #include "metal/detail/GpuContext.h"
 
+#include "appkit/ShaderDiskCache.h"
 #include "foundation/Guarded.h"
 #include "foundation/OSLog.h"
 
@@ -74,6 +75,8 @@ const char* platformName(EglPlatform p) {
 }  // namespace
 
 std::shared_ptr<GpuContext> GpuContext::create(std::string& failure) {
+    // Mesa reads its cache's variables when the first display starts.
+    ns::ShaderDiskCache::prepare();
     auto context = std::make_shared<GpuContext>(Passkey{});
     std::promise<std::string> started;
     auto result = started.get_future();
@@ -397,6 +400,8 @@ std::string GpuContext::startEgl() {
         break;
     }
     if (context_ == EGL_NO_CONTEXT) return "EGL could not start an OpenGL 4.5 core context: " + reasons;
+    // Before the first program is linked, whose caching writes into Mesa's index.
+    ns::ShaderDiskCache::reserveBlocks();
 
     rendererName_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     glGetIntegerv(GL_SHADER_STORAGE_BUFFER_OFFSET_ALIGNMENT, &ssboAlignment_);

@@ -163,8 +163,8 @@ TEST(AssetSourzeDirTest, anImageBeyondTheLargestTileIsRefusedBeforeDecoding) {
     EXPECT_TRUE(log.contains("Could not load " + (folder / "1f602.png").string() + " although marked as existing."));
 }
 
-// The stamp follows every image: names, sizes, times and file numbers, the prepared
-// marker's text too, with nothing read but the marker.
+// The stamp follows every image: names, sizes, times (the change time too) and file
+// numbers, the prepared marker's text too, with nothing read but the marker.
 TEST(AssetSourzeDirTest, theArtStampChangesWithAnyImageEvenUnderThePreparedMarker) {
     bvtest::TempDir dir;
     const auto folder = folderOf(dir, {"1f600.png", "1f601.png"}, "Twemoji/72");
@@ -191,6 +191,11 @@ TEST(AssetSourzeDirTest, theArtStampChangesWithAnyImageEvenUnderThePreparedMarke
              setTime(folder / "1f600.png", 1700000001);
          }},
         {"only its time", [&] { setTime(folder / "1f600.png", 1700000002); }},
+        {"edited in place with its times put back", [&] {
+             auto bytes = bvtest::readFile(folder / "1f600.png");
+             bytes.back() ^= 1;
+             bvtest::rewriteKeepingTimes(folder / "1f600.png", bytes);
+         }},
         {"a larger image", [&] { writePng(folder / "1f600.png", 9); setTime(folder / "1f600.png", 1700000002); }},
         {"replaced by another file", [&] {
              fs::copy_file(folder / "1f601.png", folder / "new.png");

@@ -262,9 +262,10 @@ std::string Dir::artStamp() const {
     } catch (const ns::FileError&) {
         // Art put there by hand has no stamp of its preparation; its files stand for it.
     }
-    // Every entry's name, size, time and file number: an image edited in place, replaced
-    // or added changes one of them. One stat per entry relative to the open folder, no
-    // file read, so that a folder of thousands costs a few milliseconds.
+    // Every entry's name, size, times and file number: an image edited in place, replaced
+    // or added changes one of them, also when its modification time was put back (the
+    // change time cannot be). One stat per entry relative to the open folder, no file
+    // read, so that a folder of thousands costs a few milliseconds.
     struct Entry {
         std::string name;
         struct stat info;
@@ -282,8 +283,10 @@ std::string Dir::artStamp() const {
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     for (const auto& [name, info] : entries)
-        stamp += fmt::format("{} {}@{}.{}#{}\n", name, std::int64_t(info.st_size), std::int64_t(info.st_mtim.tv_sec),
-                             std::int64_t(info.st_mtim.tv_nsec), std::uint64_t(info.st_ino));
+        stamp += fmt::format("{} {}@{}.{}^{}.{}#{}\n", name, std::int64_t(info.st_size),
+                             std::int64_t(info.st_mtim.tv_sec), std::int64_t(info.st_mtim.tv_nsec),
+                             std::int64_t(info.st_ctim.tv_sec), std::int64_t(info.st_ctim.tv_nsec),
+                             std::uint64_t(info.st_ino));
     return stamp;
 }
 
