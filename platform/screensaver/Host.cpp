@@ -223,6 +223,16 @@ int Host::run() {
         watch->host->stop();
         return G_SOURCE_CONTINUE;
     };
+    // GLib puts the default action back when the last watch of a signal goes: a second
+    // signal in the clean-up (timeout(1) signals the process and then its group) would
+    // end the process before it has withdrawn what it shares. One idle watch per signal
+    // stays for the process's life; the program ends by the first signal afterwards.
+    static const bool signalsKept = [] {
+        for (int signal : endingSignals)
+            g_unix_signal_add(signal, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+        return true;
+    }();
+    (void)signalsKept;
     endingSignal_ = 0;
     std::vector<guint> signalSources;
     for (std::size_t i = 0; i < std::size(endingSignals); ++i) {
