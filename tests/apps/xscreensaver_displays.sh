@@ -8,33 +8,14 @@
 #   xscreensaver_displays.sh BIN_DIR
 set -euo pipefail
 source "$(dirname "$0")/support/host_env.bash"
-command -v Xvfb >/dev/null || { echo "xscreensaver_displays: skipped, no Xvfb"; exit 77; }
+source "$(dirname "$0")/support/x_server.bash"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 defaults() { "$bin/blinkvista-defaults" "$@" >/dev/null; }
 
-server=
-helper=
-cleanup() {
-  exec 6>&- 2>/dev/null || true
-  [ -n "$helper" ] && wait "$helper" 2>/dev/null || true
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 320x200x24 -screen 1 320x200x24 -nolisten tcp 3>"$work/number" 2>"$work/xvfb.log" &
-server=$!
-for _ in $(seq 100); do [ -s "$work/number" ] && break; sleep 0.1; done
-[ -s "$work/number" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-display=":$(head -1 "$work/number")"
-
-# The daemon's windows, one per screen, alive while fd 6 is open.
-mkfifo "$work/hold"
-DISPLAY=$display python3 "$(dirname "$0")/support/x_windows.py" <"$work/hold" >"$work/windows" &
-helper=$!
-exec 6>"$work/hold"
-for _ in $(seq 100); do [ "$(wc -l <"$work/windows")" -ge 2 ] && break; sleep 0.1; done
+x_server -screen 0 320x200x24 -screen 1 320x200x24
+# The daemon's windows, one per screen.
+x_windows windows 6
 [ "$(wc -l <"$work/windows")" -eq 2 ] || fail "no window on each screen: $(cat "$work/windows")"
 window0=$(awk '$1 == 0 { print $2 }' "$work/windows")
 window1=$(awk '$1 == 1 { print $2 }' "$work/windows")

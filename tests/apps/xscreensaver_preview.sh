@@ -7,46 +7,21 @@
 #   xscreensaver_preview.sh BIN_DIR
 set -euo pipefail
 source "$(dirname "$0")/support/host_env.bash"
-command -v Xvfb >/dev/null || { echo "xscreensaver_preview: skipped, no Xvfb"; exit 77; }
+source "$(dirname "$0")/support/x_server.bash"
 support=$(dirname "$0")/support
 
-server=
-helpers=()
-hack=
-cleanup() {
-  [ -n "$hack" ] && kill "$hack" 2>/dev/null && wait "$hack" 2>/dev/null || true
-  exec 6>&- 7>&- 2>/dev/null || true
-  for helper in "${helpers[@]}"; do wait "$helper" 2>/dev/null || true; done
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 640x400x24 -nolisten tcp 3>"$work/number" 2>"$work/xvfb.log" &
-server=$!
-for _ in $(seq 100); do [ -s "$work/number" ] && break; sleep 0.1; done
-[ -s "$work/number" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -1 "$work/number")"
-
-# A window as the daemon's and, beside it, the pane of the settings GUI; each lives
-# while its descriptor is open.
-window() {
-  local name=$1 fd=$2 geometry=$3
-  mkfifo "$work/hold-$name"
-  python3 "$support/x_windows.py" "$geometry" <"$work/hold-$name" >"$work/$name" &
-  helpers+=($!)
-  eval "exec $fd>\"\$work/hold-\$name\""
-  for _ in $(seq 100); do [ -s "$work/$name" ] && break; sleep 0.1; done
-  [ -s "$work/$name" ] || fail "no $name window"
-}
-window cover 6 300x200+330+10
-window pane 7 296x184+10+10
+x_server -screen 0 640x400x24
+export DISPLAY=$display
+# A window as the daemon's and, beside it, the pane of the settings GUI.
+x_windows cover 6 300x200+330+10
+x_windows pane 7 296x184+10+10
 cover=$(awk '{ print $2 }' "$work/cover")
 pane=$(awk '{ print $2 }' "$work/pane")
 
 XSCREENSAVER_WINDOW=$cover timeout 300 "$bin/blinkvista" --root --mode Speckle --window-id "$pane" \
   >/dev/null 2>"$work/log" &
 hack=$!
+ended_at_exit+=("$hack")
 # The pane fills with art as Speckle draws; the limit only turns a hang into a failure.
 picture=
 for _ in $(seq 600); do
@@ -70,6 +45,5 @@ grep -q "Drawing into X window $pane of 296 x 184" "$work/log" ||
 status=0
 kill -TERM "$hack"
 wait "$hack" || status=$?
-hack=
 [ "$status" -eq 143 ] || fail "SIGTERM ended the hack with status $status: $(tail -3 "$work/log")"
 echo "xscreensaver_preview: all checks passed"
