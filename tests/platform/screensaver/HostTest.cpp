@@ -8,6 +8,7 @@
 #include "appkit/Window.h"
 #include "coregraphics/ImageSource.h"
 #include "foundation/OSLog.h"
+#include "foundation/RunLoop.h"
 #include "screensaver/Host.h"
 #include "screensaver/PrincipalClass.h"
 
@@ -89,6 +90,16 @@ TEST(HostTest, anEndingSignalAfterTheRunDoesNotCutTheCleanUpShort) {
         ASSERT_EQ(::sigaction(signal, nullptr, &action), 0);
         EXPECT_NE(action.sa_handler, SIG_DFL);
     }
+    // Once the host is done, a main loop of the program's own still ends by the signal.
+    EXPECT_EXIT(
+        {
+            ss::Host host(o);
+            host.run();
+            std::raise(SIGINT);
+            ns::RunLoop::main().runUntil([] { return false; }, 5);
+            std::exit(0);
+        },
+        testing::KilledBySignal(SIGINT), "");
 }
 
 TEST(HostTest, scriptedKeysReachTheirDisplays) {
