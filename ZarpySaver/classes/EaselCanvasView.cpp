@@ -106,9 +106,12 @@ bool EaselCanvasView::mcv_updateModel(std::int64_t n) {
         });
         easel_draw(theEaselCanvasTexture, *commandBuffer, n, initial);
         commandBuffer->commit();
+        if (skippedFrames_ > 0)
+            canvasLogger().log("Drawing again at frame #%ld after %ld skipped frames", n, skippedFrames_);
+        skippedFrames_ = 0;
         return true;
     }
-    canvasLogger().log("Skipping frame #%ld", n);
+    if (skippedFrames_++ == 0) canvasLogger().log("Skipping frame #%ld", n);
     return false;
 }
 

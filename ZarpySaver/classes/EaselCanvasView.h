@@ -41,6 +41,11 @@ public:
     // None while the drawable has no pixels.
     std::shared_ptr<mtl::Texture> theEaselCanvasTexture;
     const SaverTiming timing12;
+
+private:
+    // The skipped frames since the last painted one: a pause of Speckle's skips every
+    // frame for seconds, and only its first skip and its length are logged.
+    std::int64_t skippedFrames_ = 0;
 };
 
 }  // namespace saver

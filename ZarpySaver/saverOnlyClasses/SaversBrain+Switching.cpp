@@ -165,13 +165,17 @@ bool SaversBrain::servesMainDisplay() const {
 
 SharedModeFile* SaversBrain::sharedModeFile() {
     const auto hosted = ss::hostedDisplay();
-    const auto folder = SharedModeFile::folderFromEnvironment();
-    if (!hosted || !folder) {
+    // Only processes of a daemon's windows share; the others make no folder for it.
+    const auto folder = hosted ? SharedModeFile::folderFromEnvironment() : std::nullopt;
+    if (!folder) {
         sharedModeFile_.reset();
         return nullptr;
     }
     const auto file = SharedModeFile::fileFor(*folder, hosted->xDisplay);
-    if (!sharedModeFile_ || sharedModeFile_->file() != file) sharedModeFile_ = std::make_unique<SharedModeFile>(file);
+    if (!sharedModeFile_ || sharedModeFile_->file() != file) {
+        logger().info("The displays share their mode through the folder %{public}s", folder->string());
+        sharedModeFile_ = std::make_unique<SharedModeFile>(file);
+    }
     return sharedModeFile_.get();
 }
 

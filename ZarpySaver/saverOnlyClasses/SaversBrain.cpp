@@ -231,7 +231,9 @@ void SaversBrain::_registerSavers(Repertory& in) {
 }
 
 const std::shared_ptr<SaversBrain>& TheSaversBrain() {
-    static const std::shared_ptr<SaversBrain> brain = [] {
+    // Never released: the coordinator lives as long as the process, and its managers
+    // must not be torn down at exit after the GPU thread has stopped.
+    static const auto* brain = new std::shared_ptr<SaversBrain>([] {
         try {
             return std::make_shared<SaversBrain>();
         } catch (const std::exception& e) {
@@ -239,8 +241,8 @@ const std::shared_ptr<SaversBrain>& TheSaversBrain() {
             logger().fault("TheSaversBrain.init(): %s", description);
             qm::fatal("TheSaversBrain.init(): " + description);
         }
-    }();
-    return brain;
+    }());
+    return *brain;
 }
 
 }  // namespace saver

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <mutex>
 #include <sys/stat.h>
@@ -34,6 +35,17 @@ bool isPlainCode(std::string_view code) {
 }
 
 bool processRuns(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
+
+// Anyone may make a name in the temporary folder first: it must be ours and closed.
+std::string whyNotPrivate(const std::filesystem::path& folder) {
+    struct stat status {};
+    if (::lstat(folder.c_str(), &status) != 0) return std::strerror(errno);
+    if (S_ISLNK(status.st_mode)) return "it is a link";
+    if (!S_ISDIR(status.st_mode)) return "it is no folder";
+    if (status.st_uid != ::geteuid()) return fmt::format("it belongs to the user {}", status.st_uid);
+    if (status.st_mode & 077) return fmt::format("others may use it (mode {:o})", status.st_mode & 0777);
+    return {};
+}
 
 std::mutex publishedMutex;
 std::optional<std::filesystem::path> published;
@@ -61,11 +73,34 @@ struct SharedModeFile::Follower : qm::DirectoryMonitorDelegate, std::enable_shar
 };
 
 std::optional<std::filesystem::path> SharedModeFile::folderFromEnvironment() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!runtime || !*runtime) return std::nullopt;
-    std::filesystem::path folder(runtime);
-    if (!folder.is_absolute()) return std::nullopt;
-    return folder / "blinkvista";
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && std::filesystem::path(runtime).is_absolute())
+        return std::filesystem::path(runtime) / "blinkvista";
+    auto folder = fallbackFolder(std::getenv("TMPDIR"), ::geteuid());
+    if (!usablePrivateFolder(folder)) return std::nullopt;
+    return folder;
+}
+
+std::filesystem::path SharedModeFile::fallbackFolder(const char* temporaryFolder, unsigned uid) {
+    std::filesystem::path base = "/tmp";
+    if (temporaryFolder && std::filesystem::path(temporaryFolder).is_absolute()) base = temporaryFolder;
+    return base / fmt::format("blinkvista-{}", uid);
+}
+
+bool SharedModeFile::usablePrivateFolder(const std::filesystem::path& folder) {
+    std::string why;
+    // The umask takes bits away; the folder needs the owner's.
+    if (::mkdir(folder.c_str(), 0700) == 0) ::chmod(folder.c_str(), 0700);
+    else if (errno != EEXIST) why = fmt::format("cannot make it: {}", std::strerror(errno));
+    if (why.empty()) why = whyNotPrivate(folder);
+    if (why.empty()) return true;
+    // Asked again at every change of mode: the same refusal is told once.
+    static std::mutex toldMutex;
+    static std::string told;
+    const std::string line = folder.string() + ": " + why;
+    std::lock_guard lock(toldMutex);
+    if (line != told) logger().error("☢️ Not sharing the mode with the other displays through %{public}s", line);
+    told = line;
+    return false;
 }
 
 std::filesystem::path SharedModeFile::fileFor(const std::filesystem::path& folder, const std::string& xDisplay) {

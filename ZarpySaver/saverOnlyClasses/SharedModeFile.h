@@ -3,7 +3,9 @@
 // process has its own coordinator. The main display's process writes the code it draws
 // into one small file per X display under $XDG_RUNTIME_DIR/blinkvista (atomically, with
 // its process id); the others read it at start and follow it through a directory
-// monitor. A file whose writer has ended counts as none.
+// monitor. A file whose writer has ended counts as none. Sessions started without a
+// login manager have no runtime folder: the user's private folder in the machine's
+// temporary folder stands in for it.
 #pragma once
 
 #include <filesystem>
@@ -20,8 +22,16 @@ namespace saver {
 
 class SharedModeFile {
 public:
-    // $XDG_RUNTIME_DIR/blinkvista; none when the variable names no absolute folder.
+    // $XDG_RUNTIME_DIR/blinkvista; without an absolute XDG_RUNTIME_DIR the private
+    // fallbackFolder, made if need be; none when that folder is not safely the user's.
     static std::optional<std::filesystem::path> folderFromEnvironment();
+    // blinkvista-UID in TMPDIR when that is absolute, else in /tmp: on the machine's own
+    // disk, as the processes and the process ids in the file are, and emptied at boot
+    // as a runtime folder is.
+    static std::filesystem::path fallbackFolder(const char* temporaryFolder, unsigned uid);
+    // Makes the folder with mode 0700 when it is not there. True when it is a folder of
+    // this user, not a link and closed to everyone else; otherwise false with a log line.
+    static bool usablePrivateFolder(const std::filesystem::path& folder);
     // The file of an X display in the folder. The display's name keeps its letters,
     // digits, '.' and '-'; every other character becomes '_' and it is cut at 64.
     static std::filesystem::path fileFor(const std::filesystem::path& folder, const std::string& xDisplay);

@@ -4,6 +4,8 @@
 #include "foundation/OSLog.h"
 #include "foundation/StringsTable.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
@@ -108,28 +110,40 @@ Bundle::Bundle(std::filesystem::path folder) : path_(std::move(folder)), info_(n
     std::sort(localizations_.begin(), localizations_.end());
 }
 
-std::filesystem::path installedResourceFolder(const std::filesystem::path& executable) {
+std::vector<std::filesystem::path> resourceFolderCandidates(const std::filesystem::path& executable) {
     const auto beside = executable.parent_path();
     // The build tree keeps the folder next to the programs; an installation keeps it in
     // share/blinkvista of the prefix, the hack being in libexec/xscreensaver and the
     // tools in bin.
-    const std::filesystem::path candidates[] = {beside / "Blinkvista.resources",
-                                                beside / ".." / ".." / "share" / "blinkvista",
-                                                beside / ".." / "share" / "blinkvista"};
-    std::error_code ec;
-    for (const auto& candidate : candidates)
-        if (const auto folder = candidate.lexically_normal(); std::filesystem::is_regular_file(folder / "Info.json", ec))
-            return folder;
+    return {(beside / "Blinkvista.resources").lexically_normal(),
+            (beside / ".." / ".." / "share" / "blinkvista").lexically_normal(),
+            (beside / ".." / "share" / "blinkvista").lexically_normal()};
+}
+
+std::filesystem::path installedResourceFolder(const std::filesystem::path& executable) {
+    const auto candidates = resourceFolderCandidates(executable);
+    for (const auto& folder : candidates)
+        if (isFile(folder / "Info.json")) return folder;
     return candidates[0];
 }
 
 std::shared_ptr<Bundle> Bundle::main() {
     static const std::shared_ptr<Bundle> bundle = [] {
         std::filesystem::path folder;
-        if (const char* env = std::getenv("BLINKVISTA_RESOURCES"); env && *env) folder = env;
-        else folder = installedResourceFolder(executablePath());
+        std::string lookedIn;
+        if (const char* env = std::getenv("BLINKVISTA_RESOURCES"); env && *env) {
+            folder = env;
+            lookedIn = fmt::format("{} (BLINKVISTA_RESOURCES)", env);
+        } else {
+            const auto executable = executablePath();
+            folder = installedResourceFolder(executable);
+            for (const auto& place : resourceFolderCandidates(executable))
+                lookedIn += (lookedIn.empty() ? "" : ", ") + place.string();
+        }
+        // Said once, naming every place, before whatever needs the resources stops.
+        if (!isFile(folder / "Info.json"))
+            logger().error("☢️ The program's resources are missing: no Info.json in %{public}s", lookedIn);
         if (auto b = atPath(folder)) return b;
-        logger().error("☢️ The resource folder %{public}s is missing; the program has no resources", folder.string());
         auto empty = std::make_shared<Bundle>(folder);
         std::lock_guard lock(registry().mutex);
         registry().byPath.emplace(folder.string(), empty);

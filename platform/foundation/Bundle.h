@@ -76,6 +76,8 @@ std::vector<std::string> userPreferredLanguages();
 // tree), else share/blinkvista of an installation's prefix (from libexec/xscreensaver or
 // bin), the first that holds a manifest; "Blinkvista.resources" when none does.
 std::filesystem::path installedResourceFolder(const std::filesystem::path& executable);
+// Every place installedResourceFolder looks in, in its order.
+std::vector<std::filesystem::path> resourceFolderCandidates(const std::filesystem::path& executable);
 
 // The path of the running executable.
 std::filesystem::path executablePath();

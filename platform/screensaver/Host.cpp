@@ -34,6 +34,9 @@ const oslog::Logger& logger() {
     return l;
 }
 
+// Whether a host runs or cleans up after its run; touched on the main thread only.
+bool hostRunning = false;
+
 // How many pictures may wait for their PNG encoding before the host waits for them.
 constexpr int maxPendingPictures = 12;
 
@@ -224,6 +227,26 @@ int Host::run() {
         ns::guarded(logger(), "The host's handler of an ending signal", [&] { watch->host->stop(); });
         return G_SOURCE_CONTINUE;
     };
+    // GLib puts the default action back when the last watch of a signal goes: a second
+    // signal in the clean-up (timeout(1) signals the process and then its group) would
+    // end the process before it has withdrawn what it shares. One watch per signal stays
+    // for the process's life; the program ends by the first signal after its clean-up,
+    // and a signal that arrives while a later main loop runs without a host ends it.
+    static const bool signalsKept = [] {
+        for (int signal : endingSignals)
+            g_unix_signal_add(
+                signal,
+                +[](gpointer data) -> gboolean {
+                    if (!hostRunning) {
+                        std::signal(GPOINTER_TO_INT(data), SIG_DFL);
+                        std::raise(GPOINTER_TO_INT(data));
+                    }
+                    return G_SOURCE_CONTINUE;
+                },
+                GINT_TO_POINTER(signal));
+        return true;
+    }();
+    (void)signalsKept;
     endingSignal_ = 0;
     std::vector<guint> signalSources;
     for (std::size_t i = 0; i < std::size(endingSignals); ++i) {
@@ -231,12 +254,14 @@ int Host::run() {
         signalSources.push_back(g_unix_signal_add(endingSignals[i], onSignal, &watches[i]));
     }
 
+    hostRunning = true;
     ns::RunLoop::main().run();
 
     for (guint id : signalSources) g_source_remove(id);
     logger().info("The host ran %ld frames", frame_);
     teardown();
     writer_->waitForAll();
+    hostRunning = false;
     return 0;
 }
 

@@ -171,14 +171,12 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments, const ns
             o.fullScreen = true;
         } else if (flag == "--root") {
             noValue();
-            if (o.windowId) throw HostOptionsError("--root cannot be combined with --window-id");
             choose(Backend::xscreensaver, flag);
             o.root = true;
         } else if (flag == "--window-id") {
             const std::string text = value();
             auto id = parseWindowId(text);
             if (!id) throw HostOptionsError(fmt::format("--window-id: \"{}\" is not a window id", text));
-            if (o.root) throw HostOptionsError("--window-id cannot be combined with --root");
             choose(Backend::xscreensaver, flag);
             o.windowId = id;
         } else if (flag == "--display") o.displays.push_back(display(value()));
@@ -207,6 +205,9 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments, const ns
     if (o.preview && chosen == Backend::xscreensaver)
         throw HostOptionsError(fmt::format("--preview cannot be combined with {}", backendChoices.front()));
 
+    // As XScreenSaver's own hacks do, a given window id wins over --root, before or after
+    // it: the settings GUI appends --window-id to a programs line that says --root.
+    if (o.windowId) o.root = false;
     if (auto it = environment.find("XSCREENSAVER_WINDOW"); it != environment.end() && !it->second.empty())
         o.xscreensaverWindow = parseWindowId(it->second);
     if (chosen) o.backend = *chosen;
@@ -241,7 +242,8 @@ hack, a DISPLAY gives one window per monitor, and otherwise it runs headless):
   --fullscreen           the same, each window covering its monitor
   --scale S              backing scale of X11 windows (default 1)
   --window-id ID         draw into an existing X11 window (hex 0x... or decimal), as an
-                         XScreenSaver hack does; also -window-id
+                         XScreenSaver hack does; also -window-id. It wins over --root
+                         and XSCREENSAVER_WINDOW, as in XScreenSaver's own hacks
   --root                 draw into the virtual root, as XScreenSaver hacks do: the window
                          in XSCREENSAVER_WINDOW when set, else the child of the root
                          window that carries __SWM_VROOT, else the root window; also -root

@@ -61,7 +61,7 @@ struct HostOptions {
     std::optional<unsigned long> windowId;
     // The virtual root, as every XScreenSaver hack reads it: the window of
     // xscreensaverWindow when set, else a child of the root carrying __SWM_VROOT, else
-    // the root window.
+    // the root window. A given windowId wins over it, as in XScreenSaver's hacks.
     bool root = false;
     // XSCREENSAVER_WINDOW of the environment, when it names a window.
     std::optional<unsigned long> xscreensaverWindow;

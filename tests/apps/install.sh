@@ -3,7 +3,8 @@
 # works wherever it lies: the hack in libexec/xscreensaver finds its resources and the
 # copied emoji art in share/blinkvista from its own place (BLINKVISTA_RESOURCES unset,
 # run from a copy of the prefix away from the build and the source clone), the tools
-# are in bin, and XScreenSaver's description names every mode with its title.
+# and the hack are on the PATH in bin, and XScreenSaver's description names every mode
+# with its title. Without its resources the hack names every place it looked in.
 #   install.sh BIN_DIR
 set -euo pipefail
 source "$(dirname "$0")/support/host_env.bash"
@@ -13,13 +14,15 @@ build=$(cd "$bin/.." && pwd)
 DESTDIR="$work/stage" cmake --install "$build" --prefix /usr/local >"$work/install.log" 2>&1 ||
   fail "cmake --install failed: $(tail -5 "$work/install.log")"
 prefix="$work/stage/usr/local"
-for file in libexec/xscreensaver/blinkvista bin/blinkvista-defaults bin/emoji-alphabet-sheets; do
+for file in libexec/xscreensaver/blinkvista bin/blinkvista bin/blinkvista-defaults bin/emoji-alphabet-sheets; do
   [ -x "$prefix/$file" ] || fail "no program $file"
 done
 [ -f "$prefix/share/blinkvista/Info.json" ] || fail "no resources in share/blinkvista"
 [ -d "$prefix/share/blinkvista/EmojiAssets/NotoEmoji" ] || fail "no emoji art in share/blinkvista/EmojiAssets"
-links=$(find "$work/stage" -type l | head -3)
-[ -z "$links" ] || fail "the installation links instead of copying: $links"
+# The art is copied; the one link is bin/blinkvista, relative, to the hack.
+links=$(cd "$prefix" && find . -type l -printf '%p -> %l\n')
+[ "$links" = "./bin/blinkvista -> ../libexec/xscreensaver/blinkvista" ] ||
+  fail "the installation links other than bin/blinkvista to the hack: $links"
 
 # The description: well-formed, every mode code of --help with its English title.
 "$prefix/libexec/xscreensaver/blinkvista" --help >"$work/help.txt"
@@ -49,7 +52,7 @@ mkdir "$work/elsewhere"
 (cd "$work/elsewhere" && env -u BLINKVISTA_RESOURCES -u BLINKVISTA_SOURCE_DIR \
   timeout 300 "$work/moved/libexec/xscreensaver/blinkvista" --headless --display 320x180 --mode Speckle --seconds 3 \
   --every 30 --out "$work/out" >/dev/null 2>"$work/log") || fail "the installed hack failed: $(tail -5 "$work/log")"
-grep -q 'resource folder .* is missing' "$work/log" && fail "the installed hack found no resources"
+grep -q "resources are missing" "$work/log" && fail "the installed hack found no resources"
 # Without the art only the system font's tiles are left, named by the hex placeholders.
 for brand in NotoEmoji OpenMoji Twemoji; do
   grep -q "Types = \\[.*\"${brand}_" "$work/log" || fail "no $brand art: $(grep 'Types =' "$work/log")"
@@ -59,4 +62,22 @@ frames=("$work/out"/display-0-frame-*.png)
 [ "$(png_number "${frames[-1]}" 16)" -eq 320 ] || fail "the frames are not the display's size"
 
 "$work/moved/bin/blinkvista-defaults" --help | grep -q multipleDisplayMode || fail "the installed blinkvista-defaults does not run"
+# On the PATH the hack is the same program, with its resources: the modes' titles.
+(cd "$work/elsewhere" && env -u BLINKVISTA_RESOURCES -u BLINKVISTA_SOURCE_DIR PATH="$work/moved/bin:$PATH" \
+  blinkvista --help >"$work/help-on-path.txt") || fail "blinkvista --help on the PATH failed"
+cmp -s "$work/help.txt" "$work/help-on-path.txt" || fail "blinkvista on the PATH is not the hack: $(head -3 "$work/help-on-path.txt")"
+grep -q '^  DuckZoomer  *Zoomer$' "$work/help-on-path.txt" || fail "blinkvista on the PATH lists no mode titles"
+
+# Without share/blinkvista the hack cannot run; one error line says everywhere it looked.
+rm -rf "$work/moved/share/blinkvista"
+status=0
+(cd "$work/elsewhere" && env -u BLINKVISTA_RESOURCES -u BLINKVISTA_SOURCE_DIR \
+  timeout 300 "$work/moved/libexec/xscreensaver/blinkvista" --headless --display 320x180 --seconds 3 \
+  >/dev/null 2>"$work/log") 2>/dev/null || status=$?
+[ "$status" -ne 0 ] || fail "the hack ran without its resources"
+first_error=$(grep -m1 -E '<(Error|Fault)>' "$work/log")
+for place in libexec/xscreensaver/Blinkvista.resources share/blinkvista libexec/share/blinkvista; do
+  [[ "$first_error" == *"missing: no Info.json in "*"$work/moved/$place"* ]] ||
+    fail "the first error does not name $place: $first_error"
+done
 echo "install: all checks passed"

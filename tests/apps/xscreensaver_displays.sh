@@ -8,33 +8,14 @@
 #   xscreensaver_displays.sh BIN_DIR
 set -euo pipefail
 source "$(dirname "$0")/support/host_env.bash"
-command -v Xvfb >/dev/null || { echo "xscreensaver_displays: skipped, no Xvfb"; exit 77; }
+source "$(dirname "$0")/support/x_server.bash"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 defaults() { "$bin/blinkvista-defaults" "$@" >/dev/null; }
 
-server=
-helper=
-cleanup() {
-  exec 6>&- 2>/dev/null || true
-  [ -n "$helper" ] && wait "$helper" 2>/dev/null || true
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 320x200x24 -screen 1 320x200x24 -nolisten tcp 3>"$work/number" 2>"$work/xvfb.log" &
-server=$!
-for _ in $(seq 100); do [ -s "$work/number" ] && break; sleep 0.1; done
-[ -s "$work/number" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-display=":$(head -1 "$work/number")"
-
-# The daemon's windows, one per screen, alive while fd 6 is open.
-mkfifo "$work/hold"
-DISPLAY=$display python3 "$(dirname "$0")/support/x_windows.py" <"$work/hold" >"$work/windows" &
-helper=$!
-exec 6>"$work/hold"
-for _ in $(seq 100); do [ "$(wc -l <"$work/windows")" -ge 2 ] && break; sleep 0.1; done
+x_server -screen 0 320x200x24 -screen 1 320x200x24
+# The daemon's windows, one per screen.
+x_windows windows 6
 [ "$(wc -l <"$work/windows")" -eq 2 ] || fail "no window on each screen: $(cat "$work/windows")"
 window0=$(awk '$1 == 0 { print $2 }' "$work/windows")
 window1=$(awk '$1 == 1 { print $2 }' "$work/windows")
@@ -91,28 +72,47 @@ first=$(modes first)
 
 # All the same: the second starts from what the first shared, or waits for it, and
 # follows every timed change (180 ticks with the developer switch: three seconds).
-defaults write eu.blinkvista.Blinkvista multipleDisplayMode -int 1
-export CORVEXHOME=YES
-for delay in 1 0; do
+# FOLDER is where the hacks share the mode.
+same_on_all() {
+  local label=$1 delay=$2 folder=$3
   hacks 0 "$delay" 3
   first=$(modes first)
   shared=$(shared_modes first)
   second=$(modes second)
   second=${second#Blank }
-  [ "$(wc -w <<<"$first")" -ge 2 ] || fail "same on all (delay $delay): the first did not change its mode in time: $first"
+  [ "$(wc -w <<<"$first")" -ge 2 ] || fail "same on all ($label): the first did not change its mode in time: $first"
   [ "$shared" = "$first" ] || [ "${shared% * }" = "${first% }" ] ||
-    fail "same on all (delay $delay): the first showed \"$first\" but shared \"$shared\""
+    fail "same on all ($label): the first showed \"$first\" but shared \"$shared\""
   # The second may start after the first's first mode, and a signal can end it before
   # it follows the last.
   tail_of_shared=${shared#* }
   [ "$second" = "$shared" ] || [ "$second" = "$tail_of_shared" ] || [ "$second " = "${shared% * } " ] ||
     [ "$second " = "${tail_of_shared% * } " ] ||
-    fail "same on all (delay $delay): the first shared \"$shared\", the second showed \"$second\""
-  grep -q 'Shared the mode' "$work/first.log" || fail "same on all: the first shared nothing"
-  grep -q 'Shared the mode' "$work/second.log" && fail "same on all: the second display's process shared a mode"
-  [ -z "$(ls -A "$XDG_RUNTIME_DIR/blinkvista")" ] ||
-    fail "same on all (delay $delay): the shared file stayed: $(ls "$XDG_RUNTIME_DIR/blinkvista"): $(cat "$XDG_RUNTIME_DIR"/blinkvista/* 2>&1); first: $(grep -E 'Shared the mode|Drawing into|The host ran' "$work/first.log" | tail -4); second: $(grep -E 'Shared the mode|Drawing into|The host ran|draws its own' "$work/second.log" | tail -4)"
+    fail "same on all ($label): the first shared \"$shared\", the second showed \"$second\""
+  grep -q 'Shared the mode' "$work/first.log" || fail "same on all ($label): the first shared nothing"
+  grep -q 'Shared the mode' "$work/second.log" && fail "same on all ($label): the second display's process shared a mode"
+  grep -q "share their mode through the folder $folder\$" "$work/first.log" "$work/second.log" ||
+    fail "same on all ($label): the hacks did not say they share through $folder: $(grep -h 'share their mode' "$work"/*.log)"
+  [ -z "$(ls -A "$folder")" ] ||
+    fail "same on all ($label): the shared file stayed: $(ls "$folder"): $(cat "$folder"/* 2>&1); first: $(grep -E 'Shared the mode|Drawing into|The host ran' "$work/first.log" | tail -4); second: $(grep -E 'Shared the mode|Drawing into|The host ran|draws its own' "$work/second.log" | tail -4)"
+}
+defaults write eu.blinkvista.Blinkvista multipleDisplayMode -int 1
+export CORVEXHOME=YES
+for delay in 1 0; do
+  same_on_all "delay $delay" "$delay" "$XDG_RUNTIME_DIR/blinkvista"
 done
+# A session started without a login manager has no runtime folder: the user's private
+# folder in the temporary folder stands in, made closed to everyone else. (Without
+# TMPDIR that is /tmp, which this test leaves alone.)
+(
+  unset XDG_RUNTIME_DIR
+  export TMPDIR="$work/tmp"
+  mkdir "$TMPDIR"
+  private="$TMPDIR/blinkvista-$(id -u)"
+  same_on_all "no runtime folder" 1 "$private"
+  [ "$(stat -c '%a %u' "$private")" = "700 $(id -u)" ] ||
+    fail "the private folder is not the user's alone: $(stat -c '%a %u' "$private")"
+)
 
 unset CORVEXHOME
 

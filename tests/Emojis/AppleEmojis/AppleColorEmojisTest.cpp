@@ -184,9 +184,15 @@ TEST(AppleColorEmojisTest, aFontOfAnotherFamilyOrKindIsRefused) {
     // No Apple Color Emoji on this machine: fontconfig's substitute must not be taken for it.
     if (!ct::locateInstalledFamily("Apple Color Emoji")) {
         EXPECT_EQ(refusal(emojis::appleColorEmojiFontDescriptor()).rfind("font: cannot open", 0), 0u);
+        // Where the font is not installed, as on every machine but Apple's, that is said
+        // once per process, at the default level: no error.
         oslog::Capture capture;
         EXPECT_FALSE(emojis::AppleColorEmojiFontBridge::make(std::nullopt));
-        EXPECT_TRUE(capture.contains("No installed font of the family \"Apple Color Emoji\""));
+        EXPECT_FALSE(emojis::AppleColorEmojiFontBridge::make(emojis::appleColorEmojiFontDescriptor()));
+        const auto records = capture.records();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].level, oslog::Level::defaultLevel);
+        EXPECT_EQ(records[0].message, "The font \"Apple Color Emoji\" is not installed; its brand has no emoji here");
     }
     if (!ct::locateInstalledFamily("Noto Color Emoji")) GTEST_SKIP() << "Noto Color Emoji is not installed";
     const auto noto = ct::FontDescriptor::createWithNameAndSize("Noto Color Emoji", 40);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -77,8 +78,15 @@ TEST_F(EaselCanvasViewTest, paintsEveryNthFrameAndCopiesEveryFrame) {
     EXPECT_EQ(c->painted, (std::vector<std::int64_t>{0, 3, 6}));
     // Frames 1 and 2 copy the unchanged easel of frame 0.
     EXPECT_EQ(shown, (std::vector<cg::PixelRGBA>{red, red, red, green, green, green, {0, 0, 255, 255}}));
-    for (int n : {1, 2, 4, 5}) EXPECT_TRUE(capture.contains("Skipping frame #" + std::to_string(n))) << n;
-    EXPECT_FALSE(capture.contains("Skipping frame #3"));
+    // A run of skipped frames logs its first and, when painting resumes, its length.
+    for (int n : {1, 4}) EXPECT_TRUE(capture.contains("Skipping frame #" + std::to_string(n))) << n;
+    for (int n : {2, 3, 5}) EXPECT_FALSE(capture.contains("Skipping frame #" + std::to_string(n))) << n;
+    EXPECT_TRUE(capture.contains("Drawing again at frame #3 after 2 skipped frames"));
+    EXPECT_TRUE(capture.contains("Drawing again at frame #6 after 2 skipped frames"));
+    const auto records = capture.records();
+    EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                            [](const oslog::Record& r) { return r.message.find("frame #") != std::string::npos; }),
+              4);
     ASSERT_EQ(c->nextUps.size(), 7u);
     EXPECT_EQ(c->nextUps[0], (std::pair<std::int64_t, bool>{0, true}));
     EXPECT_EQ(c->nextUps[1], (std::pair<std::int64_t, bool>{1, false}));

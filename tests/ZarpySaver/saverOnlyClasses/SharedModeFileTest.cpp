@@ -5,10 +5,13 @@
 
 #include "TestSupport.h"
 
+#include "foundation/OSLog.h"
 #include "foundation/RunLoop.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,6 +109,88 @@ TEST(SharedModeFileTest, onlyItsWriterRemovesTheFile) {
     ASSERT_TRUE(writer.publish("Speckle"));
     SharedModeFile::withdrawPublished();
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// Sessions started without a login manager have no XDG_RUNTIME_DIR: the user's private
+// folder in the temporary folder stands in, made closed to everyone else.
+TEST(SharedModeFileTest, withoutARuntimeFolderTheUsersPrivateFolderStandsIn) {
+    struct Case {
+        const char* temporaryFolder;
+        const char* expected;
+    };
+    const Case cases[] = {{nullptr, "/tmp/blinkvista-1000"},
+                          {"", "/tmp/blinkvista-1000"},
+                          {"tmp", "/tmp/blinkvista-1000"},
+                          {"/var/tmp", "/var/tmp/blinkvista-1000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.temporaryFolder ? c.temporaryFolder : "unset");
+        EXPECT_EQ(SharedModeFile::fallbackFolder(c.temporaryFolder, 1000), c.expected);
+    }
+
+    bvtest::TempDir temporary;
+    ::setenv("TMPDIR", temporary.path().c_str(), 1);
+    const auto expected = temporary / fmt::format("blinkvista-{}", ::geteuid());
+    for (const char* runtime : {"", "relative/runtime"}) {
+        SCOPED_TRACE(runtime);
+        ::setenv("XDG_RUNTIME_DIR", runtime, 1);
+        EXPECT_EQ(SharedModeFile::folderFromEnvironment(), expected);
+    }
+    ::unsetenv("XDG_RUNTIME_DIR");
+    std::filesystem::remove(expected);
+    // Made with the owner's bits whatever the umask takes away.
+    const mode_t umask = ::umask(0777);
+    const auto folder = SharedModeFile::folderFromEnvironment();
+    ::umask(umask);
+    EXPECT_EQ(folder, expected);
+    struct stat status {};
+    ASSERT_EQ(::lstat(expected.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_EQ(status.st_uid, ::geteuid());
+    SharedModeFile shared(SharedModeFile::fileFor(*folder, ":1"));
+    ASSERT_TRUE(shared.publish("Speckle"));
+    EXPECT_EQ(shared.read(), "Speckle");
+}
+
+// Another user can make the name in the temporary folder first: only a folder of the
+// user's own, closed to others and not a link, is taken.
+TEST(SharedModeFileTest, aPrivateFolderThatIsNotSafelyTheUsersIsRefused) {
+    bvtest::TempDir dir;
+    const auto elsewhere = dir / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    ::chmod(elsewhere.c_str(), 0700);
+    enum class Make { link, file, openFolder, othersFolder };
+    struct Case {
+        Make make;
+        const char* reason;
+    };
+    const Case cases[] = {{Make::link, "it is a link"},
+                          {Make::file, "it is no folder"},
+                          {Make::openFolder, "others may use it (mode 755)"},
+                          {Make::othersFolder, "it belongs to the user 65534"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const auto folder = dir / fmt::format("blinkvista-{}", int(c.make));
+        if (c.make == Make::link) std::filesystem::create_directory_symlink(elsewhere, folder);
+        else if (c.make == Make::file) bvtest::writeFile(folder, "");
+        else {
+            std::filesystem::create_directory(folder);
+            ::chmod(folder.c_str(), c.make == Make::openFolder ? 0755 : 0700);
+            // Only the superuser can give a folder away.
+            if (c.make == Make::othersFolder && ::chown(folder.c_str(), 65534, 65534) != 0) continue;
+        }
+        oslog::Capture log;
+        EXPECT_FALSE(SharedModeFile::usablePrivateFolder(folder));
+        const auto records = log.records();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].level, oslog::Level::error);
+        EXPECT_NE(records[0].message.find(folder.string() + ": " + c.reason), std::string::npos) << records[0].message;
+        // Asked again at the next change, it is not told again.
+        log.clear();
+        EXPECT_FALSE(SharedModeFile::usablePrivateFolder(folder));
+        EXPECT_TRUE(log.records().empty());
+    }
+    EXPECT_TRUE(SharedModeFile::usablePrivateFolder(elsewhere));
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Stands in for XScreenSaver's daemon window-making: one black window per X screen of
 $DISPLAY, mapped and covering the screen, each id printed on its own line as
-"SCREEN 0xID"; the windows live until standard input closes. Uses libX11 directly
-through ctypes, so nothing beyond Python is needed."""
+"SCREEN 0xID"; the windows live until standard input closes. x_windows.py WxH+X+Y
+makes them W x H at X, Y instead, as the settings GUI's preview pane is. Uses libX11
+directly through ctypes, so nothing beyond Python is needed."""
 import ctypes
 import ctypes.util
+import re
 import sys
 
 x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
@@ -27,11 +29,17 @@ x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
 display = x11.XOpenDisplay(None)
 if not display:
     sys.exit("cannot open the X display")
+geometry = re.fullmatch(r"(\d+)x(\d+)\+(\d+)\+(\d+)", sys.argv[1]) if len(sys.argv) > 1 else None
+if len(sys.argv) > 1 and not geometry:
+    sys.exit(f"not WxH+X+Y: {sys.argv[1]}")
 for screen in range(x11.XScreenCount(display)):
     black = x11.XBlackPixel(display, screen)
-    window = x11.XCreateSimpleWindow(display, x11.XRootWindow(display, screen), 0, 0,
-                                     x11.XDisplayWidth(display, screen), x11.XDisplayHeight(display, screen),
-                                     0, black, black)
+    if geometry:
+        width, height, x, y = (int(n) for n in geometry.groups())
+    else:
+        x, y, width, height = 0, 0, x11.XDisplayWidth(display, screen), x11.XDisplayHeight(display, screen)
+    window = x11.XCreateSimpleWindow(display, x11.XRootWindow(display, screen), x, y, width, height, 0, black,
+                                     black)
     x11.XMapRaised(display, window)
     print(f"{screen} {window:#x}")
 x11.XSync(display, 0)

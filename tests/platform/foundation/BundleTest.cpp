@@ -180,6 +180,12 @@ TEST(MainBundleTest, findsTheResourcesOfTheBuildTreeAndOfAnInstallation) {
         SCOPED_TRACE(c.executable.string());
         EXPECT_EQ(ns::installedResourceFolder(c.executable), c.expected.lexically_normal());
     }
+    // Every place, in order, for the line that says none holds the resources.
+    const auto hack = prefix / "libexec" / "xscreensaver" / "blinkvista";
+    EXPECT_EQ(ns::resourceFolderCandidates(hack),
+              (std::vector<std::filesystem::path>{prefix / "libexec" / "xscreensaver" / "Blinkvista.resources",
+                                                  prefix / "share" / "blinkvista",
+                                                  prefix / "libexec" / "share" / "blinkvista"}));
 }
 
 TEST(LocaleTest, namesLanguages) {

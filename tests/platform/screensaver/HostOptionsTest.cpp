@@ -65,6 +65,32 @@ TEST(HostOptionsTest, rootKeepsTheWindowOfTheEnvironment) {
     EXPECT_NE(ss::hostUsage("blinkvista").find("__SWM_VROOT"), std::string::npos);
 }
 
+// The settings GUI appends --window-id to the programs line ("blinkvista --root") for its
+// preview pane; as in XScreenSaver's own hacks the id wins, in either order and over
+// XSCREENSAVER_WINDOW, and the last id given counts.
+TEST(HostOptionsTest, aWindowIdWinsOverRoot) {
+    struct Case {
+        Args args;
+        Env env;
+        unsigned long windowId;
+    };
+    const Case cases[] = {
+        {{"--root", "--window-id", "0x1a00005"}, {}, 0x1a00005},
+        {{"--window-id", "0x1a00005", "--root"}, {}, 0x1a00005},
+        {{"-root", "-window-id", "27263013"}, {{"DISPLAY", ":1"}}, 27263013},
+        {{"--root", "--window-id", "0x1a00005"}, {{"XSCREENSAVER_WINDOW", "0x50d"}}, 0x1a00005},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args) + " " + testing::PrintToString(c.env));
+        const auto o = ss::parseHostOptions(c.args, c.env);
+        EXPECT_EQ(o.backend, ss::Backend::xscreensaver);
+        EXPECT_EQ(o.windowId, c.windowId);
+        EXPECT_FALSE(o.root);
+    }
+    EXPECT_EQ(ss::parseHostOptions({"--window-id", "7", "--root", "--window-id", "9"}, {}).windowId, 9u);
+    EXPECT_NE(ss::hostUsage("blinkvista").find("wins over --root"), std::string::npos);
+}
+
 TEST(HostOptionsTest, readsEveryOption) {
     const auto o = ss::parseHostOptions({"--headless", "--display", "1920x1080@2", "--display=1280x800@1", "--preview",
                                          "296x184", "--seconds", "5", "--frames", "300", "--fps=30", "--out", "out/",
@@ -128,7 +154,6 @@ TEST(HostOptionsTest, refusesBadArguments) {
         {{"--headless=yes"}, {}, "--headless takes no value"},
         {{"--window-id", "zz"}, {}, "is not a window id"},
         {{"--window-id", "0"}, {}, "is not a window id"},
-        {{"--root", "--window-id", "5"}, {}, "cannot be combined with --root"},
         {{"--window", "--headless"}, {}, "--headless cannot be combined with --window"},
         {{"--window", "--display", "100x100"}, {}, "--display is for headless runs"},
         {{"--root", "--preview", "100x100"}, {}, "--preview cannot be combined with --root"},

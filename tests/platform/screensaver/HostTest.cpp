@@ -8,12 +8,14 @@
 #include "appkit/Window.h"
 #include "coregraphics/ImageSource.h"
 #include "foundation/OSLog.h"
+#include "foundation/RunLoop.h"
 #include "screensaver/Host.h"
 #include "screensaver/PrincipalClass.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <map>
 #include <regex>
 
@@ -69,6 +71,35 @@ TEST(HostTest, callsTheViewsAsTheSystemHostDoes) {
         "view2:release",
     };
     EXPECT_EQ(expected, *journal);
+}
+
+// A second SIGTERM while the program cleans up after a run (timeout(1) and daemons
+// signal the process and then its group) must not end it before the clean-up is done.
+TEST(HostTest, anEndingSignalAfterTheRunDoesNotCutTheCleanUpShort) {
+    auto journal = std::make_shared<Journal>();
+    sstest::JournalSaverView::registerAs("SignalClass", journal, {});
+    auto o = options({"--display", "64x36", "--frames", "2"});
+    o.principalClass = "SignalClass";
+    {
+        ss::Host host(o);
+        EXPECT_EQ(host.run(), 0);
+    }
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        struct sigaction action {};
+        ASSERT_EQ(::sigaction(signal, nullptr, &action), 0);
+        EXPECT_NE(action.sa_handler, SIG_DFL);
+    }
+    // Once the host is done, a main loop of the program's own still ends by the signal.
+    EXPECT_EXIT(
+        {
+            ss::Host host(o);
+            host.run();
+            std::raise(SIGINT);
+            ns::RunLoop::main().runUntil([] { return false; }, 5);
+            std::exit(0);
+        },
+        testing::KilledBySignal(SIGINT), "");
 }
 
 TEST(HostTest, scriptedKeysReachTheirDisplays) {

@@ -242,6 +242,50 @@ TEST_F(X11HostTest, rootIsTheVirtualRoot) {
     }
 }
 
+// The settings GUI's preview pane runs the programs line, "-root", with --window-id of
+// the pane appended, maybe under a daemon that set XSCREENSAVER_WINDOW: the pane is drawn
+// into, before or after -root, and the daemon's window is left alone.
+TEST_F(X11HostTest, theSettingsPreviewPaneWinsOverRoot) {
+    const int screen = DefaultScreen(x_);
+    const auto make = [&](int x, unsigned width, unsigned height) {
+        Window w = XCreateSimpleWindow(x_, DefaultRootWindow(x_), x, 0, width, height, 0, BlackPixel(x_, screen),
+                                       BlackPixel(x_, screen));
+        XMapRaised(x_, w);
+        return w;
+    };
+    const Window daemon = make(0, 200, 150), pane = make(300, 148, 92);
+    XSync(x_, False);
+    // Every run's view is red.
+    sstest::JournalSaverView::registerAs("X11Class", journal_, {{1, 0, 0, 1}});
+    const std::string id = fmt::format("{:#x}", pane);
+    for (const auto& arguments : {std::vector<std::string>{"-root", "-window-id", id, "--frames", "40"},
+                                  std::vector<std::string>{"--window-id", id, "--root", "--frames", "40"}}) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        auto o = ss::parseHostOptions(arguments, {{"XSCREENSAVER_WINDOW", fmt::format("{:#x}", daemon)}});
+        o.principalClass = "X11Class";
+        ss::Host hack(o);
+        std::optional<Rgb> inPane, inDaemon;
+        hack.frameObserver = [&](ss::Host& h, long frame) {
+            if (frame == 0) {
+                ASSERT_EQ(h.windows().size(), 1u);
+                EXPECT_EQ(h.windows()[0]->nativeWindow, pane);
+                EXPECT_EQ(h.views()[0]->frame(), (cg::Rect{0, 0, 148, 92}));
+            }
+            if (frame == 30) {
+                inPane = centre(pane);
+                inDaemon = centre(daemon);
+            }
+        };
+        ASSERT_EQ(hack.run(), 0);
+        ASSERT_TRUE(inPane && inDaemon);
+        EXPECT_EQ(*inPane, (Rgb{255, 0, 0}));
+        EXPECT_EQ(*inDaemon, (Rgb{0, 0, 0}));
+    }
+    XDestroyWindow(x_, pane);
+    XDestroyWindow(x_, daemon);
+    XSync(x_, False);
+}
+
 // XScreenSaver destroys its window at every deactivation, while the hack still draws:
 // the host ends without an X error line.
 TEST_F(X11HostTest, theDaemonDestroyingItsWindowEndsTheRunQuietly) {

@@ -3,6 +3,7 @@
 #include "Emojis/AppleEmojis/AppleGlyphNames.h"
 #include "Emojis/AppleEmojis/CTFontDescriptor+AppleColorEmoji.h"
 #include "QuillmarkAll/foundation/Date+Quillmark.h"
+#include "QuillmarkAll/os/Dispatch+Quillmark.h"
 #include "QuillmarkAll/os/LokStopwatch.h"
 #include "foundation/Fatal.h"
 #include "foundation/OSLog.h"
@@ -30,6 +31,15 @@ std::uint16_t checkedPpem(std::int64_t ppem) {
 std::optional<AppleColorEmojiFontBridge> AppleColorEmojiFontBridge::make(
     const std::optional<ct::FontDescriptor>& fontDescriptor) {
     const ct::FontDescriptor& descriptor = fontDescriptor ? *fontDescriptor : appleColorEmojiFontDescriptor();
+    // Apple's font comes only with Apple's systems: elsewhere a named font that is not
+    // installed is the normal case, told once per process.
+    if (!descriptor.faceIndex() && !descriptor.resolve()) {
+        const std::string name = descriptor.name().value_or("");
+        qm::once("AppleColorEmojiFontBridge: not installed: " + name, [&] {
+            logger().log("The font \"%{public}s\" is not installed; its brand has no emoji here", name);
+        });
+        return std::nullopt;
+    }
     try {
         return AppleColorEmojiFontBridge(AppleEmojiFontParsers::process(descriptor));
     } catch (const FontTableError& e) {

@@ -14,8 +14,10 @@
 #include "Emojis/TypeManager.h"
 #include "QuillmarkAll/grids/RandomSource.h"
 
+#include "foundation/OSLog.h"
 #include "metal/Metal.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -288,6 +290,39 @@ TEST_F(SpeckleCanvasTest, withoutAPauseEveryLapIsTheSceneLength) {
         EXPECT_TRUE(v->easel_shouldDraw(i, i == 0));
     }
     EXPECT_EQ(provider_->sacks, 3);
+}
+
+// A minute of frames with a one-second pause every three: the daemon's log gets each
+// pause's first skipped frame and, when the scene starts again, its length. A frame
+// every 16 ms keeps the clock's sums exact.
+TEST_F(SpeckleCanvasTest, aPauseLogsTwoLinesNotOneAFrame) {
+    SpeckleCanvasView::Settings s{emojis::Brand("Apple")};
+    s.emojisPerSecond = EmojisPerSecond{60};
+    s.sceneDurationInSeconds = 2;
+    s.pauseBetweenScenesInSeconds = 1;
+    auto v = canvas(s);
+    v->brandEmojiTextureBundle = flatBundle(2);
+    double now = 0;
+    v->clockMilliseconds = [&] { return now; };
+    oslog::Capture log;
+    constexpr int frames = 60'000 / 16;
+    for (int frame = 0; frame < frames; ++frame) {
+        now = frame * 16.0;
+        v->mtkView->draw();
+    }
+    std::vector<std::string> lines;
+    for (const auto& r : log.records())
+        if (r.level >= oslog::Level::defaultLevel) lines.push_back(r.message);
+    // A lap is 188 frames: 126 drawn (up to 2,000 ms) and 62 skipped (past 3,000 ms the
+    // next lap starts). Twenty pauses, the last one still going when the minute ends.
+    ASSERT_EQ(lines.size(), 39u) << testing::PrintToString(lines);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::size_t lap = i / 2;
+        EXPECT_EQ(lines[i], i % 2 == 0 ? fmt::format("Skipping frame #{}", lap * 188 + 126)
+                                       : fmt::format("Drawing again at frame #{} after 62 skipped frames",
+                                                     (lap + 1) * 188));
+    }
 }
 
 TEST_F(SpeckleCanvasTest, theOKeyCyclesTheMirroring) {
