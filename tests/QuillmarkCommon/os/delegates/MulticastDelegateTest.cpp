@@ -135,9 +135,11 @@ TEST(MulticastDelegateTest, changesWhileAnotherThreadInvokes) {
     EXPECT_GT(cleanRounds, 0);
     EXPECT_EQ(missed, 0) << "of " << cleanRounds << " rounds with the listener there throughout";
     EXPECT_LE(kept->calls, rounds);
-    // The list ends as the changes left it: the kept listener and the dead box of the last
-    // one (removeDelegate() at i = 1998 dropped the dead boxes before it).
-    EXPECT_EQ(three->delegates().count(), 2u);
+    // The list ends as the changes left it: only the kept listener lives. Which dead boxes
+    // are still there depends on the invoker, whose snapshot may have held a listener
+    // alive through a removal; a removal now, with no invocation running, drops them all.
+    three->removeDelegate(std::make_shared<Listener>());
+    EXPECT_EQ(three->delegates().count(), 1u);
     const int calls = kept->calls;
     three->invokeDelegates([](Listener& x) { ++x.calls; });
     EXPECT_EQ(kept->calls, calls + 1);
