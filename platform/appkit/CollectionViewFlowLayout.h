@@ -19,7 +19,7 @@ namespace ns {
 // NSCollectionViewLayoutAttributes: an item's index and frame.
 class CollectionViewLayoutAttributes {
 public:
-    CollectionViewLayoutAttributes(long item, cg::Rect frame) : item_(item), frame(frame) {}
+    CollectionViewLayoutAttributes(long item, cg::Rect frame) : frame(frame), item_(item) {}
     long item() const { return item_; }
     cg::Rect frame;
 

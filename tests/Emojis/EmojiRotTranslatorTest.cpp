@@ -23,7 +23,7 @@ TEST(EmojiRotTranslatorTest, tableHasTheStatedShape) {
         EXPECT_LE(v.size(), 14u);
         distinct.insert(v);
         ++byScalars[text::scalarCount(v)];
-        if (k[0] >= 'a' && k[0] <= 'z') EXPECT_EQ(v, t.at(std::string(1, char(k[0] - 32))));
+        if (k[0] >= 'a' && k[0] <= 'z') { EXPECT_EQ(v, t.at(std::string(1, char(k[0] - 32)))); }
     }
     EXPECT_EQ(distinct.size(), 56u);
     EXPECT_EQ(byScalars, (std::map<std::size_t, int>{{1, 77}, {2, 8}, {4, 1}}));

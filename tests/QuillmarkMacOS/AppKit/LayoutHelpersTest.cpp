@@ -189,7 +189,7 @@ int clicksReachingTheButton(const std::shared_ptr<ns::ImageView>& cover, const s
     window->makeKeyAndOrderFront();
     EXPECT_TRUE(gtktest::waitUntil([&] { return gtk_widget_get_mapped(button->gtkWidget()); }));
     gtktest::settle();
-    if (!snapshot.empty()) EXPECT_FALSE(gtktest::writeSnapshot(*window, snapshot).empty());
+    if (!snapshot.empty()) { EXPECT_FALSE(gtktest::writeSnapshot(*window, snapshot).empty()); }
     // What GTK finds under the middle, from the window's one container.
     GtkWidget* content = gtk_window_get_child(GTK_WINDOW(window->gtkWindow()));
     GtkWidget* picked = gtk_widget_pick(content, 100, 60, GTK_PICK_DEFAULT);

@@ -207,8 +207,9 @@ TEST_F(SaversBrainKeysTest, sWithoutADesktopFolderLogsOneErrorAndNoSavedLine) {
     for (const auto& r : log.records()) {
         EXPECT_EQ(r.message.find("Screenshot saved"), std::string::npos) << r.message;
         errors += r.message.find("Error writing screenshot") != std::string::npos;
-        if (r.message.find("Error writing screenshot") != std::string::npos)
+        if (r.message.find("Error writing screenshot") != std::string::npos) {
             EXPECT_NE(r.message.find(missing.string()), std::string::npos) << r.message;
+        }
     }
     EXPECT_EQ(errors, 1u);
     EXPECT_FALSE(std::filesystem::exists(missing));

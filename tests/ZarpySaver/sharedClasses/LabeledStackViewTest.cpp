@@ -34,7 +34,7 @@ protected:
         window_->makeKeyAndOrderFront();
         gtktest::settle();
         content->layoutSubtreeIfNeeded();
-        if (picture) EXPECT_FALSE(gtktest::writeSnapshot(*window_, picture).empty());
+        if (picture) { EXPECT_FALSE(gtktest::writeSnapshot(*window_, picture).empty()); }
         return stack;
     }
 

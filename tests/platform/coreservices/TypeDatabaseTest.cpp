@@ -19,10 +19,11 @@ TEST(TypeDatabaseTest, everyParentIsDeclaredAndNoTypeConformsInACircle) {
             EXPECT_TRUE(declared.count(p)) << t.identifier << " -> " << p;
             EXPECT_FALSE(cs::UTTypeConformsTo(p, t.identifier)) << t.identifier << " <-> " << p;
         }
-        if (t.identifier != "public.item" && t.identifier != "public.content")
+        if (t.identifier != "public.item" && t.identifier != "public.content") {
             EXPECT_TRUE(cs::UTTypeConformsTo(t.identifier, "public.item") ||
                         cs::UTTypeConformsTo(t.identifier, "public.content"))
                 << t.identifier;
+        }
     }
 }
 

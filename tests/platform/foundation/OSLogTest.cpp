@@ -55,7 +55,7 @@ TEST(OSLogTest, aLongListKeepsOnlyItsFirstKilobytes) {
     // Cut where a character begins: every emoji in the kept part is whole.
     const auto kept = line.substr(0, line.rfind("… ("));
     for (std::size_t i = 0; i + 1 < kept.size(); ++i)
-        if (static_cast<unsigned char>(kept[i]) == 0xF0) ASSERT_LE(i + 4, kept.size());
+        if (static_cast<unsigned char>(kept[i]) == 0xF0) { ASSERT_LE(i + 4, kept.size()); }
     EXPECT_EQ(oslog::render("%{public}s", {oslog::makeArg(std::string(4096, 'x'))}), std::string(4096, 'x'));
 }
 

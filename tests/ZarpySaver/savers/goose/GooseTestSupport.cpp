@@ -23,7 +23,10 @@ std::shared_ptr<const emojis::EmojiInfoManager> catalogue() {
     return manager;
 }
 
-emojis::EmojiIdentifier eid(std::initializer_list<std::uint32_t> scalars) { return emojis::EmojiIdentifier(emojis::UInt32s(scalars)); }
+emojis::EmojiIdentifier eid(std::initializer_list<std::uint32_t> scalars) {
+    emojis::UInt32s uint32s(scalars.begin(), scalars.end());
+    return emojis::EmojiIdentifier(std::move(uint32s));
+}
 
 emojis::EmojiManagers makeGooseManagers(const std::vector<TestBrand>& brands,
                                         const std::vector<emojis::EmojiIdentifier>& commonEids) {

@@ -111,7 +111,7 @@ TEST_F(GridModesOverTheCoordinatorTest, everyModeShowsEmojiWithStoredAndRandomSe
                 ASSERT_NE(feed, nullptr);
                 const auto sack = feed->currentSackIndex();
                 EXPECT_TRUE(canvas->cv_canvasKeyPressed(CanvasKey::nextSack));
-                if (feed->sacks().size() > 1) EXPECT_NE(feed->currentSackIndex(), sack);
+                if (feed->sacks().size() > 1) { EXPECT_NE(feed->currentSackIndex(), sack); }
             }
         }
     }

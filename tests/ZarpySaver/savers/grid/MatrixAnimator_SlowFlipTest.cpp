@@ -62,7 +62,7 @@ TEST(MatrixAnimator_SlowFlipTest, oneFlipWithFlippingBackChangesExactlyOneCell) 
                 if (before[c] != board[c]) {
                     ++changed;
                     (board[c] ? filled : emptied)++;
-                    if (board[c]) EXPECT_TRUE(*board[c] == EmojiIdentifier({0x1F600}) || *board[c] == EmojiIdentifier({0x1F431}));
+                    if (board[c]) { EXPECT_TRUE(*board[c] == EmojiIdentifier({0x1F600}) || *board[c] == EmojiIdentifier({0x1F431})); }
                 }
             }
         EXPECT_EQ(changed, 1) << f;

@@ -80,7 +80,7 @@ protected:
     // Where a widget's top left lies in the window's content.
     graphene_point_t inContent(GtkWidget* widget) const {
         graphene_point_t origin = GRAPHENE_POINT_INIT(0, 0), at = GRAPHENE_POINT_INIT(-1, -1);
-        gtk_widget_compute_point(widget, gtk_window_get_child(GTK_WINDOW(window->gtkWindow())), &origin, &at);
+        EXPECT_TRUE(gtk_widget_compute_point(widget, gtk_window_get_child(GTK_WINDOW(window->gtkWindow())), &origin, &at));
         return at;
     }
     // Clicks the box of the row's check button (its left end), waits for the new cells.
