@@ -15,7 +15,7 @@ void checkImage(const cg::codecs::DecodedImage& image) {
     if (image.rgba.size() != std::size_t(image.width) * std::size_t(image.height) * 4) std::abort();
 }
 
-void checkAnimation(const cg::codecs::DecodedAnimation& animation) {
+[[maybe_unused]] void checkAnimation(const cg::codecs::DecodedAnimation& animation) {
     if (animation.frames.size() != animation.delays.size()) std::abort();
     for (const auto& frame : animation.frames) checkImage(frame);
 }

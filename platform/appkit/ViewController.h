@@ -60,7 +60,7 @@ public:
     // The dynamic type's name, e.g. "ns::ViewController".
     virtual std::string className() const;
     // "<ns::ViewController: 0x...>"
-    virtual std::string description() const;
+    std::string description() const override;
 
 private:
     std::shared_ptr<View> view_;

@@ -103,6 +103,7 @@ public:
 
     // Runs one frame now: the delegate's draw(in:), then the frame's drawable goes.
     void draw();
+    using ns::View::draw;
 
     // Shows presented drawables in this X11 window (on the X server of $DISPLAY); false,
     // with a log line, when the GPU's EGL display cannot make window surfaces.
