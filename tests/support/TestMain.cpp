@@ -3,6 +3,7 @@
 // write the developer's settings, caches or desktop, nor each other's.
 #include "TestIsolation.h"
 
+#include "foundation/LeakCheck.h"
 #include "foundation/OSLog.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,8 @@ bool webKitLoaded() {
 #endif
 
 int main(int argc, char** argv) {
+    // Before any font is looked up, also where only GTK looks them up (see LeakCheck.h).
+    ns::keepFontconfigPatternArraysOutOfLeakChecks();
     testing::InitGoogleTest(&argc, argv);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // A death test's child runs one statement in the folders of the test that started it.
