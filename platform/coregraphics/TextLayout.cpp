@@ -1,5 +1,6 @@
 #include "coregraphics/TextLayout.h"
 
+#include "foundation/LeakCheck.h"
 #include "text/Utf8.h"
 
 #include <algorithm>
@@ -125,8 +126,9 @@ cg::Rect inkExtents(PangoLayout* layout) {
 }  // namespace ct::layout
 
 #if defined(__SANITIZE_ADDRESS__)
-// Fontconfig keeps the patterns of its font matches in caches that are never freed;
-// LeakSanitizer would report them at exit of every program that lays out text. This
-// file is linked into every such program, so the suppression travels with it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// This file is linked into every program that lays out text, so that fontconfig's live
+// patterns do not fail the leak check of any of them.
+namespace {
+[[maybe_unused]] const bool fontconfigArraysKept = (ns::keepFontconfigPatternArraysOutOfLeakChecks(), true);
+}  // namespace
 #endif

@@ -3,6 +3,7 @@
 // write the developer's settings, caches or desktop, nor each other's.
 #include "TestIsolation.h"
 
+#include "foundation/LeakCheck.h"
 #include "foundation/OSLog.h"
 
 #include <gtest/gtest.h>
@@ -46,9 +47,15 @@ bool webKitLoaded() {
     return handle != nullptr;
 }
 }  // namespace
+
+// Defined by the programs whose tests show web views (support/ShowsWebViews.cpp). In any
+// other a loaded WebKit would turn the leak check off unseen, so it fails the run.
+extern "C" [[gnu::weak]] const bool bvtestShowsWebViews;
 #endif
 
 int main(int argc, char** argv) {
+    // Before any font is looked up, also where only GTK looks them up (see LeakCheck.h).
+    ns::keepFontconfigPatternArraysOutOfLeakChecks();
     testing::InitGoogleTest(&argc, argv);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // A death test's child runs one statement in the folders of the test that started it.
@@ -64,14 +71,19 @@ int main(int argc, char** argv) {
 #if defined(__SANITIZE_ADDRESS__)
     keepMesasDriverLoaded();
 #endif
-    const int result = RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
     // The results are in; leave without the process's exit clean-up. Mesa's worker
     // threads and the GPU thread may still be winding down when static objects and the
     // driver's own exit handlers go, and a crash there would turn a passing run red.
     std::fflush(stdout);
     std::fflush(stderr);
 #if defined(__SANITIZE_ADDRESS__)
-    if (!webKitLoaded()) __lsan_do_leak_check();
+    if (!webKitLoaded()) {
+        __lsan_do_leak_check();
+    } else if (!&bvtestShowsWebViews) {
+        std::fprintf(stderr, "WebKitGTK was loaded, which skips the leak check: its tests belong in a web view test program\n");
+        result = 1;
+    }
 #endif
     if (isolation) listeners.Release(isolation.get());
     isolation.reset();

@@ -200,7 +200,9 @@ TEST_F(SaversBrainKeysTest, sWithoutADesktopFolderLogsOneErrorAndNoSavedLine) {
     auto d = displays({main});
     oslog::Capture log;
     d[0].window->sendEvent(key("s"));
-    const bool ended = ns::RunLoop::main().runUntil([&] { return log.contains("Error writing screenshot"); }, 30);
+    // The beep comes after the line, on the thread that writes the picture.
+    const bool ended =
+        ns::RunLoop::main().runUntil([&] { return log.contains("Error writing screenshot") && beeps() > 0; }, 30);
     ::setenv("XDG_DESKTOP_DIR", kept.c_str(), 1);
     ASSERT_TRUE(ended);
     std::size_t errors = 0;

@@ -13,6 +13,7 @@
 
 #include "tests/ZarpySaver/saverOnlyClasses/BrainTestSupport.h"
 #include "tests/ZarpySaver/support/SaverGpu.h"
+#include "tests/support/TestSupport.h"
 
 #include "QuillmarkAll/CoreGraphics/CGImage+Quillmark.h"
 #include "QuillmarkAll/grids/RandomSource.h"
@@ -132,7 +133,7 @@ protected:
             }
             // A duck far away covers a few hundred pixels.
             if (litPixels(*drawn.back()) > std::size_t(320 * 180 / 500)) showingEmoji.push_back(description->code);
-            qm::writeAsPng(drawn.back(), dir_.path() / (description->code + ".png"));
+            qm::writeAsPng(drawn.back(), bvtest::picturesFolder() / ("frames-" + description->code + ".png"));
         }
         // Frames that show emoji are compared, not only blank ones: the render-script modes
         // and the drama start blank, most others show emoji by their last frame here.
@@ -140,7 +141,6 @@ protected:
         EXPECT_GE(showingEmoji.size(), 10u) << fmt::format("{}", fmt::join(showingEmoji, ", "));
     }
 
-    bvtest::TempDir dir_;
     std::shared_ptr<mtl::Device> device_;
     std::shared_ptr<SaversBrain> brain_;
 };

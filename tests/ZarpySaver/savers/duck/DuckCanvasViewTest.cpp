@@ -1,7 +1,7 @@
 // The duck canvas on the GPU: the model step once per frame number, the pond and the
 // projection from the drawable, the records and draw order, batched draws giving the
 // same picture as one draw per instance, the info label and the keys, and each duck
-// mode's frames (written as PNG to the test's temporary folder).
+// mode's frames (written as PNG to the pictures folder).
 #include "ZarpySaver/classes/savers/duck/DuckCanvasView.h"
 
 #include "ZarpySaver/classes/savers/duck/DuckAnimator_Drops.h"
@@ -257,7 +257,6 @@ TEST_F(DuckCanvasViewTest, everyModeDrawsItsPicture) {
          },
          400},
     };
-    const bvtest::TempDir pictures;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         qm::ScopedRandomSource seeded(5);
@@ -271,7 +270,7 @@ TEST_F(DuckCanvasViewTest, everyModeDrawsItsPicture) {
         EXPECT_EQ(image->width(), 640);
         EXPECT_GT(canvas->realm.totalCount, 0);
         EXPECT_GT(litPixels(*image), std::size_t(640 * 360 / 50)) << "a blank frame";
-        qm::writeAsPng(image, pictures.path() / (std::string("duck-") + c.name + ".png"));
+        qm::writeAsPng(image, bvtest::picturesFolder() / (std::string("duck-") + c.name + ".png"));
     }
 }
 

@@ -2,7 +2,7 @@
 // small folder of emoji art, each mode's lines filled from the stored settings (here
 // their defaults), the view factory with stored and with random settings, and frames
 // that show emoji, with the duck count in the info label. The last frame of each mode
-// goes to the test's temporary folder as PNG.
+// goes to the pictures folder as PNG.
 #include "ZarpySaver/classes/savers/duck/DuckCanvasView_Drops_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/savers/duck/DuckCanvasView_Rollingmojis_ScreenSaverDescription.h"
 #include "ZarpySaver/classes/savers/duck/DuckCanvasView_Sinus_ScreenSaverDescription.h"
@@ -15,6 +15,7 @@
 #include "tests/ZarpySaver/saverOnlyClasses/BrainTestSupport.h"
 #include "tests/ZarpySaver/savers/duck/DuckCanvasTestSupport.h"
 #include "tests/ZarpySaver/support/SaverGpu.h"
+#include "tests/support/TestSupport.h"
 
 #include "QuillmarkAll/CoreGraphics/CGImage+Quillmark.h"
 #include "QuillmarkAll/grids/RandomSource.h"
@@ -70,7 +71,7 @@ TEST_F(DuckModesOverTheCoordinatorTest, everyModeShowsEmojiWithStoredAndRandomSe
             ASSERT_NE(image, nullptr);
             EXPECT_GT(canvas->realm.totalCount, 0);
             EXPECT_GT(ducktest::litPixels(*image), std::size_t(480 * 270 / 100)) << "a blank frame";
-            qm::writeAsPng(image, dir_.path() / ("duck-e2e-" + name + ".png"));
+            qm::writeAsPng(image, bvtest::picturesFolder() / ("duck-e2e-" + name + ".png"));
 
             canvas->setFlag_drawRenderingData(true);
             canvas->_uidateInfoLabel(canvas->frameCounter77, true);

@@ -14,6 +14,7 @@
 #include "tests/ZarpySaver/savers/duck/DuckCanvasTestSupport.h"
 #include "tests/ZarpySaver/savers/goose/GooseTestSupport.h"
 #include "tests/ZarpySaver/support/SaverGpu.h"
+#include "tests/support/TestSupport.h"
 
 #include "QuillmarkAll/CoreGraphics/CGImage+Quillmark.h"
 #include "QuillmarkAll/grids/RandomSource.h"
@@ -63,7 +64,7 @@ TEST_F(GooseAndCubeModesOverTheCoordinatorTest, everyModeShowsEmojiWithStoredAnd
             for (int i = 0; i < 3; ++i) image = goosetest::drawFrame(*canvas);
             ASSERT_NE(image, nullptr);
             EXPECT_GT(ducktest::litPixels(*image), std::size_t(480 * 270 / 200)) << "a blank frame";
-            qm::writeAsPng(image, dir_.path() / ("goose-e2e-" + name + ".png"));
+            qm::writeAsPng(image, bvtest::picturesFolder() / ("goose-e2e-" + name + ".png"));
 
             canvas->setFlag_drawRenderingData(true);
             canvas->_uidateInfoLabel(canvas->frameCounter77, true);
