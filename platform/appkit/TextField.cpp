@@ -271,8 +271,17 @@ void TextField::applyStyle() {
 
 cg::Size TextField::intrinsicContentSize() const {
     cg::Size size;
-    if (measuredWidget()) {
+    if (GtkWidget* w = measuredWidget()) {
         size = Control::intrinsicContentSize();
+        // A wrapping label is at most its preferred width wide and as tall as its lines at
+        // that width, as AppKit measures it; GTK's natural width is that of one long line.
+        if (!editable_ && preferredMaxLayoutWidth_ > 0 && gtk_label_get_wrap(GTK_LABEL(w)) &&
+            size.width > preferredMaxLayoutWidth_) {
+            size.width = std::ceil(preferredMaxLayoutWidth_);
+            int minimum = 0, natural = 0;
+            gtk_widget_measure(w, GTK_ORIENTATION_VERTICAL, int(size.width), &minimum, &natural, nullptr, nullptr);
+            size.height = natural;
+        }
     } else {
         ct::TextAttributes attributes;
         attributes.font = font();
