@@ -95,6 +95,11 @@ protected:
         gtktest::settle();
     }
 
+    // Opens the sheet on the mode, stored as the user's choice.
+    void openOn(const std::string& code) {
+        if (brain_) brain_->saverSettings->setAndNotify(code);
+        open(code);
+    }
     void closeSheet() {
         if (host_ && sheet_ && host_->attachedSheet() == sheet_) host_->endSheet(sheet_, ns::ModalResponse::cancel);
         gtktest::settle();
@@ -191,16 +196,25 @@ private:
     std::optional<std::string> saved_;
 };
 
-class SaverSettingsSheetModesTest : public SaverSettingsWollerTest, public testing::WithParamInterface<SheetModes> {
+// A sheet test in the language that its parameter names.
+template <typename Param>
+class SaverSettingsInLanguageTest : public SaverSettingsWollerTest, public testing::WithParamInterface<Param> {
 protected:
     void SetUp() override {
-        language_.emplace(GetParam().language);
+        language_.emplace(this->GetParam().language);
         SaverSettingsWollerTest::SetUp();
     }
     void TearDown() override {
         SaverSettingsWollerTest::TearDown();
         language_.reset();
     }
+
+private:
+    std::optional<LanguageForTest> language_;
+};
+
+class SaverSettingsSheetModesTest : public SaverSettingsInLanguageTest<SheetModes> {
+protected:
     // This test's share of the offered modes, in the pop-up's order.
     std::vector<std::string> shardCodes() const {
         std::vector<std::string> codes;
@@ -211,8 +225,6 @@ protected:
     std::string pictureName(const std::string& code) const {
         return std::string("configure-sheet-") + GetParam().language + "-" + code;
     }
-
-    std::optional<LanguageForTest> language_;
 };
 
 // The views a user sees as one control each: controls, and scroll views with all they hold.
@@ -404,8 +416,7 @@ TEST_P(SaverSettingsSheetModesTest, theSheetOpenedOnEachModeHoldsItsControlsAndI
     int rows = 0;
     for (const auto& code : codes) {
         SCOPED_TRACE(code);
-        brain_->saverSettings->setAndNotify(code);
-        open(code);
+        openOn(code);
         ASSERT_EQ(shownCode(), code);
         const auto panel = voller_->currentPanel();
         ASSERT_TRUE(panel);
@@ -514,8 +525,7 @@ TEST_P(SaverSettingsSheetModesTest, theWidestPickOfEveryPopUpShowsItsWholeTitleA
     int picks = 0;
     for (const auto& code : codes) {
         SCOPED_TRACE(code);
-        brain_->saverSettings->setAndNotify(code);
-        open(code);
+        openOn(code);
         const auto panel = voller_->currentPanel();
         ASSERT_TRUE(panel);
         for (const auto& view : panel->lineViews())
@@ -698,8 +708,7 @@ TEST_F(SaverSettingsWollerTest, listNamesReadOnTheListsOfTheDarkAndTheLightTheme
         GtkThemeForTest chosen(theme.gtkTheme);
         for (const char* code : {"Drama", "Random"}) {
             SCOPED_TRACE(code);
-            if (brain_) brain_->saverSettings->setAndNotify(code);
-            open(code);
+            openOn(code);
             ASSERT_EQ(shownCode(), code);
             const auto picture = sheet_->snapshot();
             ASSERT_TRUE(picture);
@@ -968,18 +977,7 @@ struct AlertLanguage {
     const char* title;
 };
 
-class SaverSettingsAlertTest : public SaverSettingsWollerTest, public testing::WithParamInterface<AlertLanguage> {
-protected:
-    void SetUp() override {
-        language_.emplace(GetParam().language);
-        SaverSettingsWollerTest::SetUp();
-    }
-    void TearDown() override {
-        SaverSettingsWollerTest::TearDown();
-        language_.reset();
-    }
-    std::optional<LanguageForTest> language_;
-};
+class SaverSettingsAlertTest : public SaverSettingsInLanguageTest<AlertLanguage> {};
 
 TEST_P(SaverSettingsAlertTest, theNotStoredAlertShowsItsWholeTextInTheSheetsLanguage) {
     open("Speckle");
