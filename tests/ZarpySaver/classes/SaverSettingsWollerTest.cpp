@@ -970,16 +970,44 @@ TEST_F(SaverSettingsWollerTest, okThatCannotStoreSaysSoOnTheSheetAndTheValuesSta
     EXPECT_NE(bvtest::readFile(file), onDisk);
 }
 
-// The alert of an OK that cannot store speaks the sheet's language and shows its whole
-// text inside its window, above its button.
-struct AlertLanguage {
+// The sheet in each language, with the title of its not-stored alert there.
+struct SheetLanguage {
     const char* language;
-    const char* title;
+    const char* notStoredTitle;
 };
 
-class SaverSettingsAlertTest : public SaverSettingsInLanguageTest<AlertLanguage> {};
+class SaverSettingsLanguageTest : public SaverSettingsInLanguageTest<SheetLanguage> {};
 
-TEST_P(SaverSettingsAlertTest, theNotStoredAlertShowsItsWholeTextInTheSheetsLanguage) {
+// Each box of a pair takes a click anywhere on its title, the long German ones too.
+TEST_P(SaverSettingsLanguageTest, aClickAnywhereOnABoxTitleTogglesTheBox) {
+    int clicks = 0;
+    for (const char* code : {"DuckDrops", "FlyingCubes"}) {
+        SCOPED_TRACE(code);
+        openOn(code);
+        for (const auto& view : voller_->currentPanel()->lineViews()) {
+            auto pair = std::dynamic_pointer_cast<ZarpyCheckboxPair>(view);
+            if (!pair) continue;
+            for (const auto& box : {pair->button0(), pair->button1()}) {
+                SCOPED_TRACE(box->title());
+                GtkWidget* label = gtktest::shownLabel(box->gtkWidget());
+                ASSERT_TRUE(label);
+                // The title's first letters, its middle and its last.
+                for (double along : {0.02, 0.5, 0.98}) {
+                    const long before = box->state();
+                    ASSERT_TRUE(gtktest::clickWidget(label, along));
+                    EXPECT_NE(box->state(), before) << "a click at " << along << " of the title";
+                    ++clicks;
+                }
+            }
+        }
+        closeSheet();
+    }
+    EXPECT_GE(clicks, 18);
+}
+
+// The alert of an OK that cannot store speaks the sheet's language and shows its whole
+// text inside its window, above its button.
+TEST_P(SaverSettingsLanguageTest, theNotStoredAlertShowsItsWholeTextInTheSheetsLanguage) {
     open("Speckle");
     {
         bvtest::FilesCannotGrow full;
@@ -994,7 +1022,7 @@ TEST_P(SaverSettingsAlertTest, theNotStoredAlertShowsItsWholeTextInTheSheetsLang
     EXPECT_FALSE(gtktest::writeSnapshot(*alert, std::string("settings-not-stored-") + GetParam().language).empty());
     ASSERT_TRUE(voller_->notStoredReason());
     const auto texts = labelsUnder(alert->gtkWindow());
-    EXPECT_NE(texts.find(GetParam().title), std::string::npos) << texts;
+    EXPECT_NE(texts.find(GetParam().notStoredTitle), std::string::npos) << texts;
     EXPECT_NE(texts.find(*voller_->notStoredReason()), std::string::npos) << texts;
     EXPECT_EQ(texts.find("SaverSettings"), std::string::npos) << texts;
 
@@ -1033,10 +1061,10 @@ TEST_P(SaverSettingsAlertTest, theNotStoredAlertShowsItsWholeTextInTheSheetsLang
     ASSERT_TRUE(gtktest::waitUntil([&] { return ended_.has_value(); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, SaverSettingsAlertTest,
-                         testing::Values(AlertLanguage{"en", "The settings could not be stored"},
-                                         AlertLanguage{"de", "Die Einstellungen konnten nicht gespeichert werden"}),
-                         [](const testing::TestParamInfo<AlertLanguage>& info) { return std::string(info.param.language); });
+INSTANTIATE_TEST_SUITE_P(BothLanguages, SaverSettingsLanguageTest,
+                         testing::Values(SheetLanguage{"en", "The settings could not be stored"},
+                                         SheetLanguage{"de", "Die Einstellungen konnten nicht gespeichert werden"}),
+                         [](const testing::TestParamInfo<SheetLanguage>& info) { return std::string(info.param.language); });
 
 }  // namespace
 }  // namespace saver
