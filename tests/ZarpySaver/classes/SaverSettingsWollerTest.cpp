@@ -530,6 +530,7 @@ TEST_P(SaverSettingsSheetModesTest, theWidestPickOfEveryPopUpShowsItsWholeTitleA
         ASSERT_TRUE(panel);
         for (const auto& view : panel->lineViews())
             if (auto popUp = std::dynamic_pointer_cast<ns::PopUpButton>(view)) pickTheWidestItem(*sheet_, *popUp, picks);
+        EXPECT_FALSE(gtktest::writeSnapshot(*sheet_, pictureName(code) + "-widest-picks").empty());
         closeSheet();
     }
     // The modes' own pop-up, whose pick changes the panel too.
