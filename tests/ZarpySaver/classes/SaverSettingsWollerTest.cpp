@@ -40,6 +40,8 @@
 #include <map>
 #include <set>
 
+extern "C" int _nl_msg_cat_cntr;
+
 namespace saver {
 namespace {
 
@@ -176,16 +178,19 @@ struct SheetModes {
 constexpr int sheetShards = 4;
 
 // The preview view takes the user's language from LANGUAGE: one test's, with the
-// user's own put back after it.
+// user's own put back after it. The C library's messages (the reasons of a failed write)
+// follow too: it keeps what it translated until it is told that the language changed.
 class LanguageForTest {
 public:
     explicit LanguageForTest(const char* language) {
         if (const char* users = std::getenv("LANGUAGE")) saved_ = users;
         ::setenv("LANGUAGE", language, 1);
+        retranslateSystemMessages();
     }
     ~LanguageForTest() {
         if (saved_) ::setenv("LANGUAGE", saved_->c_str(), 1);
         else ::unsetenv("LANGUAGE");
+        retranslateSystemMessages();
         qm::QuillmarkLocalization::setCurrentLanguage(qm::QuillmarkLocalization::defaultLanguage());
         ns::UserDefaults::standard().removeObject("QuillmarkLocalization_CurrentLanguageKey");
     }
@@ -193,6 +198,8 @@ public:
     LanguageForTest& operator=(const LanguageForTest&) = delete;
 
 private:
+    // GNU gettext's way to make a new LANGUAGE known.
+    static void retranslateSystemMessages() { ++_nl_msg_cat_cntr; }
     std::optional<std::string> saved_;
 };
 
