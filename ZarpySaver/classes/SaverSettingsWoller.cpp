@@ -179,11 +179,14 @@ void SettingsVoller::okAction(const std::shared_ptr<ns::Control>&) {
         return;
     }
     // The values are in force for this process but will not be there next time: the
-    // user hears of it before the sheet goes, not only the log.
+    // user hears of it before the sheet goes, not only the log, in the sheet's language
+    // (the reason is the system's).
     auto alert = ns::Alert::make();
-    alert->messageText = "The settings could not be stored";
-    alert->informativeText = "Blink Vista uses them until it ends, but will not find them again: " + *notStoredReason_ + ".";
+    alert->messageText = qm::localize("The settings could not be stored");
+    alert->informativeText = qm::formatLocalize("Blink Vista uses them until it ends, but will not find them again: %@.",
+                                                std::nullopt, *notStoredReason_);
     alert->alertStyle = ns::AlertStyle::critical;
+    alert->addButton(qm::localize("OK"));
     alert->beginSheetModal(view()->window(), [this](long) { endSheet(ns::ModalResponse::OK); });
 }
 

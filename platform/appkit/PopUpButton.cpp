@@ -123,13 +123,33 @@ PopUpButton::TitleMeasure PopUpButton::measureTitle(_GtkWidget* widget) const {
     return m;
 }
 
+int PopUpButton::widestTitleWidth() const {
+    auto titles = itemTitles();
+    if (widest_ && widest_->titles == titles) return widest_->width;
+    GtkWidget* label = GTK_WIDGET(g_object_ref_sink(gtk_label_new(nullptr)));
+    int widest = 0;
+    for (const auto& title : titles) {
+        gtk_label_set_text(GTK_LABEL(label), title.c_str());
+        int minimum = 0, natural = 0;
+        gtk_widget_measure(label, GTK_ORIENTATION_HORIZONTAL, -1, &minimum, &natural, nullptr, nullptr);
+        widest = std::max(widest, natural);
+    }
+    g_object_unref(label);
+    widest_ = Widest{std::move(titles), widest};
+    return widest;
+}
+
 cg::Size PopUpButton::intrinsicContentSize() const {
     cg::Size size = Control::intrinsicContentSize();
     GtkWidget* w = measuredWidget();
     if (!w) return size;
-    // Without its row GTK measures the drop-down's frame and arrow alone.
+    // GTK measures the frame and arrow with the row that shows the selection (none
+    // until a window holds the drop-down); the title's room is the widest item's, as
+    // in AppKit, so that no pick needs more than the pop-up has.
     const TitleMeasure title = measureTitle(w);
-    if (!title.shown) size = {size.width + title.width, std::max(size.height, double(title.height))};
+    const double frame = size.width - (title.shown ? title.width : 0);
+    size.width = frame + std::max(title.width, widestTitleWidth());
+    if (!title.shown) size.height = std::max(size.height, double(title.height));
     return size;
 }
 

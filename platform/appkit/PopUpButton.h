@@ -5,14 +5,17 @@
 // pop-up) every item is offered whatever its own enabled flag says, since the pop-up
 // itself answers its items' action; off, an item whose flag is false shows greyed and
 // cannot be chosen. Titles and flags changed on the items show the next time the list
-// opens. The size and baseline are those of the selected title, also before a window
-// shows the pop-up (GTK makes the row that shows it only then).
+// opens. The width holds the widest item's title, as in AppKit, so a pick never needs a
+// wider pop-up; the height and baseline are those of the selected title. Both hold also
+// before a window shows the pop-up (GTK makes the row that shows it only then).
 // Not covered: pull-down menus, images, separators shown as lines, the preferred edge.
 #pragma once
 
 #include "appkit/Control.h"
 #include "appkit/Menu.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace ns {
@@ -76,6 +79,13 @@ private:
         bool shown = false;
     };
     TitleMeasure measureTitle(_GtkWidget* widget) const;
+    // The natural width of the widest item's title, kept for the titles it was measured for.
+    int widestTitleWidth() const;
+    struct Widest {
+        std::vector<std::string> titles;
+        int width = 0;
+    };
+    mutable std::optional<Widest> widest_;
 
     std::shared_ptr<Menu> menu_ = Menu::make();
     bool autoenables_ = true;

@@ -24,19 +24,26 @@ struct TableLink {
     std::weak_ptr<TableView> table;
 };
 
-void drawTable(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data) {
+// The theme's colours, light or dark: the background is the theme's (the widget is a
+// "view"), the grid a faint line of the text colour, the selection the accent.
+void drawTable(GtkDrawingArea* area, cairo_t* cr, int width, int height, gpointer data) {
     auto table = static_cast<TableLink*>(data)->table.lock();
     if (!table) return;
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
+    GdkRGBA text{0, 0, 0, 1}, accent{0.0f, 0.39f, 0.88f, 1};
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GtkStyleContext* style = gtk_widget_get_style_context(GTK_WIDGET(area));
+    gtk_style_context_get_color(style, &text);
+    if (!gtk_style_context_lookup_color(style, "accent_bg_color", &accent))
+        gtk_style_context_lookup_color(style, "theme_selected_bg_color", &accent);
+    G_GNUC_END_IGNORE_DEPRECATIONS
     for (const long row : table->selectedRowIndexes()) {
         const cg::Rect r = table->rectOfRow(row);
-        cairo_set_source_rgb(cr, 0.0, 0.39, 0.88);
+        gdk_cairo_set_source_rgba(cr, &accent);
         cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
         cairo_fill(cr);
     }
     if (table->gridStyleMask & TableGridLine::solidHorizontal) {
-        cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
+        cairo_set_source_rgba(cr, text.red, text.green, text.blue, 0.15);
         cairo_set_line_width(cr, 1);
         for (long row = 0; row < table->numberOfRows(); ++row) {
             const double y = std::floor(table->rectOfRow(row).origin.y + table->rowHeight()) - 0.5;
@@ -231,6 +238,7 @@ _GtkWidget* TableView::gtkWidget() const {
     if (widget_ || weak_from_this().expired()) return widget_;
     widget_ = gtk_drawing_area_new();
     g_object_ref_sink(widget_);
+    gtk_widget_add_css_class(widget_, "view");
     auto self = std::static_pointer_cast<TableView>(std::const_pointer_cast<Responder>(shared_from_this()));
     gtk_drawing_area_set_draw_func(
         GTK_DRAWING_AREA(widget_),

@@ -32,6 +32,30 @@ float xalign(TextAlignment a) {
     }
 }
 
+// A selectable label takes the focus when it is clicked, so that its text can be
+// selected and copied, but Tab moves between controls only: the label can take the
+// focus from a press on it until the focus leaves it. (A selectable GtkLabel that is
+// merely not focusable still stops Tab, without taking the focus.)
+void focusableOnlyWhenClicked(GtkWidget* label, bool selectable) {
+    if (!gtk_widget_has_focus(label)) gtk_widget_set_can_focus(label, FALSE);
+    if (!selectable || g_object_get_data(G_OBJECT(label), "blinkvista-focus-on-click")) return;
+    g_object_set_data(G_OBJECT(label), "blinkvista-focus-on-click", GINT_TO_POINTER(1));
+    GtkGesture* press = gtk_gesture_click_new();
+    gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(press), GTK_PHASE_CAPTURE);
+    auto pressed = +[](GtkGestureClick* gesture, int, double, double, gpointer) {
+        GtkWidget* w = gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(gesture));
+        if (gtk_label_get_selectable(GTK_LABEL(w))) gtk_widget_set_can_focus(w, TRUE);
+    };
+    g_signal_connect(press, "pressed", G_CALLBACK(pressed), nullptr);
+    gtk_widget_add_controller(label, GTK_EVENT_CONTROLLER(press));
+    GtkEventController* focus = gtk_event_controller_focus_new();
+    auto left = +[](GtkEventControllerFocus* controller, gpointer) {
+        gtk_widget_set_can_focus(gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(controller)), FALSE);
+    };
+    g_signal_connect(focus, "leave", G_CALLBACK(left), nullptr);
+    gtk_widget_add_controller(label, focus);
+}
+
 }  // namespace
 
 // The widget waits for a GTK window to show the field.
@@ -120,7 +144,9 @@ void TextField::setEditable(bool editable) {
 
 void TextField::setSelectable(bool selectable) {
     selectable_ = selectable;
-    if (!editable_ && existingWidget()) gtk_label_set_selectable(GTK_LABEL(existingWidget()), selectable);
+    if (editable_ || !existingWidget()) return;
+    gtk_label_set_selectable(GTK_LABEL(existingWidget()), selectable);
+    focusableOnlyWhenClicked(existingWidget(), selectable);
 }
 
 void TextField::setBezeled(bool bezeled) {
@@ -212,6 +238,7 @@ void TextField::applyStringValue() {
     } else {
         gtk_label_set_text(GTK_LABEL(w), value_.c_str());
         gtk_label_set_selectable(GTK_LABEL(w), selectable_);
+        focusableOnlyWhenClicked(w, selectable_);
     }
     showing_ = false;
     if (w != styledWidget_) applyStyle();
@@ -266,8 +293,17 @@ void TextField::applyStyle() {
 
 cg::Size TextField::intrinsicContentSize() const {
     cg::Size size;
-    if (measuredWidget()) {
+    if (GtkWidget* w = measuredWidget()) {
         size = Control::intrinsicContentSize();
+        // A wrapping label is at most its preferred width wide and as tall as its lines at
+        // that width, as AppKit measures it; GTK's natural width is that of one long line.
+        if (!editable_ && preferredMaxLayoutWidth_ > 0 && gtk_label_get_wrap(GTK_LABEL(w)) &&
+            size.width > preferredMaxLayoutWidth_) {
+            size.width = std::ceil(preferredMaxLayoutWidth_);
+            int minimum = 0, natural = 0;
+            gtk_widget_measure(w, GTK_ORIENTATION_VERTICAL, int(size.width), &minimum, &natural, nullptr, nullptr);
+            size.height = natural;
+        }
     } else {
         ct::TextAttributes attributes;
         attributes.font = font();

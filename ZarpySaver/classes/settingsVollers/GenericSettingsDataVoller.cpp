@@ -37,6 +37,17 @@ template <typename Map, typename Fallback> auto valueOr(const Map& map, const st
     return it != map.end() ? typename Map::mapped_type(it->second) : typename Map::mapped_type(fallback);
 }
 
+// A list's or text view's size. Its width gives way to a row that needs the column
+// wider (a check-box pair with long titles): the list then stretches with the column
+// instead of squeezing that row's controls below their size.
+void constrainBoxSize(const std::shared_ptr<ns::View>& view, double width, double height) {
+    auto wide = qm::qccConstrainWidth(view, width);
+    wide->setPriority(ns::LayoutPriorityValue::defaultHigh - 1);
+    view->addConstraint(wide);
+    qm::qmbRequireMinWidth(view, width);
+    qm::qmbConstrainHeight(view, height);
+}
+
 }  // namespace
 
 SettingsDataVoller::SettingsDataVoller(emojis::EmojiManagers emojiManagers, const SaverSettings& saverSettings,
@@ -124,7 +135,7 @@ std::shared_ptr<ns::View> SettingsDataVoller::makeControl(const SettingsLine& li
     case T::multiSelect: {
         auto list = qmmac::MultiSelectView::make({});
         list->setEntries(line.multiSelect_entries);
-        qm::qmbConstrainSize(list, line.width.value_or(350), line.height.value_or(200));
+        constrainBoxSize(list, line.width.value_or(350), line.height.value_or(200));
         control = list;
         break;
     }
@@ -188,7 +199,7 @@ std::shared_ptr<ns::View> SettingsDataVoller::makeControl(const SettingsLine& li
         auto text = ns::TextView::make({0, 0, 333, 10});
         text->setRichText(false);
         scroll->setDocumentView(text);
-        qm::qmbConstrainSize(scroll, line.width.value_or(350), line.height.value_or(200));
+        constrainBoxSize(scroll, line.width.value_or(350), line.height.value_or(200));
         control = scroll;
         break;
     }

@@ -16,6 +16,7 @@
 
 #include "QuillmarkAll/foundation/QuillmarkLocalization.h"
 #include "QuillmarkAll/foundation/UserDefaults+Quillmark.h"
+#include "QuillmarkMacOS/AppKit/Views/MultiSelectView/MultiSelectView.h"
 #include "QuillmarkMacOS/AppKit/Views/MultiSelectView/MultiSelectViewCell.h"
 
 #include "ZarpySaver/classes/settingsVollers/LabeledSliders.h"
@@ -34,8 +35,13 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <array>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <set>
+
+extern "C" int _nl_msg_cat_cntr;
 
 namespace saver {
 namespace {
@@ -72,22 +78,51 @@ struct SheetModes {
 };
 constexpr int sheetShards = 4;
 
-class SaverSettingsSheetModesTest : public SaverSettingsWollerTest, public testing::WithParamInterface<SheetModes> {
+// The preview view takes the user's language from LANGUAGE: one test's, with the
+// user's own put back after it. The C library's messages (the reasons of a failed write)
+// follow too: it keeps what it translated until it is told that the language changed.
+class LanguageForTest {
+public:
+    explicit LanguageForTest(const char* language) {
+        if (const char* users = std::getenv("LANGUAGE")) saved_ = users;
+        ::setenv("LANGUAGE", language, 1);
+        retranslateSystemMessages();
+    }
+    ~LanguageForTest() {
+        if (saved_) ::setenv("LANGUAGE", saved_->c_str(), 1);
+        else ::unsetenv("LANGUAGE");
+        retranslateSystemMessages();
+        qm::QuillmarkLocalization::setCurrentLanguage(qm::QuillmarkLocalization::defaultLanguage());
+        ns::UserDefaults::standard().removeObject("QuillmarkLocalization_CurrentLanguageKey");
+    }
+    LanguageForTest(const LanguageForTest&) = delete;
+    LanguageForTest& operator=(const LanguageForTest&) = delete;
+
+private:
+    // GNU gettext's way to make a new LANGUAGE known.
+    static void retranslateSystemMessages() { ++_nl_msg_cat_cntr; }
+    std::optional<std::string> saved_;
+};
+
+// A sheet test in the language that its parameter names.
+template <typename Param>
+class SaverSettingsInLanguageTest : public SaverSettingsWollerTest, public testing::WithParamInterface<Param> {
 protected:
     void SetUp() override {
-        const char* language = std::getenv("LANGUAGE");
-        savedLanguage_ = language ? std::optional<std::string>(language) : std::nullopt;
-        // The preview view takes the user's language.
-        ::setenv("LANGUAGE", GetParam().language, 1);
+        language_.emplace(this->GetParam().language);
         SaverSettingsWollerTest::SetUp();
     }
     void TearDown() override {
         SaverSettingsWollerTest::TearDown();
-        if (savedLanguage_) ::setenv("LANGUAGE", savedLanguage_->c_str(), 1);
-        else ::unsetenv("LANGUAGE");
-        qm::QuillmarkLocalization::setCurrentLanguage(qm::QuillmarkLocalization::defaultLanguage());
-        ns::UserDefaults::standard().removeObject("QuillmarkLocalization_CurrentLanguageKey");
+        language_.reset();
     }
+
+private:
+    std::optional<LanguageForTest> language_;
+};
+
+class SaverSettingsSheetModesTest : public SaverSettingsInLanguageTest<SheetModes> {
+protected:
     // This test's share of the offered modes, in the pop-up's order.
     std::vector<std::string> shardCodes() const {
         std::vector<std::string> codes;
@@ -98,12 +133,6 @@ protected:
     std::string pictureName(const std::string& code) const {
         return std::string("configure-sheet-") + GetParam().language + "-" + code;
     }
-    void closeSheet() {
-        if (host_ && sheet_ && host_->attachedSheet() == sheet_) host_->endSheet(sheet_, ns::ModalResponse::cancel);
-        gtktest::settle();
-    }
-
-    std::optional<std::string> savedLanguage_;
 };
 
 // The views a user sees as one control each: controls, and scroll views with all they hold.
@@ -123,9 +152,45 @@ std::string describeControl(const ns::View& view) {
     return text + " " + gtktest::inWindow(view).description();
 }
 
+// What GTK draws of a control: its widget and every mapped widget inside it (labels,
+// boxes, arrows, troughs), the list a drop-down opens left out. A scroll view's content
+// moves under its clip, so only the scroll view itself counts.
+void collectDrawnWidgets(GtkWidget* widget, bool descend, std::vector<GtkWidget*>& out) {
+    if (!widget || GTK_IS_POPOVER(widget) || !gtk_widget_get_mapped(widget)) return;
+    if (gtk_widget_get_width(widget) > 0 && gtk_widget_get_height(widget) > 0) out.push_back(widget);
+    if (!descend) return;
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
+        collectDrawnWidgets(child, true, out);
+}
+
+std::string describeWidget(GtkWidget* widget) {
+    std::string text = gtk_widget_get_css_name(widget);
+    if (GTK_IS_LABEL(widget)) text += std::string(" \"") + gtk_label_get_text(GTK_LABEL(widget)) + "\"";
+    return text;
+}
+
+// Every widget GTK draws for the control lies inside the control's laid-out frame and
+// inside the window's shown content: no text or box runs out of its control or off the
+// window, where the user would read it cut and could not click it.
+void expectDrawnInsideTheControl(ns::Window& sheet, ns::View& control, cg::Size shown) {
+    const cg::Rect frame = gtktest::inWindow(control);
+    std::vector<GtkWidget*> drawn;
+    collectDrawnWidgets(control.gtkWidget(), !dynamic_cast<ns::ScrollView*>(&control), drawn);
+    ASSERT_FALSE(drawn.empty()) << "nothing drawn";
+    for (GtkWidget* widget : drawn) {
+        const auto r = gtktest::shownRect(sheet, widget);
+        ASSERT_TRUE(r);
+        SCOPED_TRACE(describeWidget(widget) + " at " + r->description());
+        EXPECT_GE(r->minX(), std::max(0.0, frame.minX()) - 0.5);
+        EXPECT_GE(r->minY(), std::max(0.0, frame.minY()) - 0.5);
+        EXPECT_LE(r->maxX(), std::min(shown.width, frame.maxX()) + 0.5);
+        EXPECT_LE(r->maxY(), std::min(shown.height, frame.maxY()) + 0.5);
+    }
+}
+
 // The window is as large as its controls need, laid out and on screen: every control, OK
-// and Cancel too, lies inside, none overlaps another, and every pop-up shows its whole
-// selected title.
+// and Cancel too, lies inside, none overlaps another, all that GTK draws of each lies
+// inside it, and every pop-up shows its whole selected title.
 void expectSheetHoldsItsControls(ns::Window& sheet) {
     const cg::Size laid = sheet.contentView()->frame().size;
     GtkWidget* content = gtk_window_get_child(GTK_WINDOW(sheet.gtkWindow()));
@@ -143,6 +208,7 @@ void expectSheetHoldsItsControls(ns::Window& sheet) {
         EXPECT_GE(r.minY(), -0.5);
         EXPECT_LE(r.maxX(), std::min(laid.width, shownWidth) + 0.5);
         EXPECT_LE(r.maxY(), std::min(laid.height, shownHeight) + 0.5);
+        expectDrawnInsideTheControl(sheet, *controls[i], {shownWidth, shownHeight});
         for (std::size_t j = i + 1; j < controls.size(); ++j) {
             const cg::Rect o = gtktest::inWindow(*controls[j]);
             const double w = std::min(r.maxX(), o.maxX()) - std::max(r.minX(), o.minX());
@@ -161,7 +227,7 @@ void expectSheetHoldsItsControls(ns::Window& sheet) {
 }
 
 // The widget whose text stands on a row's baseline, for the rows that show one: a
-// slider's value label, a check box's title, a pop-up's selected title.
+// slider's value label, the first box's title of a pair, a pop-up's selected title.
 GtkWidget* rowText(ns::View& control) {
     if (auto* slider = dynamic_cast<LabeledSliderBase*>(&control)) return slider->label()->gtkWidget();
     if (auto* range = dynamic_cast<RangeSliderBase*>(&control)) return range->label1()->gtkWidget();
@@ -170,7 +236,42 @@ GtkWidget* rowText(ns::View& control) {
     return nullptr;
 }
 
-// In the picture, each row's title and its control's text stand on the same pixel row.
+// The box a check button draws beside its title.
+GtkWidget* boxIn(GtkWidget* checkButton) {
+    for (GtkWidget* c = gtk_widget_get_first_child(checkButton); c; c = gtk_widget_get_next_sibling(c))
+        if (g_strcmp0(gtk_widget_get_css_name(c), "check") == 0 && gtk_widget_get_mapped(c)) return c;
+    return nullptr;
+}
+
+// Where a widget's text was drawn in the picture.
+std::optional<gtktest::TextRows> drawnText(ns::Window& sheet, const cg::Image& picture, GtkWidget* text) {
+    const auto rect = gtktest::shownRect(sheet, text);
+    if (!rect) return std::nullopt;
+    return gtktest::textRows(picture, *rect);
+}
+
+// Where the first letter of a text (a title's capital) was drawn: the inked columns from
+// the first to the next blank one. It spans the capitals' height whatever letters
+// follow, ascenders or accents.
+std::optional<gtktest::TextRows> drawnFirstLetter(ns::Window& sheet, const cg::Image& picture, GtkWidget* text) {
+    const auto rect = gtktest::shownRect(sheet, text);
+    if (!rect) return std::nullopt;
+    auto inked = [&](int x) { return gtktest::textRows(picture, {double(x), rect->minY(), 1, rect->size.height}).has_value(); };
+    int x = int(rect->minX());
+    while (x < int(rect->maxX()) && !inked(x)) ++x;
+    const int start = x;
+    while (x < int(rect->maxX()) && inked(x)) ++x;
+    if (x == start) return std::nullopt;
+    return gtktest::textRows(picture, {double(start), rect->minY(), double(x - start), rect->size.height});
+}
+
+std::string describeRows(const gtktest::TextRows& rows) {
+    return "rows " + std::to_string(rows.top) + "-" + std::to_string(rows.bottom) + " on " + std::to_string(rows.baseline);
+}
+
+// In the picture, each row's title and its control's text stand on the same pixel row;
+// a lone check box, which has no text, stands centred on its title's letters (between
+// their top and their baseline); the two titles of a pair stand on one baseline.
 // Counts the rows measured.
 void expectRowsShareTheirBaselines(ns::Window& sheet, const cg::Image& picture, const LabeledStackView& stack,
                                    int& measured) {
@@ -178,16 +279,39 @@ void expectRowsShareTheirBaselines(ns::Window& sheet, const cg::Image& picture, 
     const auto& views = stack.viewsContainer()->subviews();
     for (std::size_t i = 0; i < views.size() && i < titles.size(); ++i) {
         auto* title = dynamic_cast<ns::TextField*>(titles[i].get());
+        if (!title) continue;
+        SCOPED_TRACE(title->stringValue().empty() ? views[i]->className() : title->stringValue());
+        const auto titleRows = title->stringValue().empty() ? std::nullopt : drawnText(sheet, picture, title->gtkWidget());
+        if (!title->stringValue().empty()) {
+            ASSERT_TRUE(titleRows) << "no title drawn";
+        }
+        if (auto* pair = dynamic_cast<ZarpyCheckboxPair*>(views[i].get())) {
+            const auto first = drawnText(sheet, picture, gtktest::shownLabel(pair->button0()->gtkWidget()));
+            const auto second = drawnText(sheet, picture, gtktest::shownLabel(pair->button1()->gtkWidget()));
+            ASSERT_TRUE(first && second) << "a box title not drawn";
+            EXPECT_LE(std::abs(first->baseline - second->baseline), 1)
+                << "first box title " << describeRows(*first) << ", second " << describeRows(*second);
+            ++measured;
+        }
+        if (!titleRows) continue;
+        if (auto* lone = dynamic_cast<ZarpyCheckbox*>(views[i].get())) {
+            const auto box = gtktest::shownRect(sheet, boxIn(lone->button()->gtkWidget()));
+            ASSERT_TRUE(box) << "no box shown";
+            const auto capital = drawnFirstLetter(sheet, picture, title->gtkWidget());
+            ASSERT_TRUE(capital);
+            // A capital has no descender: its last row is the baseline.
+            const double middle = (capital->top + capital->bottom + 1) / 2.0;
+            EXPECT_LE(std::abs(box->midY() - middle), 1)
+                << "box " << box->description() << ", the title's first letter " << describeRows(*capital);
+            ++measured;
+            continue;
+        }
         GtkWidget* text = rowText(*views[i]);
-        if (!title || title->stringValue().empty() || !text) continue;
-        SCOPED_TRACE(title->stringValue());
-        const auto titleRect = gtktest::shownRect(sheet, title->gtkWidget()), textRect = gtktest::shownRect(sheet, text);
-        ASSERT_TRUE(titleRect && textRect);
-        const auto titleRows = gtktest::textRows(picture, *titleRect), textRows = gtktest::textRows(picture, *textRect);
-        ASSERT_TRUE(titleRows && textRows) << "no text drawn";
+        if (!text) continue;
+        const auto textRows = drawnText(sheet, picture, text);
+        ASSERT_TRUE(textRows) << "no control text drawn";
         EXPECT_LE(std::abs(titleRows->baseline - textRows->baseline), 1)
-            << "title rows " << titleRows->top << "-" << titleRows->bottom << ", control text rows " << textRows->top << "-"
-            << textRows->bottom;
+            << "title " << describeRows(*titleRows) << ", control text " << describeRows(*textRows);
         ++measured;
     }
 }
@@ -200,8 +324,7 @@ TEST_P(SaverSettingsSheetModesTest, theSheetOpenedOnEachModeHoldsItsControlsAndI
     int rows = 0;
     for (const auto& code : codes) {
         SCOPED_TRACE(code);
-        brain_->saverSettings->setAndNotify(code);
-        open(code);
+        openOn(code);
         ASSERT_EQ(shownCode(), code);
         const auto panel = voller_->currentPanel();
         ASSERT_TRUE(panel);
@@ -250,6 +373,78 @@ TEST_P(SaverSettingsSheetModesTest, switchingThePopUpGivesEachModeTheSizeItOpens
         EXPECT_EQ(sheet_->contentView()->frame().size, size);
         expectSheetHoldsItsControls(*sheet_);
     }
+}
+
+// The item with the widest title that the user may choose, by GTK's measure; -1 when none.
+long widestChoosableItem(const ns::PopUpButton& popUp) {
+    GtkWidget* label = GTK_WIDGET(g_object_ref_sink(gtk_label_new(nullptr)));
+    long widest = -1;
+    int widestWidth = -1;
+    for (long i = 0; i < popUp.numberOfItems(); ++i) {
+        if (!popUp.canChooseItem(i)) continue;
+        gtk_label_set_text(GTK_LABEL(label), popUp.item(i)->title().c_str());
+        int minimum = 0, natural = 0;
+        gtk_widget_measure(label, GTK_ORIENTATION_HORIZONTAL, -1, &minimum, &natural, nullptr, nullptr);
+        if (natural > widestWidth) {
+            widestWidth = natural;
+            widest = i;
+        }
+    }
+    g_object_unref(label);
+    return widest;
+}
+
+// The arrow a drop-down draws after its title.
+GtkWidget* arrowIn(GtkWidget* widget) {
+    if (!widget || GTK_IS_POPOVER(widget) || !gtk_widget_get_mapped(widget)) return nullptr;
+    if (g_strcmp0(gtk_widget_get_css_name(widget), "arrow") == 0) return widget;
+    for (GtkWidget* c = gtk_widget_get_first_child(widget); c; c = gtk_widget_get_next_sibling(c))
+        if (GtkWidget* found = arrowIn(c)) return found;
+    return nullptr;
+}
+
+// Picks the pop-up's widest item as the user would; then the sheet still holds all it
+// draws and the pop-up shows the whole title and its arrow.
+void pickTheWidestItem(ns::Window& sheet, ns::PopUpButton& popUp, int& picks) {
+    const long widest = widestChoosableItem(popUp);
+    if (widest < 0) return;
+    const std::string title = popUp.item(widest)->title();
+    SCOPED_TRACE("picked " + title);
+    ASSERT_TRUE(gtktest::pickFromDropDown(popUp.gtkWidget(), title.c_str()));
+    sheet.displayIfNeeded();
+    gtktest::settle();
+    EXPECT_EQ(popUp.titleOfSelectedItem(), title);
+    expectSheetHoldsItsControls(sheet);
+    GtkWidget* label = gtktest::shownLabel(popUp.gtkWidget());
+    ASSERT_TRUE(label);
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label)), title.c_str());
+    const auto frame = gtktest::inWindow(popUp);
+    const auto arrow = gtktest::shownRect(sheet, arrowIn(popUp.gtkWidget())), text = gtktest::shownRect(sheet, label);
+    ASSERT_TRUE(arrow && text) << "no arrow or title shown";
+    EXPECT_LE(text->maxX(), arrow->minX()) << "the title runs under the arrow";
+    EXPECT_LE(arrow->maxX(), frame.maxX() + 0.5);
+    ++picks;
+}
+
+TEST_P(SaverSettingsSheetModesTest, theWidestPickOfEveryPopUpShowsItsWholeTitleAndItsArrow) {
+    open("Random");
+    const auto codes = shardCodes();
+    closeSheet();
+    int picks = 0;
+    for (const auto& code : codes) {
+        SCOPED_TRACE(code);
+        openOn(code);
+        const auto panel = voller_->currentPanel();
+        ASSERT_TRUE(panel);
+        for (const auto& view : panel->lineViews())
+            if (auto popUp = std::dynamic_pointer_cast<ns::PopUpButton>(view)) pickTheWidestItem(*sheet_, *popUp, picks);
+        EXPECT_FALSE(gtktest::writeSnapshot(*sheet_, pictureName(code) + "-widest-picks").empty());
+        closeSheet();
+    }
+    // The modes' own pop-up, whose pick changes the panel too.
+    open("Random");
+    pickTheWidestItem(*sheet_, *voller_->screenSaverCodePopUpButton(), picks);
+    EXPECT_GT(picks, int(codes.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, SaverSettingsSheetModesTest,
@@ -329,6 +524,172 @@ TEST_F(SaverSettingsWollerTest, theDramaListShowsEveryNameAtItsTabStop) {
         EXPECT_NEAR(start, starts.front(), 1);
         EXPECT_NEAR(start, 202, 3);
     }
+}
+
+// GTK's theme for one test, chosen as a user chooses it (GTK_THEME), with the user's own
+// put back after it. GTK reads GTK_THEME again whenever its theme settings change.
+class GtkThemeForTest {
+public:
+    explicit GtkThemeForTest(const char* theme) {
+        if (const char* users = std::getenv("GTK_THEME")) saved_ = users;
+        g_object_get(gtk_settings_get_default(), "gtk-theme-name", &savedName_, "gtk-application-prefer-dark-theme",
+                     &savedPrefer_, nullptr);
+        ::setenv("GTK_THEME", theme, 1);
+        g_object_set(gtk_settings_get_default(), "gtk-theme-name", "Adwaita", "gtk-application-prefer-dark-theme", FALSE,
+                     nullptr);
+    }
+    ~GtkThemeForTest() {
+        if (saved_) ::setenv("GTK_THEME", saved_->c_str(), 1);
+        else ::unsetenv("GTK_THEME");
+        g_object_set(gtk_settings_get_default(), "gtk-theme-name", savedName_, "gtk-application-prefer-dark-theme",
+                     savedPrefer_, nullptr);
+        g_free(savedName_);
+    }
+    GtkThemeForTest(const GtkThemeForTest&) = delete;
+    GtkThemeForTest& operator=(const GtkThemeForTest&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+    gchar* savedName_ = nullptr;
+    gboolean savedPrefer_ = FALSE;
+};
+
+int luminance(const std::uint8_t* p) { return int(std::lround(0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2])); }
+
+// Each name that a list shows reads against the list's background, which is the theme's:
+// in the picture the name's letters differ from the background behind them by at least
+// 40 % of the luminance range, and that background is dark in a dark theme and light in
+// a light one. Counts the names measured.
+void expectListNamesReadable(ns::Window& sheet, const cg::Image& picture, const qmmac::MultiSelectView& list, bool dark,
+                             int& names) {
+    const auto within = gtktest::shownRect(sheet, list.scrollView()->gtkWidget());
+    ASSERT_TRUE(within);
+    for (long row = 0; row < list.tableView()->numberOfRows(); ++row) {
+        auto cell = std::dynamic_pointer_cast<qmmac::MultiSelectCell>(list.tableView()->view(0, row));
+        if (!cell) continue;
+        GtkWidget* label = gtktest::shownLabel(cell->checkbox()->gtkWidget());
+        const auto rect = gtktest::shownRect(sheet, label);
+        // Rows scrolled out of the list are not in the picture.
+        if (!rect || rect->minY() < within->minY() || rect->maxY() > within->maxY()) continue;
+        const std::string title = gtk_label_get_text(GTK_LABEL(label));
+        SCOPED_TRACE(title);
+        // The name follows the tab, after the emoji of a preview; a title without one is
+        // all name. The scroll bar takes the list's right edge.
+        double nameStart = rect->minX();
+        if (const auto tab = title.find('\t'); tab != std::string::npos) {
+            int dx = 0, dy = 0;
+            gtk_label_get_layout_offsets(GTK_LABEL(label), &dx, &dy);
+            PangoRectangle at;
+            pango_layout_index_to_pos(gtk_label_get_layout(GTK_LABEL(label)), int(tab + 1), &at);
+            nameStart += dx + double(at.x) / PANGO_SCALE;
+        }
+        const int x0 = int(nameStart), x1 = int(std::min(rect->maxX(), within->maxX() - 20));
+        const int y0 = int(rect->minY()), y1 = int(rect->maxY());
+        // A preview that runs past the tab stop pushes its name out of sight.
+        if (x1 - x0 < 10) continue;
+        std::array<int, 256> histogram{};
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) ++histogram[std::size_t(luminance(picture.row(y).data() + std::size_t(x) * 4))];
+        const int background = int(std::max_element(histogram.begin(), histogram.end()) - histogram.begin());
+        int letters = 0, strongest = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const std::uint8_t* p = picture.row(y).data() + std::size_t(x) * 4;
+                // Letters are grey, emoji coloured.
+                if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 60) continue;
+                const int contrast = std::abs(luminance(p) - background);
+                strongest = std::max(strongest, contrast);
+                if (contrast * 100 >= 40 * 255) ++letters;
+            }
+        EXPECT_GE(letters, 10) << "background luminance " << background << ", strongest contrast " << strongest;
+        EXPECT_EQ(background < 128, dark) << "background luminance " << background;
+        ++names;
+    }
+}
+
+TEST_F(SaverSettingsWollerTest, listNamesReadOnTheListsOfTheDarkAndTheLightTheme) {
+    struct Theme {
+        const char* gtkTheme;
+        bool dark;
+    };
+    for (const Theme theme : {Theme{"Adwaita:dark", true}, Theme{"Adwaita", false}}) {
+        SCOPED_TRACE(theme.gtkTheme);
+        GtkThemeForTest chosen(theme.gtkTheme);
+        for (const char* code : {"Drama", "Random"}) {
+            SCOPED_TRACE(code);
+            openOn(code);
+            ASSERT_EQ(shownCode(), code);
+            const auto picture = sheet_->snapshot();
+            ASSERT_TRUE(picture);
+            EXPECT_FALSE(
+                gtktest::writeSnapshot(*sheet_, std::string("configure-sheet-") + (theme.dark ? "dark-" : "light-") + code)
+                    .empty());
+            int names = 0, lists = 0;
+            for (const auto& view : voller_->currentPanel()->lineViews())
+                if (auto list = std::dynamic_pointer_cast<qmmac::MultiSelectView>(view)) {
+                    ++lists;
+                    expectListNamesReadable(*sheet_, *picture, *list, theme.dark, names);
+                }
+            EXPECT_GE(lists, 1);
+            EXPECT_GE(names, 3 * lists);
+            closeSheet();
+        }
+    }
+}
+
+// Tab goes from control to control, as in AppKit's key-view loop, and never to a row's
+// title, which only shows text.
+TEST_F(SaverSettingsWollerTest, tabMovesFromControlToControlAndNeverToATitle) {
+    open("Alphabet");
+    std::vector<std::shared_ptr<ns::View>> controls;
+    collectControls(sheet_->contentView(), controls);
+    // The control whose widget holds the focused one.
+    auto holding = [&](GtkWidget* focus) -> ns::View* {
+        for (const auto& control : controls)
+            if (GtkWidget* w = control->gtkWidget(); w && (focus == w || gtk_widget_is_ancestor(focus, w)))
+                return control.get();
+        return nullptr;
+    };
+    std::set<ns::View*> focused;
+    GtkWidget* first = nullptr;
+    for (int press = 0; press < 3 * int(controls.size()); ++press) {
+        gtktest::pressKey(*sheet_, "Tab");
+        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(sheet_->gtkWindow()));
+        ASSERT_TRUE(focus) << "after " << press + 1 << " presses";
+        // Around once.
+        if (focus == first) break;
+        if (!first) first = focus;
+        SCOPED_TRACE(describeWidget(focus));
+        ns::View* control = holding(focus);
+        ASSERT_TRUE(control) << "the focus is on no control";
+        EXPECT_FALSE(dynamic_cast<LabelTextField*>(control)) << "a title has the focus: " << describeControl(*control);
+        const bool onLabel = GTK_IS_LABEL(focus);
+        EXPECT_FALSE(onLabel) << "a label has the focus";
+        focused.insert(control);
+    }
+    // Every control the user works had the focus on the way: the pop-ups, the box, the
+    // sliders and the buttons.
+    std::size_t worked = 0;
+    for (const auto& control : controls)
+        if (!dynamic_cast<ns::TextField*>(control.get())) {
+            ++worked;
+            EXPECT_TRUE(focused.count(control.get())) << describeControl(*control) << " was passed over";
+        }
+    EXPECT_EQ(focused.size(), worked);
+
+    // A click on a title still gives it the focus, so that its text can be selected and
+    // copied; Tab then goes on to the next control.
+    const auto& titles = voller_->currentPanel()->labeledStackView()->labelsContainer()->subviews();
+    ASSERT_FALSE(titles.empty());
+    GtkWidget* title = titles.front()->gtkWidget();
+    ASSERT_TRUE(gtktest::clickWidget(title));
+    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(sheet_->gtkWindow())), title);
+    gtktest::pressKey(*sheet_, "Tab");
+    GtkWidget* next = gtk_window_get_focus(GTK_WINDOW(sheet_->gtkWindow()));
+    ASSERT_TRUE(next);
+    const bool onLabel = GTK_IS_LABEL(next);
+    EXPECT_FALSE(onLabel) << describeWidget(next);
+    EXPECT_TRUE(holding(next));
 }
 
 TEST_F(SaverSettingsWollerTest, aStoredModeThatIsNotOfferedOpensOnRandom) {
@@ -509,6 +870,102 @@ TEST_F(SaverSettingsWollerTest, okThatCannotStoreSaysSoOnTheSheetAndTheValuesSta
     EXPECT_FALSE(voller_->notStoredReason());
     EXPECT_NE(bvtest::readFile(file), onDisk);
 }
+
+// The sheet in each language, with the title of its not-stored alert there.
+struct SheetLanguage {
+    const char* language;
+    const char* notStoredTitle;
+};
+
+class SaverSettingsLanguageTest : public SaverSettingsInLanguageTest<SheetLanguage> {};
+
+// Each box of a pair takes a click anywhere on its title, the long German ones too.
+TEST_P(SaverSettingsLanguageTest, aClickAnywhereOnABoxTitleTogglesTheBox) {
+    int clicks = 0;
+    for (const char* code : {"DuckDrops", "FlyingCubes"}) {
+        SCOPED_TRACE(code);
+        openOn(code);
+        for (const auto& view : voller_->currentPanel()->lineViews()) {
+            auto pair = std::dynamic_pointer_cast<ZarpyCheckboxPair>(view);
+            if (!pair) continue;
+            for (const auto& box : {pair->button0(), pair->button1()}) {
+                SCOPED_TRACE(box->title());
+                GtkWidget* label = gtktest::shownLabel(box->gtkWidget());
+                ASSERT_TRUE(label);
+                // The title's first letters, its middle and its last.
+                for (double along : {0.02, 0.5, 0.98}) {
+                    const long before = box->state();
+                    ASSERT_TRUE(gtktest::clickWidget(label, along));
+                    EXPECT_NE(box->state(), before) << "a click at " << along << " of the title";
+                    ++clicks;
+                }
+            }
+        }
+        closeSheet();
+    }
+    EXPECT_GE(clicks, 18);
+}
+
+// The alert of an OK that cannot store speaks the sheet's language and shows its whole
+// text inside its window, above its button.
+TEST_P(SaverSettingsLanguageTest, theNotStoredAlertShowsItsWholeTextInTheSheetsLanguage) {
+    open("Speckle");
+    {
+        bvtest::FilesCannotGrow full;
+        gtktest::pressKey(*sheet_, "Return");
+        ASSERT_TRUE(gtktest::waitUntil([&] { return sheet_->attachedSheet() != nullptr; }));
+    }
+    auto alert = sheet_->attachedSheet();
+    ASSERT_TRUE(gtktest::waitUntil([&] { return gtk_widget_get_mapped(alert->gtkWindow()); }));
+    gtktest::settle();
+    const auto picture = alert->snapshot();
+    ASSERT_TRUE(picture);
+    EXPECT_FALSE(gtktest::writeSnapshot(*alert, std::string("settings-not-stored-") + GetParam().language).empty());
+    ASSERT_TRUE(voller_->notStoredReason());
+    const auto texts = labelsUnder(alert->gtkWindow());
+    EXPECT_NE(texts.find(GetParam().notStoredTitle), std::string::npos) << texts;
+    EXPECT_NE(texts.find(*voller_->notStoredReason()), std::string::npos) << texts;
+    EXPECT_EQ(texts.find("SaverSettings"), std::string::npos) << texts;
+
+    std::vector<GtkWidget*> labels, buttons;
+    std::function<void(GtkWidget*)> sort = [&](GtkWidget* w) {
+        if (!gtk_widget_get_mapped(w)) return;
+        if (GTK_IS_BUTTON(w)) {
+            buttons.push_back(w);
+            return;
+        }
+        if (GTK_IS_LABEL(w)) labels.push_back(w);
+        for (GtkWidget* c = gtk_widget_get_first_child(w); c; c = gtk_widget_get_next_sibling(c)) sort(c);
+    };
+    sort(gtk_window_get_child(GTK_WINDOW(alert->gtkWindow())));
+    ASSERT_EQ(labels.size(), 2u);
+    ASSERT_EQ(buttons.size(), 1u);
+    const auto button = gtktest::shownRect(*alert, buttons.front());
+    ASSERT_TRUE(button);
+    for (GtkWidget* label : labels) {
+        SCOPED_TRACE(gtk_label_get_text(GTK_LABEL(label)));
+        const auto rect = gtktest::shownRect(*alert, label);
+        ASSERT_TRUE(rect);
+        // GTK gave the label the height its lines take at its width.
+        int minimum = 0, natural = 0;
+        gtk_widget_measure(label, GTK_ORIENTATION_VERTICAL, gtk_widget_get_width(label), &minimum, &natural, nullptr, nullptr);
+        EXPECT_GE(gtk_widget_get_height(label), natural);
+        EXPECT_GE(rect->minX(), 0);
+        EXPECT_LE(rect->maxX(), picture->width());
+        EXPECT_LE(rect->maxY(), button->minY());
+        // And every line was drawn, above the button.
+        const auto drawn = gtktest::textRows(*picture, *rect);
+        ASSERT_TRUE(drawn);
+        EXPECT_LT(drawn->bottom, button->minY());
+    }
+    gtktest::pressKey(*alert, "Return");
+    ASSERT_TRUE(gtktest::waitUntil([&] { return ended_.has_value(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, SaverSettingsLanguageTest,
+                         testing::Values(SheetLanguage{"en", "The settings could not be stored"},
+                                         SheetLanguage{"de", "Die Einstellungen konnten nicht gespeichert werden"}),
+                         [](const testing::TestParamInfo<SheetLanguage>& info) { return std::string(info.param.language); });
 
 }  // namespace
 }  // namespace saver

@@ -57,11 +57,13 @@ TEST(SaverStringTablesTest, everyLanguageNamesEveryModeIntervalDisplayModeAndSiz
     }
 }
 
-TEST(SaverStringTablesTest, everyLanguageTitlesTheConfigureSheetsButtons) {
+TEST(SaverStringTablesTest, everyLanguageTitlesTheConfigureSheetsButtonsAndItsAlert) {
     for (const char* language : {"en", "de"}) {
         SCOPED_TRACE(language);
         const auto general = table(language, "Localizable");
-        for (const char* key : {"OK", "Cancel", "About…", "Donate…", "Close"}) EXPECT_TRUE(general.count(key)) << key;
+        for (const char* key : {"OK", "Cancel", "About…", "Donate…", "Close", "The settings could not be stored",
+                                "Blink Vista uses them until it ends, but will not find them again: %@."})
+            EXPECT_TRUE(general.count(key)) << key;
     }
 }
 

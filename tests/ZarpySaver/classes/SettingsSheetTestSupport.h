@@ -81,6 +81,15 @@ protected:
         gtktest::settle();
     }
 
+    // Opens the sheet on the mode, stored as the user's choice.
+    void openOn(const std::string& code) {
+        if (brain_) brain_->saverSettings->setAndNotify(code);
+        open(code);
+    }
+    void closeSheet() {
+        if (host_ && sheet_ && host_->attachedSheet() == sheet_) host_->endSheet(sheet_, ns::ModalResponse::cancel);
+        gtktest::settle();
+    }
     std::string shownCode() const {
         return voller_->shownScreenSaverDescriptions().at(std::size_t(*voller_->currentContainerIndex()))->code;
     }

@@ -39,7 +39,7 @@ protected:
         gtktest::settle();
         content->layoutSubtreeIfNeeded();
         gtktest::settle();
-        if (picture) EXPECT_FALSE(gtktest::writeSnapshot(*window_, picture).empty());
+        if (picture) { EXPECT_FALSE(gtktest::writeSnapshot(*window_, picture).empty()); }
     }
 
     std::shared_ptr<ns::Window> window_;

@@ -261,9 +261,11 @@ TEST_F(SettingsDataVollerTest, everyLineTypeGetsItsControlAndShowsItsStoredOrDef
     EXPECT_EQ(control<ns::TextField>(*panel, 16)->stringValue(), "hello");
 
     // Every control but the list and the scroll view resists growing vertically.
-    for (std::size_t i = 0; i < panel->lineViews().size(); ++i)
-        if (i != 2 && i != 15)
+    for (std::size_t i = 0; i < panel->lineViews().size(); ++i) {
+        if (i != 2 && i != 15) {
             EXPECT_EQ(panel->lineViews()[i]->contentHuggingPriority(ns::LayoutOrientation::vertical), 1000) << i;
+        }
+    }
     // Nothing was stored by showing.
     SaverSettingsLinesData reread;
     settings_->enrich(reread, {everyType()[3]});
