@@ -285,6 +285,16 @@ void clickAt(const ns::Window& window, int x, int y, const std::string& modifier
 
 void movePointerTo(const ns::Window& window, int x, int y) { pointAt(window, x, y); }
 
+std::shared_ptr<ns::Window> showInWindow(const std::shared_ptr<ns::View>& view, double width) {
+    auto window = ns::Window::make({0, 0, width + 20, 80}, ns::WindowStyleMask::titled);
+    view->setFrame({10, 25, width, 30});
+    window->contentView()->addSubview(view);
+    window->makeKeyAndOrderFront();
+    EXPECT_TRUE(waitUntil([&] { return gtk_widget_get_mapped(view->gtkWidget()); }));
+    settle();
+    return window;
+}
+
 std::filesystem::path writeSnapshot(ns::Window& window, const std::string& name) {
     const auto path = bvtest::picturesFolder() / (name + ".png");
     return window.writeSnapshot(path) ? path : std::filesystem::path{};

@@ -26,6 +26,8 @@ namespace gtktest {
 
 // True when GTK runs on a private X server.
 bool start();
+// A titled window showing the view across most of its width, mapped and settled.
+std::shared_ptr<ns::Window> showInWindow(const std::shared_ptr<ns::View>& view, double width = 300);
 // True when the Xvfb program is on the PATH: GTK tests must run then, never skip.
 bool xvfbInstalled();
 // Runs the main context until the condition holds or about five seconds passed.

@@ -12,17 +12,6 @@
 namespace {
 
 class SliderPopUpTest : public gtktest::GtkTest {
-protected:
-    // A window showing the control across most of its width.
-    std::shared_ptr<ns::Window> show(const std::shared_ptr<ns::Control>& control, double width = 300) {
-        auto window = ns::Window::make({0, 0, width + 20, 80}, ns::WindowStyleMask::titled);
-        control->setFrame({10, 25, width, 30});
-        window->contentView()->addSubview(control);
-        window->makeKeyAndOrderFront();
-        EXPECT_TRUE(gtktest::waitUntil([&] { return gtk_widget_get_mapped(control->gtkWidget()); }));
-        gtktest::settle();
-        return window;
-    }
 };
 
 TEST_F(SliderPopUpTest, ticksBoundTheValueAndShowBelowTheBar) {
@@ -67,7 +56,7 @@ TEST_F(SliderPopUpTest, userMovesSendTheActionAndCodeSendsNone) {
     slider->action = ns::Control::Action{"moved:", [&](const std::shared_ptr<ns::Control>& sender) {
                                              seen.push_back(std::static_pointer_cast<ns::Slider>(sender)->doubleValue());
                                          }};
-    auto window = show(slider);
+    auto window = gtktest::showInWindow(slider);
     slider->setIntegerValue(1);
     EXPECT_TRUE(seen.empty());
     EXPECT_DOUBLE_EQ(gtk_range_get_value(GTK_RANGE(slider->gtkWidget())), 1);
@@ -93,7 +82,7 @@ TEST_F(SliderPopUpTest, doubleSlidersMoveFreely) {
     slider->setMaxValue(3);
     int actions = 0;
     slider->action = ns::Control::Action{"moved:", [&](auto&) { ++actions; }};
-    auto window = show(slider);
+    auto window = gtktest::showInWindow(slider);
     // Without ticks a click a quarter along lands between the whole numbers.
     ASSERT_TRUE(gtktest::clickWidget(slider->gtkWidget(), 0.25, 0.5));
     EXPECT_EQ(actions, 1);
@@ -112,7 +101,7 @@ TEST_F(SliderPopUpTest, popUpsSendTheActionOnlyForTheUsersPick) {
     popUp->action = ns::Control::Action{"picked:", [&](const std::shared_ptr<ns::Control>& sender) {
                                             picks.push_back(std::static_pointer_cast<ns::PopUpButton>(sender)->titleOfSelectedItem());
                                         }};
-    auto window = show(popUp, 160);
+    auto window = gtktest::showInWindow(popUp, 160);
     popUp->selectItem(2);
     EXPECT_EQ(gtk_drop_down_get_selected(GTK_DROP_DOWN(popUp->gtkWidget())), 2u);
     EXPECT_TRUE(picks.empty());
@@ -139,7 +128,7 @@ TEST_F(SliderPopUpTest, disabledItemsShowGreyedAndCannotBeChosen) {
     EXPECT_FALSE(popUp->canChooseItem(1));
     int actions = 0;
     popUp->action = ns::Control::Action{"picked:", [&](auto&) { ++actions; }};
-    auto window = show(popUp, 160);
+    auto window = gtktest::showInWindow(popUp, 160);
 
     ASSERT_TRUE(gtktest::clickWidget(popUp->gtkWidget()));
     GtkWidget* list = gtktest::popoverOf(popUp->gtkWidget());

@@ -18,16 +18,6 @@
 namespace {
 
 class ThrowingActionsTest : public gtktest::GtkTest {
-protected:
-    std::shared_ptr<ns::Window> show(const std::shared_ptr<ns::Control>& control) {
-        auto window = ns::Window::make({0, 0, 200, 80}, ns::WindowStyleMask::titled);
-        control->setFrame({10, 25, 160, 30});
-        window->contentView()->addSubview(control);
-        window->makeKeyAndOrderFront();
-        EXPECT_TRUE(gtktest::waitUntil([&] { return gtk_widget_get_mapped(control->gtkWidget()); }));
-        gtktest::settle();
-        return window;
-    }
 };
 
 // Both of the pop-up's signals: the selection that changes, and the list's activation
@@ -41,7 +31,7 @@ TEST_F(ThrowingActionsTest, aPopUpWhoseActionThrowsGoesOnTakingPicks) {
                                             picks.push_back(title);
                                             if (picks.size() <= 2) throw std::runtime_error("no action for " + title);
                                         }};
-    auto window = show(popUp);
+    auto window = gtktest::showInWindow(popUp);
     oslog::Capture capture;
     ASSERT_TRUE(gtktest::pickFromDropDown(popUp->gtkWidget(), "Drama"));
     EXPECT_EQ(bvtest::faultLines(capture), std::vector<std::string>{"☢️ A pop-up button's action failed: no action for Drama"});
@@ -60,7 +50,7 @@ TEST_F(ThrowingActionsTest, aButtonWhoseActionThrowsGoesOnTakingClicks) {
     button->action = ns::Control::Action{"pressed:", [&](const std::shared_ptr<ns::Control>&) {
                                              if (++clicks == 1) throw std::runtime_error("the first press broke");
                                          }};
-    auto window = show(button);
+    auto window = gtktest::showInWindow(button);
     oslog::Capture capture;
     ASSERT_TRUE(gtktest::clickWidget(button->gtkWidget()));
     EXPECT_EQ(bvtest::faultLines(capture), std::vector<std::string>{"☢️ A button's action failed: the first press broke"});
