@@ -101,9 +101,9 @@ TEST_F(XErrorTrapTest, aTrapCoversItsOwnRequestsOrAlsoThoseStillOnTheirWay) {
     for (const auto covers : {ns::XErrorTrap::Covers::laterRequests, ns::XErrorTrap::Covers::earlierRequestsToo}) {
         SCOPED_TRACE(int(covers));
         oslog::Capture log;
-        // Sent before the trap, without waiting for the answer.
+        // Asked before the trap and not yet answered. Not flushed: XFlush also reads
+        // what has come in, and a fast server's error would be handled before the trap.
         XMapWindow(display_, noWindowA);
-        XFlush(display_);
         {
             ns::XErrorTrap trap(display_, covers);
             XUnmapWindow(display_, noWindowB);
