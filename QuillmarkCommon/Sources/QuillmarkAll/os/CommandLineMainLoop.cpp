@@ -1,11 +1,14 @@
 #include "QuillmarkAll/os/CommandLineMainLoop.h"
 
 #include "QuillmarkAll/os/Dispatch+Quillmark.h"
+#include "QuillmarkAll/os/Quillmark.h"
 #include "QuillmarkAll/os/console/Console.h"
 #include "foundation/RunLoop.h"
 #include "foundation/SignalSource.h"
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <csignal>
 #include <mutex>
 
@@ -37,6 +40,13 @@ void cancelMainProgramLater(const char* line) {
     });
 }
 
+// The watch stays until the process ends. It is kept where the leak check sees it: an
+// optimiser drops a static pointer that is never read.
+bool watchForTheProcess(int signal, std::function<void()> handler) {
+    quilRetainObject(std::make_shared<dispatch::SignalSource>(signal, std::move(handler)));
+    return true;
+}
+
 }  // namespace
 
 std::function<void()> CommandLineMainLoop::onEnding;
@@ -44,11 +54,11 @@ std::function<void()> CommandLineMainLoop::onEnding;
 void CommandLineMainLoop::runAndWait(double testingInterval, bool suppressMessage, std::vector<std::any> objectsToRetain) {
     retainedObjects() = std::move(objectsToRetain);
     if (!suppressMessage) printLine(waitingLine);
-    static dispatch::SignalSource* interrupt = new dispatch::SignalSource(SIGINT, [] {
+    static const bool watching = watchForTheProcess(SIGINT, [] {
         printLine("Caught interrupt, stopping...");
         dispatch::Queue::main().async([] { keepRunning = false; });
     });
-    (void)interrupt;
+    (void)watching;
     while (keepRunning.load()) ns::RunLoop::main().runUntil([] { return !keepRunning.load(); }, testingInterval);
     if (onEnding) onEnding();
 }
@@ -71,12 +81,10 @@ void SignalWaiting::masterTask(bool suppressMessage, tasks::Task<void> task) {
         mainProgramTask = task;
     }
     if (!suppressMessage) printLine(waitingLine);
-    static dispatch::SignalSource* interrupt =
-        new dispatch::SignalSource(SIGINT, [] { cancelMainProgramLater("SIGINT caught, cancelling task in 1 second..."); });
-    static dispatch::SignalSource* terminate =
-        new dispatch::SignalSource(SIGTERM, [] { cancelMainProgramLater("SIGTERM caught, cancelling task in 1 second..."); });
-    (void)interrupt;
-    (void)terminate;
+    static const bool watching =
+        watchForTheProcess(SIGINT, [] { cancelMainProgramLater("SIGINT caught, cancelling task in 1 second..."); }) &&
+        watchForTheProcess(SIGTERM, [] { cancelMainProgramLater("SIGTERM caught, cancelling task in 1 second..."); });
+    (void)watching;
     // The main queue must go on running while we wait: the reactions arrive there.
     if (ns::isMainThread()) {
         while (!task.isDone()) ns::RunLoop::main().runUntil([&] { return task.isDone(); }, 3600);
