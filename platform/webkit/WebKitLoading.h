@@ -33,6 +33,7 @@ F webKit(const char* name) {
 #define webkit_navigation_action_get_request BLINKVISTA_WEBKIT(webkit_navigation_action_get_request)
 #define webkit_navigation_policy_decision_get_navigation_action \
     BLINKVISTA_WEBKIT(webkit_navigation_policy_decision_get_navigation_action)
+#define webkit_network_session_new_ephemeral BLINKVISTA_WEBKIT(webkit_network_session_new_ephemeral)
 #define webkit_policy_decision_ignore BLINKVISTA_WEBKIT(webkit_policy_decision_ignore)
 #define webkit_policy_decision_use BLINKVISTA_WEBKIT(webkit_policy_decision_use)
 #define webkit_settings_set_allow_file_access_from_file_urls \

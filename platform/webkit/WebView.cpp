@@ -167,7 +167,12 @@ void WebView::makeWidget() const {
             webkit_user_content_manager_add_script(manager, script);
             webkit_user_script_unref(script);
         }
-    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager, nullptr));
+    // Our pages keep nothing: a session in memory writes no caches, cookies or storage of
+    // WebKit's into the user's folders (shared with every other WebKitGTK program), and its
+    // network process has nothing left to write when the program ends.
+    static WebKitNetworkSession* const session = webkit_network_session_new_ephemeral();
+    GtkWidget* view = GTK_WIDGET(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager, "network-session", session, nullptr));
     g_object_unref(manager);
     g_object_ref_sink(view);
     WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));

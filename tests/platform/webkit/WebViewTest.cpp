@@ -1,6 +1,7 @@
 // WebKitGTK calls our handlers from its own C code: a navigation delegate or a script's
 // completion that throws is a Fault line naming the handler, the navigation it was asked
-// about is not made, and the view goes on loading pages and running scripts.
+// about is not made, and the view goes on loading pages and running scripts. A view keeps
+// its session in memory.
 #include "GtkTesting.h"
 #include "TestSupport.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 
@@ -93,6 +95,23 @@ TEST_F(WebViewTest, aThrowingScriptCompletionIsLoggedAndTheNextScriptRuns) {
     });
     ASSERT_TRUE(waitFor([&] { return text.has_value(); }));
     EXPECT_EQ(*text, "page");
+}
+
+// WebKit's folders in the home are shared by every WebKitGTK program, and its network
+// process could still be writing them after ours ended.
+TEST_F(WebViewTest, aShownPageLeavesNothingOfWebKitsInTheUsersFolders) {
+    delegate_->throwing = false;
+    load();
+    ASSERT_TRUE(waitFor([&] { return view_->finishedLoads() >= 1; })) << "the page did not load";
+    bool ran = false;
+    view_->evaluateJavaScript("localStorage.setItem('seen', 'yes'); document.cookie = 'seen=yes'; 1",
+                              [&](auto, auto) { ran = true; });
+    ASSERT_TRUE(waitFor([&] { return ran; }));
+    for (const char* variable : {"XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
+        const char* folder = std::getenv(variable);
+        ASSERT_NE(folder, nullptr) << variable;
+        EXPECT_FALSE(fs::exists(fs::path(folder) / "webkitgtk")) << variable;
+    }
 }
 
 }  // namespace
