@@ -7,6 +7,7 @@
 #include "QuillmarkAll/AppKitUIKit/QuillmarkAutolayout.h"
 #include "QuillmarkAll/AppKitUIKit/View+Quillmark.h"
 #include "QuillmarkAll/foundation/QuillmarkLocalization.h"
+#include "QuillmarkMacOS/AppKit/NSAlert+Quillmark.h"
 #include "QuillmarkMacOS/AppKit/NSButton+Quillmark.h"
 
 #include "appkit/Alert.h"
@@ -181,12 +182,11 @@ void SettingsVoller::okAction(const std::shared_ptr<ns::Control>&) {
     // The values are in force for this process but will not be there next time: the
     // user hears of it before the sheet goes, not only the log, in the sheet's language
     // (the reason is the system's).
-    auto alert = ns::Alert::make();
-    alert->messageText = qm::localize("The settings could not be stored");
-    alert->informativeText = qm::formatLocalize("Blink Vista uses them until it ends, but will not find them again: %@.",
-                                                std::nullopt, *notStoredReason_);
-    alert->alertStyle = ns::AlertStyle::critical;
-    alert->addButton(qm::localize("OK"));
+    auto alert = qmmac::makeAlert(
+        qm::localize("The settings could not be stored"), ns::AlertStyle::critical,
+        qm::formatLocalize("Blink Vista uses them until it ends, but will not find them again: %@.", std::nullopt,
+                           *notStoredReason_),
+        {qm::localize("OK")});
     alert->beginSheetModal(view()->window(), [this](long) { endSheet(ns::ModalResponse::OK); });
 }
 

@@ -347,4 +347,18 @@ _GtkWidget* shownLabel(_GtkWidget* widget) {
     return nullptr;
 }
 
+KeptTheme::KeptTheme() {
+    if (const char* users = std::getenv("GTK_THEME")) variable_ = users;
+    g_object_get(gtk_settings_get_default(), "gtk-theme-name", &name_, "gtk-application-prefer-dark-theme",
+                 &prefersDark_, nullptr);
+}
+
+KeptTheme::~KeptTheme() {
+    if (variable_) ::setenv("GTK_THEME", variable_->c_str(), 1);
+    else ::unsetenv("GTK_THEME");
+    g_object_set(gtk_settings_get_default(), "gtk-theme-name", name_, "gtk-application-prefer-dark-theme", prefersDark_,
+                 nullptr);
+    g_free(name_);
+}
+
 }  // namespace gtktest

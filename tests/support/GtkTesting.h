@@ -81,6 +81,21 @@ std::optional<cg::Rect> shownRect(const ns::Window& window, _GtkWidget* widget);
 // left out: the text a button, check box or drop-down shows.
 _GtkWidget* shownLabel(_GtkWidget* widget);
 
+// The user's choice of GTK theme (GTK_THEME and GTK's theme settings), kept while it
+// lives and put back when it goes. Made once GTK has started.
+class KeptTheme {
+public:
+    KeptTheme();
+    ~KeptTheme();
+    KeptTheme(const KeptTheme&) = delete;
+    KeptTheme& operator=(const KeptTheme&) = delete;
+
+private:
+    std::optional<std::string> variable_;
+    char* name_ = nullptr;
+    int prefersDark_ = 0;
+};
+
 // Fixture for tests that need GTK: it starts GTK on the private Xvfb and skips only
 // when Xvfb is not installed. Fixtures with more set-up call GtkTest::SetUp() first
 // and return when it skipped or failed.

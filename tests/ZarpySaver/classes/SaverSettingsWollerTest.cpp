@@ -531,27 +531,13 @@ TEST_F(SaverSettingsWollerTest, theDramaListShowsEveryNameAtItsTabStop) {
 class GtkThemeForTest {
 public:
     explicit GtkThemeForTest(const char* theme) {
-        if (const char* users = std::getenv("GTK_THEME")) saved_ = users;
-        g_object_get(gtk_settings_get_default(), "gtk-theme-name", &savedName_, "gtk-application-prefer-dark-theme",
-                     &savedPrefer_, nullptr);
         ::setenv("GTK_THEME", theme, 1);
         g_object_set(gtk_settings_get_default(), "gtk-theme-name", "Adwaita", "gtk-application-prefer-dark-theme", FALSE,
                      nullptr);
     }
-    ~GtkThemeForTest() {
-        if (saved_) ::setenv("GTK_THEME", saved_->c_str(), 1);
-        else ::unsetenv("GTK_THEME");
-        g_object_set(gtk_settings_get_default(), "gtk-theme-name", savedName_, "gtk-application-prefer-dark-theme",
-                     savedPrefer_, nullptr);
-        g_free(savedName_);
-    }
-    GtkThemeForTest(const GtkThemeForTest&) = delete;
-    GtkThemeForTest& operator=(const GtkThemeForTest&) = delete;
 
 private:
-    std::optional<std::string> saved_;
-    gchar* savedName_ = nullptr;
-    gboolean savedPrefer_ = FALSE;
+    gtktest::KeptTheme users_;
 };
 
 int luminance(const std::uint8_t* p) { return int(std::lround(0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2])); }

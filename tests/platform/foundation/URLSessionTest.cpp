@@ -225,10 +225,7 @@ TEST(URLSessionTest, aThrowingRedirectCheckEndsTheTransferWithItsError) {
     EXPECT_EQ(textOf(error), "the check broke");
     // Once the transfer's block is gone, whatever else it posted to the serial delegate
     // queue runs before a block posted now.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (task.use_count() > 1 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(task.use_count(), 1);
+    EXPECT_TRUE(bvtest::eventually([&] { return task.use_count() == 1; }));
     ns::URLSession::shared().delegateQueue().sync([] {});
     EXPECT_EQ(completions->load(), 1);
     EXPECT_FALSE(fetch(server.url("/to")).error);

@@ -42,9 +42,8 @@ void cancelMainProgramLater(const char* line) {
 
 // The watch stays until the process ends. It is kept where the leak check sees it: an
 // optimiser drops a static pointer that is never read.
-bool watchForTheProcess(int signal, std::function<void()> handler) {
+void watchForTheProcess(int signal, std::function<void()> handler) {
     quilRetainObject(std::make_shared<dispatch::SignalSource>(signal, std::move(handler)));
-    return true;
 }
 
 }  // namespace
@@ -54,11 +53,13 @@ std::function<void()> CommandLineMainLoop::onEnding;
 void CommandLineMainLoop::runAndWait(double testingInterval, bool suppressMessage, std::vector<std::any> objectsToRetain) {
     retainedObjects() = std::move(objectsToRetain);
     if (!suppressMessage) printLine(waitingLine);
-    static const bool watching = watchForTheProcess(SIGINT, [] {
-        printLine("Caught interrupt, stopping...");
-        dispatch::Queue::main().async([] { keepRunning = false; });
+    static std::once_flag watching;
+    std::call_once(watching, [] {
+        watchForTheProcess(SIGINT, [] {
+            printLine("Caught interrupt, stopping...");
+            dispatch::Queue::main().async([] { keepRunning = false; });
+        });
     });
-    (void)watching;
     while (keepRunning.load()) ns::RunLoop::main().runUntil([] { return !keepRunning.load(); }, testingInterval);
     if (onEnding) onEnding();
 }
@@ -81,10 +82,11 @@ void SignalWaiting::masterTask(bool suppressMessage, tasks::Task<void> task) {
         mainProgramTask = task;
     }
     if (!suppressMessage) printLine(waitingLine);
-    static const bool watching =
-        watchForTheProcess(SIGINT, [] { cancelMainProgramLater("SIGINT caught, cancelling task in 1 second..."); }) &&
+    static std::once_flag watching;
+    std::call_once(watching, [] {
+        watchForTheProcess(SIGINT, [] { cancelMainProgramLater("SIGINT caught, cancelling task in 1 second..."); });
         watchForTheProcess(SIGTERM, [] { cancelMainProgramLater("SIGTERM caught, cancelling task in 1 second..."); });
-    (void)watching;
+    });
     // The main queue must go on running while we wait: the reactions arrive there.
     if (ns::isMainThread()) {
         while (!task.isDone()) ns::RunLoop::main().runUntil([&] { return task.isDone(); }, 3600);

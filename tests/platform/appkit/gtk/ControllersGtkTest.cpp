@@ -260,21 +260,10 @@ protected:
     void SetUp() override {
         gtktest::GtkTest::SetUp();
         if (gtkMissing()) return;
-        const char* theme = std::getenv("GTK_THEME");
-        if (theme) savedTheme_ = theme;
-        g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &savedPrefer_, "gtk-theme-name",
-                     &savedName_, nullptr);
+        users_.emplace();
     }
-    void TearDown() override {
-        if (savedTheme_) ::setenv("GTK_THEME", savedTheme_->c_str(), 1);
-        else ::unsetenv("GTK_THEME");
-        if (GtkSettings* settings = gtk_settings_get_default())
-            g_object_set(settings, "gtk-application-prefer-dark-theme", savedPrefer_, "gtk-theme-name", savedName_, nullptr);
-        g_free(savedName_);
-    }
-    std::optional<std::string> savedTheme_;
-    gboolean savedPrefer_ = FALSE;
-    gchar* savedName_ = nullptr;
+    void TearDown() override { users_.reset(); }
+    std::optional<gtktest::KeptTheme> users_;
 };
 
 TEST_F(GtkAppearanceTest, followsTheThemeGtkChooses) {
