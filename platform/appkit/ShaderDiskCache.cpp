@@ -144,7 +144,14 @@ void ShaderDiskCache::prepare() {
 }
 
 void ShaderDiskCache::reserveBlocks() {
-    if (const auto& folder = guardedFolder()) reserveBlocks(*folder);
+    const auto& folder = guardedFolder();
+    if (!folder) return;
+    // Only Mesa's own cache folders in it: a folder the user chose may hold other files.
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(*folder, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec))
+        if (it->path().filename().string().starts_with("mesa_shader_cache") && it->is_directory(ec))
+            reserveBlocks(it->path());
 }
 
 void ShaderDiskCache::reserveBlocks(const std::filesystem::path& folder) {

@@ -58,9 +58,10 @@ public:
     // Once per process, before the first GL context is made: plans for this process and
     // puts the plan's variables into its environment.
     static void prepare();
-    // With a GL context current (Mesa has then made its index): gives the cache's files
-    // their blocks. Nothing when the cache is off. The Metal stand-in calls it; GTK's
-    // windows alone leave the index as Mesa made it.
+    // With a GL context current (Mesa has then made its index): gives the files of Mesa's
+    // own folders (mesa_shader_cache…) in the cache's folder their blocks. Nothing when
+    // the cache is off. The Metal stand-in calls it; GTK's windows alone leave the index
+    // as Mesa made it.
     static void reserveBlocks();
     // Gives every file below the folder that lacks blocks for its length those blocks,
     // leaving its bytes as they are.
