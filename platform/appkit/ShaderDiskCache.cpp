@@ -68,6 +68,25 @@ std::optional<std::filesystem::path>& guardedFolder() {
     return folder;
 }
 
+// Gives each file below the folder that lacks blocks for its length those blocks.
+void reserveFileBlocks(const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        struct stat info {};
+        if (::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (std::uint64_t(info.st_blocks) * 512 >= std::uint64_t(info.st_size)) continue;
+        int failure = 0;
+        const int fd = ::open(it->path().c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, info.st_size) != 0) failure = errno;
+        if (fd >= 0) ::close(fd);
+        if (failure != 0)
+            logger().error("☢️ Cannot reserve the blocks of Mesa's shader cache file %{public}s (%{public}s): a full "
+                           "disk may end the process",
+                           it->path().string(), errorText(failure));
+    }
+}
+
 }  // namespace
 
 FileSystemRoom FileSystemRoom::of(const std::filesystem::path& folder) {
@@ -119,9 +138,12 @@ ShaderDiskCache::Plan ShaderDiskCache::plan(const std::map<std::string, std::str
     else if (room.freeBytes < requiredRoom)
         plan.offBecause = "the file system of " + folder.string() + " has " + megabytesText(room.freeBytes) +
                           " free, less than " + megabytesText(requiredRoom);
-    else if (room.copiesOnWrite)
+    else if (room.copiesOnWrite) {
         plan.offBecause = "the file system of " + folder.string() +
                           " copies on write, so the blocks of the cache's mapped index cannot be reserved";
+        // The default file system of several distributions: a normal setup, no fault.
+        plan.offLevel = oslog::Level::defaultLevel;
+    }
     if (plan.offBecause) plan.variables = {{disableVariables[0], "true"}};
     else plan.folder = folder;
     return plan;
@@ -138,38 +160,25 @@ void ShaderDiskCache::prepare() {
             Bundle::main()->bundleIdentifier().value_or(ProcessInfo::processInfo().processName());
         const Plan plan = ShaderDiskCache::plan(environment, caches.front() / program / "mesa");
         for (const auto& [name, value] : plan.variables) ::setenv(name.c_str(), value.c_str(), 1);
-        if (plan.offBecause) logger().error("☢️ Mesa's shader cache is off for this process: %{public}s", *plan.offBecause);
+        if (plan.offBecause && plan.offLevel >= oslog::Level::error)
+            logger().error("☢️ Mesa's shader cache is off for this process: %{public}s", *plan.offBecause);
+        else if (plan.offBecause)
+            logger().log(plan.offLevel, "Mesa's shader cache is off for this process: %{public}s", *plan.offBecause);
         guardedFolder() = plan.folder;
     });
 }
 
 void ShaderDiskCache::reserveBlocks() {
-    const auto& folder = guardedFolder();
-    if (!folder) return;
-    // Only Mesa's own cache folders in it: a folder the user chose may hold other files.
-    std::error_code ec;
-    for (auto it = std::filesystem::directory_iterator(*folder, ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec))
-        if (it->path().filename().string().starts_with("mesa_shader_cache") && it->is_directory(ec))
-            reserveBlocks(it->path());
+    if (const auto& folder = guardedFolder()) reserveBlocks(*folder);
 }
 
-void ShaderDiskCache::reserveBlocks(const std::filesystem::path& folder) {
+void ShaderDiskCache::reserveBlocks(const std::filesystem::path& cacheFolder) {
+    // Only Mesa's own cache folders in it: a folder the user chose may hold other files.
     std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        struct stat info {};
-        if (::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-        if (std::uint64_t(info.st_blocks) * 512 >= std::uint64_t(info.st_size)) continue;
-        int failure = 0;
-        const int fd = ::open(it->path().c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, info.st_size) != 0) failure = errno;
-        if (fd >= 0) ::close(fd);
-        if (failure != 0)
-            logger().error("☢️ Cannot reserve the blocks of Mesa's shader cache file %{public}s (%{public}s): a full "
-                           "disk may end the process",
-                           it->path().string(), errorText(failure));
-    }
+    for (auto it = std::filesystem::directory_iterator(cacheFolder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        if (it->path().filename().string().starts_with("mesa_shader_cache") && it->is_directory(ec))
+            reserveFileBlocks(it->path());
 }
 
 }  // namespace ns

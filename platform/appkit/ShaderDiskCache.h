@@ -2,16 +2,19 @@
 // file, made without blocks, into memory and writes into it whenever it caches a newly
 // linked program; a page there that the file system cannot back ends the process with
 // SIGBUS: at once on a full disk, or later, after the disk filled while the program ran.
-// So before the first GL context of the process (GTK's for its windows, or the Metal
-// stand-in's) the cache is put into the program's own caches folder
-// (unless the user chose one) at a bounded size, and turned off for the process, with
-// one log line, where its file system cannot take a write: no file can be given blocks
-// there, too little room is left, or it copies on write (a rewritten page needs new
-// blocks, which nothing can reserve). With a context current, every file of the cache is
-// given its blocks, so that no later write through the mapping needs new ones.
+// So in main, before any thread starts and so before the first GL context (GTK's for its
+// windows, or the Metal stand-in's), the cache is put into the program's own caches
+// folder (unless the user chose one) at a bounded size, and turned off for the process,
+// with one log line, where its file system cannot take a write: no file can be given
+// blocks there, too little room is left, or it copies on write (a rewritten page needs
+// new blocks, which nothing can reserve; btrfs, ZFS and bcachefs homes are common, so
+// that line is no error). With a context current, every file of the cache is given its
+// blocks, so that no later write through the mapping needs new ones.
 // Mesa is told only through its documented environment variables; a user's own choice
 // to turn the cache off is left alone.
 #pragma once
+
+#include "foundation/OSLog.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -47,25 +50,28 @@ public:
         // The folder whose files get their blocks once a context is current; none when
         // the cache is off.
         std::optional<std::filesystem::path> folder;
-        // Why the cache is off, when this plan turns it off.
+        // Why the cache is off, when this plan turns it off, and how loudly to say so.
         std::optional<std::string> offBecause;
+        oslog::Level offLevel = oslog::Level::error;
     };
 
     // The plan for a process of this environment whose own caches folder is given.
     static Plan plan(const std::map<std::string, std::string>& environment, const std::filesystem::path& ownCaches,
                      const std::function<FileSystemRoom(const std::filesystem::path&)>& probe = FileSystemRoom::of);
 
-    // Once per process, before the first GL context is made: plans for this process and
-    // puts the plan's variables into its environment.
+    // Once per process, from main before any other thread starts (setenv races with every
+    // getenv of other threads), in each program that makes a GL context: plans for this
+    // process and puts the plan's variables into its environment.
     static void prepare();
     // With a GL context current (Mesa has then made its index): gives the files of Mesa's
     // own folders (mesa_shader_cache…) in the cache's folder their blocks. Nothing when
     // the cache is off. The Metal stand-in calls it; GTK's windows alone leave the index
     // as Mesa made it.
     static void reserveBlocks();
-    // Gives every file below the folder that lacks blocks for its length those blocks,
-    // leaving its bytes as they are.
-    static void reserveBlocks(const std::filesystem::path& folder);
+    // Gives every file below Mesa's own folders in the cache's folder that lacks blocks
+    // for its length those blocks, leaving its bytes as they are; other files there are
+    // left alone.
+    static void reserveBlocks(const std::filesystem::path& cacheFolder);
 };
 
 }  // namespace ns

@@ -33,6 +33,7 @@ TEST(ShaderDiskCacheTest, plansTheCacheFromTheEnvironmentAndTheRoomOfItsFileSyst
         std::optional<fs::path> guarded;
         std::string offBecause;  // empty: on
         std::optional<fs::path> probed;
+        oslog::Level offLevel = oslog::Level::error;
     };
     const Variables ownFolder{{"MESA_SHADER_CACHE_DIR", own.string()}, {"MESA_SHADER_CACHE_MAX_SIZE", "16M"}};
     const Variables off{{"MESA_SHADER_CACHE_DISABLE", "true"}};
@@ -55,7 +56,7 @@ TEST(ShaderDiskCacheTest, plansTheCacheFromTheEnvironmentAndTheRoomOfItsFileSyst
         {"just enough room", {}, {64ull << 20, "", false}, ownFolder, own, "", own},
         {"a file system that copies on write", {}, {plenty, "", true}, off, std::nullopt,
          "the file system of " + own.string() + " copies on write, so the blocks of the cache's mapped index cannot be "
-         "reserved", own},
+         "reserved", own, oslog::Level::defaultLevel},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,6 +69,9 @@ TEST(ShaderDiskCacheTest, plansTheCacheFromTheEnvironmentAndTheRoomOfItsFileSyst
         EXPECT_EQ(plan.folder, c.guarded);
         EXPECT_EQ(plan.offBecause.value_or(""), c.offBecause);
         EXPECT_EQ(probed, c.probed);
+        if (plan.offBecause) {
+            EXPECT_EQ(plan.offLevel, c.offLevel);
+        }
     }
 }
 
@@ -85,35 +89,59 @@ TEST(ShaderDiskCacheTest, probesAFileSystemByWritingToIt) {
     EXPECT_NE(FileSystemRoom::of(dir / "file" / "mesa").writeError, "");
 }
 
-// A file made at its length without blocks (as Mesa makes its index) gets them, and
-// keeps its bytes; written files and other folders' files are left alone.
-TEST(ShaderDiskCacheTest, givesFilesWithoutBlocksTheirBlocks) {
+// Files made at their length without blocks (as Mesa makes its index) get them in Mesa's
+// own folders and keep their bytes; written files, and other programs' files in a cache
+// folder the user chose, are left as they are.
+TEST(ShaderDiskCacheTest, givesTheFilesOfMesasFoldersTheirBlocks) {
+    struct Case {
+        const char* name;
+        fs::path file;
+        bool sparse;
+        bool reserved;
+    };
+    const Case cases[] = {
+        {"Mesa's index", "mesa_shader_cache_db/index", true, true},
+        {"Mesa's entry in a folder of its own", "mesa_shader_cache/ab/entry", true, true},
+        {"a written entry of Mesa's", "mesa_shader_cache/cd/entry", false, false},
+        {"a stranger's sparse file beside Mesa's folder", "other-program/index", true, false},
+        {"a stranger's sparse file in the folder itself", "mesa_shader_cache.old", true, false},
+    };
     bvtest::TempDir dir;
-    const auto sparse = dir / "cache" / "index", written = dir / "cache" / "ab" / "entry";
-    bvtest::writeFile(written, std::string(10000, 'x'));
     const off_t length = 1310728;
-    {
-        const int fd = ::open(sparse.c_str(), O_RDWR | O_CREAT, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, length), 0);
-        ASSERT_EQ(::pwrite(fd, "key", 3, 700000), 3);
-        ::close(fd);
-    }
     const auto blocks = [](const fs::path& file) {
         struct stat info {};
         ::stat(file.c_str(), &info);
         return std::uint64_t(info.st_blocks) * 512;
     };
-    ASSERT_LT(blocks(sparse), std::uint64_t(length));
-    const auto writtenBlocks = blocks(written);
+    std::map<fs::path, std::uint64_t> blocksBefore;
+    for (const auto& c : cases) {
+        const auto file = dir.path() / c.file;
+        if (c.sparse) {
+            fs::create_directories(file.parent_path());
+            const int fd = ::open(file.c_str(), O_RDWR | O_CREAT, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::ftruncate(fd, length), 0);
+            ASSERT_EQ(::pwrite(fd, "key", 3, 700000), 3);
+            ::close(fd);
+            ASSERT_LT(blocks(file), std::uint64_t(length)) << c.name;
+        } else {
+            bvtest::writeFile(file, std::string(10000, 'x'));
+        }
+        blocksBefore[c.file] = blocks(file);
+    }
 
-    ShaderDiskCache::reserveBlocks(dir / "cache");
-    EXPECT_GE(blocks(sparse), std::uint64_t(length));
-    EXPECT_EQ(fs::file_size(sparse), std::uintmax_t(length));
-    const auto bytes = bvtest::readFile(sparse);
-    EXPECT_EQ(bytes.substr(700000, 3), "key");
-    EXPECT_EQ(bytes.find_first_not_of('\0'), 700000u);
-    EXPECT_EQ(blocks(written), writtenBlocks);
+    ShaderDiskCache::reserveBlocks(dir.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = dir.path() / c.file;
+        if (c.reserved) EXPECT_GE(blocks(file), std::uint64_t(length));
+        else EXPECT_EQ(blocks(file), blocksBefore[c.file]);
+        if (!c.sparse) continue;
+        EXPECT_EQ(fs::file_size(file), std::uintmax_t(length));
+        const auto bytes = bvtest::readFile(file);
+        EXPECT_EQ(bytes.substr(700000, 3), "key");
+        EXPECT_EQ(bytes.find_first_not_of('\0'), 700000u);
+    }
 }
 
 }  // namespace
