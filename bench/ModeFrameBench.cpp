@@ -18,6 +18,7 @@
 #include "ZarpySaver/saverOnlyClasses/SaverRegistrations.h"
 #include "ZarpySaver/saverOnlyClasses/SaversBrain.h"
 
+#include "appkit/ShaderDiskCache.h"
 #include "metal/Metal.h"
 
 #include <benchmark/benchmark.h>
@@ -75,6 +76,7 @@ void modeFrame(benchmark::State& state, const std::string& code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ns::ShaderDiskCache::prepare();
     for (const auto& description : saver::saverRegistrations()) {
         const std::string code = description->code;
         if (code == "Random" || code == "Blank") continue;

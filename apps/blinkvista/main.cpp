@@ -10,6 +10,7 @@
 #include "ZarpySaver/saverOnlyClasses/SharedModeFile.h"
 
 #include "QuillmarkAll/foundation/Bundle+Quillmark.h"
+#include "appkit/ShaderDiskCache.h"
 #include "foundation/Bundle.h"
 #include "foundation/ProcessInfo.h"
 #include "foundation/PropertyValue.h"
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
     if (auto date = qm::qmBuildDate(*bundle)) version += ", built " + *date;
     print(version);
     if (options.version) return 0;
+    // Before any thread starts: GTK's windows and the GPU thread read the environment.
+    ns::ShaderDiskCache::prepare();
     if (options.about) return blinkvista::runAbout(options);
     if (options.configure) {
         const int status = blinkvista::runConfigure(options);

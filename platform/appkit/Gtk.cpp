@@ -1,7 +1,6 @@
 #include "appkit/Gtk.h"
 
 #include "appkit/Event.h"
-#include "appkit/ShaderDiskCache.h"
 #include "appkit/XErrorTrap.h"
 
 #include "foundation/OSLog.h"
@@ -52,8 +51,6 @@ bool start() {
         failedFor = displayNames();
         return false;
     }
-    // GTK draws its windows with GL, and Mesa reads its cache's variables then.
-    ShaderDiskCache::prepare();
     // After a failed first try gtk_init_check() reports success without a display, so the
     // display itself is what counts.
     if (!gtk_init_check() || (!gdk_display_get_default() && !gdk_display_open(nullptr))) {

@@ -75,8 +75,6 @@ const char* platformName(EglPlatform p) {
 }  // namespace
 
 std::shared_ptr<GpuContext> GpuContext::create(std::string& failure) {
-    // Mesa reads its cache's variables when the first display starts.
-    ns::ShaderDiskCache::prepare();
     auto context = std::make_shared<GpuContext>(Passkey{});
     std::promise<std::string> started;
     auto result = started.get_future();
