@@ -4,15 +4,25 @@
 # copied emoji art in share/blinkvista from its own place (BLINKVISTA_RESOURCES unset,
 # run from a copy of the prefix away from the build and the source clone), the tools
 # and the hack are on the PATH in bin, and XScreenSaver's description names every mode
-# with its title. Without its resources the hack names every place it looked in.
+# with its title; its manual page in section 6 lists every option, mode and key of
+# --help. Without its resources the hack names every place it looked in. The build's
+# list of what its last real install put in place (install_manifest.txt, which the
+# README removes an install by) is left as it was.
 #   install.sh BIN_DIR
 set -euo pipefail
 source "$(dirname "$0")/support/host_env.bash"
 build=$(cd "$bin/.." && pwd)
 [ -f "$build/cmake_install.cmake" ] || { echo "install: skipped, $build is no build tree"; exit 77; }
 
-DESTDIR="$work/stage" cmake --install "$build" --prefix /usr/local >"$work/install.log" 2>&1 ||
+manifest="$build/install_manifest.txt"
+manifest_state() { if [ -f "$manifest" ]; then sha256sum <"$manifest"; else echo "none"; fi; }
+manifest_before=$(manifest_state)
+# Every rule installs the one default component, and an install of a named component
+# writes its list to a file of its own, which goes again.
+DESTDIR="$work/stage" cmake --install "$build" --prefix /usr/local --component Unspecified >"$work/install.log" 2>&1 ||
   fail "cmake --install failed: $(tail -5 "$work/install.log")"
+rm -f "$build/install_manifest_Unspecified.txt"
+[ "$(manifest_state)" = "$manifest_before" ] || fail "the staged install rewrote the build's install_manifest.txt"
 prefix="$work/stage/usr/local"
 for file in libexec/xscreensaver/blinkvista bin/blinkvista bin/blinkvista-defaults bin/emoji-alphabet-sheets; do
   [ -x "$prefix/$file" ] || fail "no program $file"
@@ -43,6 +53,32 @@ for code, title in modes:
     assert option.get("arg-set") == f"--mode {code}", option.attrib
 assert set(options) == {code for code, _ in modes} | {"stored"}, sorted(options)
 assert options["stored"].get("arg-set") is None
+PY
+
+# The manual page: well-formed, with every option, mode code and key of --help.
+page="$prefix/share/man/man6/blinkvista.6"
+[ -f "$page" ] || fail "no manual page in share/man/man6"
+LC_ALL=C.UTF-8 MANWIDTH=100 man --warnings -l "$page" >"$work/man.txt" 2>"$work/man.err" || fail "man cannot show the page: $(cat "$work/man.err")"
+[ -s "$work/man.err" ] && fail "the page has faults: $(head -5 "$work/man.err")"
+grep -q "^BLINKVISTA(6)" "$work/man.txt" || fail "the page is no page of section 6: $(head -1 "$work/man.txt")"
+python3 - "$work/help.txt" "$work/man.txt" <<'PY' || fail "the manual page is not the --help text"
+import re, sys
+help_text, page = open(sys.argv[1]).read(), open(sys.argv[2]).read()
+# Words broken across lines are put together again.
+words = " ".join(re.sub(r"\u2010\n\s*", "", page).split())
+sections = re.findall(r"^([A-Z][A-Z ]+)$", page, re.M)
+for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "MODES", "KEYS", "SETTINGS", "LOG", "FILES"):
+    assert section in sections, (section, sections)
+# Every line of --help that names an option, a mode or a key, with what it says of it.
+for line in help_text.splitlines():
+    item = re.match(r"^  (\S.*?) {2,}(\S.*)$", line)
+    if item:
+        term, said = item.groups()
+        assert re.search(re.escape(term) + r" " + re.escape(said.split(" ")[0]), words), (term, said)
+        assert " ".join(said.split()) in words, said
+for needed in ("blinkvista-defaults write DOMAIN KEY", "multipleDisplayMode", "BLINKVISTA_LOG_LEVEL",
+               "share/xscreensaver/config/blinkvista.xml", "libexec/xscreensaver/blinkvista"):
+    assert needed in words, needed
 PY
 
 # A copy of the prefix elsewhere, run from elsewhere, with nothing pointing back.
