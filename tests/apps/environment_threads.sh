@@ -16,12 +16,13 @@ watched() {
   LD_PRELOAD="${LD_PRELOAD:+$LD_PRELOAD:}$watch" timeout 300 "$bin/blinkvista" "$@" >/dev/null 2>"$log" ||
     fail "blinkvista $* failed: $(tail -5 "$log")"
 }
-# checked LOG: Mesa's variables were set, each while the process had one thread.
+# checked LOG: Mesa's variables were set, and every change was made while the process had
+# one thread.
 checked() {
   grep -q '^environment-watch: setenv MESA_SHADER_CACHE_DIR with 1 thread$' "$1" ||
     fail "Mesa's cache folder was not set with one thread: $(grep -m3 'environment-watch: .* MESA_' "$1" || echo none)"
-  if grep 'environment-watch: .* MESA_' "$1" | grep -v ' with 1 thread$'; then
-    fail "Mesa's variables were changed while other threads ran"
+  if grep '^environment-watch: ' "$1" | grep -v ' with 1 thread$'; then
+    fail "the environment was changed while other threads ran"
   fi
 }
 
