@@ -10,6 +10,7 @@
 #include "ZarpySaver/saverOnlyClasses/SharedModeFile.h"
 
 #include "QuillmarkAll/foundation/Bundle+Quillmark.h"
+#include "appkit/XConnectionLoss.h"
 #include "foundation/Bundle.h"
 #include "foundation/ProcessInfo.h"
 #include "foundation/PropertyValue.h"
@@ -84,6 +85,9 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The other displays' processes must not follow a mode that nobody shows any more,
+    // also when the X server goes away under the run.
+    ns::XConnectionLoss::setLastWork([] { saver::SharedModeFile::withdrawPublished(); });
     saver::BlinkvistaPrincipalClass::registerWithHost();
     ss::Host host(options);
     host.frameCapture = saver::BlinkvistaPrincipalClass::hostFrameCapture;
