@@ -12,6 +12,7 @@
 #include "QuillmarkAll/foundation/Bundle+Quillmark.h"
 #include "appkit/XConnectionLoss.h"
 #include "foundation/Bundle.h"
+#include "foundation/OSLog.h"
 #include "foundation/ProcessInfo.h"
 #include "foundation/PropertyValue.h"
 #include "foundation/ScreenSaverDefaults.h"
@@ -27,6 +28,11 @@
 #include <string>
 
 namespace {
+
+const oslog::Logger& logger() {
+    static const oslog::Logger l("eu.blinkvista", "Host");
+    return l;
+}
 
 void print(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -59,6 +65,16 @@ int main(int argc, char** argv) {
         }
 
     auto bundle = ns::Bundle::main();
+    // Without its manifest the program knows neither its name nor its version. A missing
+    // or unreadable one has been said already; one that lacks either is said here.
+    for (const char* key : {"CFBundleIdentifier", "CFBundleShortVersionString"}) {
+        const auto* value = bundle->objectForInfoDictionaryKey(key);
+        if (value && value->is_string() && !value->get<std::string>().empty()) continue;
+        if (!bundle->infoDictionary().empty())
+            logger().error("☢️ The program's resources are damaged: Info.json in %{public}s has no %{public}s",
+                           bundle->bundlePath().string(), key);
+        return 1;
+    }
     const std::string moduleName = bundle->bundleIdentifier().value_or("eu.blinkvista.Blinkvista");
     std::string version = "Blinkvista " + qm::cfBundleShortVersionStringAndBundleVersionString(*bundle);
     if (auto date = qm::qmBuildDate(*bundle)) version += ", built " + *date;
