@@ -9,6 +9,9 @@ source "$(dirname "$0")/support/host_env.bash"
 source "$(dirname "$0")/support/x_server.bash"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# "All displays the same": the main display's process shares its mode in a file.
+"$bin/blinkvista-defaults" write eu.blinkvista.Blinkvista buildNumber -int 60 >/dev/null
+"$bin/blinkvista-defaults" write eu.blinkvista.Blinkvista multipleDisplayMode -int 1 >/dev/null
 
 # kind: window, fullscreen, daemon (--root into XSCREENSAVER_WINDOW) or pane (--window-id).
 loss() {
@@ -53,8 +56,9 @@ loss() {
   local said
   said=$(grep -c 'The connection to the X server .* is lost: the program ends' "$log" || true)
   [ "$said" -eq 1 ] || fail "$kind after SIG$signal: $said lines about the lost server: $(tail -3 "$log")"
-  if grep -q 'Shared the mode' "$log"; then
-    [ -z "$(ls -A "$XDG_RUNTIME_DIR/blinkvista")" ] || fail "$kind: the shared mode stayed: $(ls "$XDG_RUNTIME_DIR/blinkvista")"
+  if [ "$kind" = daemon ]; then
+    grep -q 'Shared the mode' "$log" || fail "daemon: the saver shared no mode: $(grep -m3 'share' "$log")"
+    [ -z "$(ls -A "$XDG_RUNTIME_DIR/blinkvista")" ] || fail "daemon: the shared mode stayed: $(ls "$XDG_RUNTIME_DIR/blinkvista")"
   fi
   if [ "$kind" = daemon ] || [ "$kind" = pane ]; then
     exec 6>&-
