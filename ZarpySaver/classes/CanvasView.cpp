@@ -12,6 +12,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/Clock.h"
 #include "foundation/Fatal.h"
+#include "foundation/MachineFault.h"
 #include "metal/mtk/View.h"
 #include "text/LogQuoting.h"
 
@@ -34,7 +35,7 @@ std::size_t codePointCount(std::string_view text) {
 // cfBundleShortVersionStringAndBundleVersionString of the saver's bundle.
 std::string saverVersionText() {
     auto bundle = saverBundleIfOpen();
-    if (!bundle) qm::fatal(std::string("No bundle with the identifier ") + SaverBundleIdentifier);
+    if (!bundle) qm::fatalMachineFault(std::string("No bundle with the identifier ") + SaverBundleIdentifier);
     return qm::cfBundleShortVersionStringAndBundleVersionString(*bundle);
 }
 

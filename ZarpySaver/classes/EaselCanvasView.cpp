@@ -5,6 +5,7 @@
 #include "QuillmarkAll/text/Optional+Quillmark.h"
 
 #include "foundation/Fatal.h"
+#include "foundation/MachineFault.h"
 #include "metal/Metal.h"
 
 #include <cmath>
@@ -46,17 +47,17 @@ void EaselCanvasView::finishInit() {
     d.label = "fullscreenQuad";
     const auto& config = emojiManagers.metalManager()->config();
     const auto library = config.library;
-    if (!library) qm::fatal("No shader library for the easel");
+    if (!library) qm::fatalMachineFault("No shader library for the easel");
     d.vertexFunction = library->makeFunction("v_quad");
     d.fragmentFunction = library->makeFunction("f_quad");
     if (!d.vertexFunction || !d.fragmentFunction)
-        qm::fatal("The shader library has no function v_quad or f_quad for the easel");
+        qm::fatalMachineFault("The shader library has no function v_quad or f_quad for the easel");
     d.colorAttachments[0].pixelFormat = mtkView->colorPixelFormat();
     d.depthAttachmentPixelFormat = mtkView->depthStencilPixelFormat();
     try {
         preconfiguredPipelineStateFullscreenQuad = config.device->makeRenderPipelineState(d);
     } catch (const mtl::Error& e) {
-        qm::fatal(std::string("The device refused the easel's quad pipeline: ") + e.what());
+        qm::fatalMachineFault(std::string("The device refused the easel's quad pipeline: ") + e.what());
     }
 }
 

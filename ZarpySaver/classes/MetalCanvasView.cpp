@@ -11,6 +11,7 @@
 #include "foundation/Clock.h"
 #include "foundation/Dispatch.h"
 #include "foundation/Fatal.h"
+#include "foundation/MachineFault.h"
 #include "metal/Metal.h"
 
 #include <cmath>
@@ -24,7 +25,7 @@ std::shared_ptr<mtk::View> makeMetalView(cg::Rect frame, const emojis::EmojiMana
                                          std::optional<int> preferredFramesPerSecond, cg::Float backingScale) {
     qm::precondition(managers.metalManager() != nullptr, "A Metal canvas needs the texture manager");
     auto device = managers.metalManager()->config().device;
-    if (!device) qm::fatal("No Metal device for the canvas's view");
+    if (!device) qm::fatalMachineFault("No Metal device for the canvas's view");
     auto view = mtk::View::make({0, 0, frame.size.width, frame.size.height}, device);
     view->autoresizingMask = 18;  // flexible width and height
     // The display's scale from the start: a mode that lays itself out at creation sees

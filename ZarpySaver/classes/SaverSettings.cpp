@@ -3,6 +3,7 @@
 #include "QuillmarkAll/foundation/UserDefaults+Quillmark.h"
 
 #include "foundation/Fatal.h"
+#include "foundation/MachineFault.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/OSLog.h"
 #include "text/CaseMapping.h"
@@ -29,7 +30,7 @@ constexpr const char* randomCode = "Random";
 
 std::shared_ptr<ss::ScreenSaverDefaults> openStore(const std::string& moduleName) {
     auto store = ss::ScreenSaverDefaults::forModuleWithName(moduleName);
-    if (!store) qm::fatal("The screen-saver defaults of " + moduleName + " cannot be opened");
+    if (!store) qm::fatalMachineFault("The screen-saver defaults of " + moduleName + " cannot be opened");
     return store;
 }
 

@@ -15,6 +15,7 @@
 #include "appkit/Window.h"
 #include "foundation/Bundle.h"
 #include "foundation/Fatal.h"
+#include "foundation/MachineFault.h"
 #include "foundation/RunLoop.h"
 #include "foundation/ScreenSaverDefaults.h"
 #include "metal/mtk/View.h"
@@ -59,7 +60,7 @@ SaverWrapperView::SaverWrapperView(cg::Rect frame, bool isPreview, std::shared_p
 
     ns::Bundle::main();
     auto bundle = ns::Bundle::withIdentifier(SaverSettingsModuleName);
-    if (!bundle) qm::fatal("No bundle with the identifier eu.blinkvista.Blinkvista");
+    if (!bundle) qm::fatalMachineFault("No bundle with the identifier eu.blinkvista.Blinkvista");
     qm::QuillmarkLocalization::setMainBundle(bundle);
     qm::QuillmarkLocalization::setCurrentLanguage(qm::QuillmarkLocalization::defaultLanguage());
 

@@ -29,6 +29,7 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/Fatal.h"
+#include "foundation/MachineFault.h"
 #include "foundation/OSLog.h"
 #include "foundation/RunLoop.h"
 #include "metal/Device.h"
@@ -52,7 +53,7 @@ const oslog::Logger& logger() {
 
 std::shared_ptr<ns::Bundle> saverBundle() {
     auto bundle = saverBundleIfOpen();
-    if (!bundle) qm::fatal(std::string("No bundle with identifier \"") + SaversBrain::bundleIdentifier + "\"");
+    if (!bundle) qm::fatalMachineFault(std::string("No bundle with identifier \"") + SaversBrain::bundleIdentifier + "\"");
     return bundle;
 }
 
@@ -61,7 +62,7 @@ std::string startText(const char* verb) {
     auto bundle = saverBundle();
     const auto build = qm::cfBundleVersion(*bundle);
     const auto version = qm::Version::from(qm::cfBundleShortVersionString(*bundle));
-    if (!version) qm::fatal("The bundle's short version string is no version number");
+    if (!version) qm::fatalMachineFault("The bundle's short version string is no version number");
     return std::string("Blink Vista ") + verb + " (" + SaversBrain::bundleIdentifier + ", Version " +
            version->description() + ", Build " + std::to_string(build) + ").";
 }
@@ -139,7 +140,7 @@ SaversBrain::SaversBrain(const Places& places) : saverSettings(std::make_shared<
     device_ = chooseDevice();
 
     std::error_code error;
-    if (!std::filesystem::is_directory(libraryFolder, error)) qm::fatal("No shader library in the bundle");
+    if (!std::filesystem::is_directory(libraryFolder, error)) qm::fatalMachineFault("No shader library in the bundle");
 
     std::vector<emojis::EmojiIdentifier> eids;
     for (const auto& info : eim->all())
@@ -156,9 +157,9 @@ SaversBrain::SaversBrain(const Places& places) : saverSettings(std::make_shared<
         // Made on the default device; a library for another one is made for it.
         if (!library || library->device() != device_) library = device_->makeLibrary(libraryFolder);
     } catch (const std::exception& e) {
-        qm::fatal(std::string("The shader library does not load: ") + e.what());
+        qm::fatalMachineFault(std::string("The shader library does not load: ") + e.what());
     }
-    if (!library) qm::fatal("The shader library does not load");
+    if (!library) qm::fatalMachineFault("The shader library does not load");
 
     const bool useDiskCache = emojis::MetalManager::diskCacheSwitch(saverSettings->defaults());
     auto metalManager = std::make_shared<emojis::MetalManager>(
@@ -220,7 +221,7 @@ std::shared_ptr<mtl::Device> SaversBrain::chooseDevice() const {
             chosen = devices[std::size_t(*index)];
     }
     if (!chosen) chosen = mtl::createSystemDefaultDevice();
-    if (!chosen) qm::fatal("no metal device");
+    if (!chosen) qm::fatalMachineFault("no metal device");
     logger().info("Chosen GPU: %{public}s", chosen->name());
     return chosen;
 }
@@ -239,7 +240,7 @@ const std::shared_ptr<SaversBrain>& TheSaversBrain() {
         } catch (const std::exception& e) {
             const std::string description = qm::properDescription(e);
             logger().fault("TheSaversBrain.init(): %s", description);
-            qm::fatal("TheSaversBrain.init(): " + description);
+            qm::fatalMachineFault("TheSaversBrain.init(): " + description);
         }
     }());
     return *brain;

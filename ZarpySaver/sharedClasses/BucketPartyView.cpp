@@ -6,6 +6,7 @@
 
 #include "foundation/Dispatch.h"
 #include "foundation/Fatal.h"
+#include "foundation/MachineFault.h"
 #include "metal/Metal.h"
 
 namespace saver {
@@ -78,7 +79,7 @@ std::shared_ptr<sk::View> makeSkView(cg::Rect frame, const emojis::EmojiManagers
     std::shared_ptr<mtl::Device> device;
     if (managers.metalManager()) device = managers.metalManager()->config().device;
     auto view = sk::View::make({0, 0, frame.size.width, frame.size.height}, device);
-    if (!view) qm::fatal("No Metal device for the party's SpriteKit view");
+    if (!view) qm::fatalMachineFault("No Metal device for the party's SpriteKit view");
     view->setPaused(true);
     view->ignoresSiblingOrder = true;
     view->showsFPS = false;

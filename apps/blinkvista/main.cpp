@@ -11,7 +11,9 @@
 
 #include "QuillmarkAll/foundation/Bundle+Quillmark.h"
 #include "appkit/ShaderDiskCache.h"
+#include "appkit/XConnectionLoss.h"
 #include "foundation/Bundle.h"
+#include "foundation/OSLog.h"
 #include "foundation/ProcessInfo.h"
 #include "foundation/PropertyValue.h"
 #include "foundation/ScreenSaverDefaults.h"
@@ -27,6 +29,11 @@
 #include <string>
 
 namespace {
+
+const oslog::Logger& logger() {
+    static const oslog::Logger l("eu.blinkvista", "Host");
+    return l;
+}
 
 void print(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -59,6 +66,16 @@ int main(int argc, char** argv) {
         }
 
     auto bundle = ns::Bundle::main();
+    // Without its manifest the program knows neither its name nor its version. A missing
+    // or unreadable one has been said already; one that lacks either is said here.
+    for (const char* key : {"CFBundleIdentifier", "CFBundleShortVersionString"}) {
+        const auto* value = bundle->objectForInfoDictionaryKey(key);
+        if (value && value->is_string() && !value->get<std::string>().empty()) continue;
+        if (!bundle->infoDictionary().empty())
+            logger().error("☢️ The program's resources are damaged: Info.json in %{public}s has no %{public}s",
+                           bundle->bundlePath().string(), key);
+        return 1;
+    }
     const std::string moduleName = bundle->bundleIdentifier().value_or("eu.blinkvista.Blinkvista");
     std::string version = "Blinkvista " + qm::cfBundleShortVersionStringAndBundleVersionString(*bundle);
     if (auto date = qm::qmBuildDate(*bundle)) version += ", built " + *date;
@@ -87,6 +104,9 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The other displays' processes must not follow a mode that nobody shows any more,
+    // also when the X server goes away under the run.
+    ns::XConnectionLoss::setLastWork([] { saver::SharedModeFile::withdrawPublished(); });
     saver::BlinkvistaPrincipalClass::registerWithHost();
     ss::Host host(options);
     host.frameCapture = saver::BlinkvistaPrincipalClass::hostFrameCapture;

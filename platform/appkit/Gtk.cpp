@@ -1,6 +1,7 @@
 #include "appkit/Gtk.h"
 
 #include "appkit/Event.h"
+#include "appkit/XConnectionLoss.h"
 #include "appkit/XErrorTrap.h"
 
 #include "foundation/OSLog.h"
@@ -60,9 +61,11 @@ bool start() {
         failedFor = displayNames();
         return false;
     }
-    // GDK put its own X error handler in place as it opened its connection.
-    if (GdkDisplay* opened = gdk_display_get_default(); opened && GDK_IS_X11_DISPLAY(opened))
+    // GDK put its own X error handlers in place as it opened its connection.
+    if (GdkDisplay* opened = gdk_display_get_default(); opened && GDK_IS_X11_DISPLAY(opened)) {
         XErrorTrap::takeBackFrom(gdk_x11_display_get_xdisplay(opened));
+        XConnectionLoss::install();
+    }
     Gtk::init_gtkmm_internals();
     // A selectable label that gets the focus when its window opens would show all its
     // text selected; AppKit selects only what the user drags over.

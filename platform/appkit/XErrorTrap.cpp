@@ -1,5 +1,7 @@
 #include "appkit/XErrorTrap.h"
 
+#include "appkit/XConnectionLoss.h"
+
 #include "foundation/Guarded.h"
 #include "foundation/OSLog.h"
 
@@ -81,6 +83,7 @@ namespace {
 // Before main, so before any thread or connection.
 [[maybe_unused]] const bool handlerInstalled = [] {
     XErrorRouting::shared().xlibDefault = XSetErrorHandler(XErrorRouting::handle);
+    XConnectionLoss::install();
     return true;
 }();
 

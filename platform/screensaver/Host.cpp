@@ -1,5 +1,6 @@
 #include "screensaver/Host.h"
 
+#include "screensaver/CleanUpSignals.h"
 #include "screensaver/PrincipalClass.h"
 
 #include "appkit/Window.h"
@@ -96,6 +97,8 @@ Host::~Host() {
     writer_->waitForAll();
 }
 
+int Host::endingSignal() const { return cleanUpSignals_ ? cleanUpSignals_->signal() : endingSignal_; }
+
 std::vector<std::filesystem::path> Host::writtenFiles() const {
     std::lock_guard lock(writer_->mutex);
     return writer_->written;
@@ -111,6 +114,7 @@ cg::ImagePtr Host::presentedFrame(const ns::View& root) {
 
 int Host::run() {
     qm::precondition(ns::isMainThread(), "The screen-saver host runs on the main thread");
+    cleanUpSignals_.reset();
     auto factory = principalClass(options_.principalClass);
     if (!factory) {
         logger().error("☢️ No principal class %{public}s is registered", options_.principalClass);
@@ -230,8 +234,9 @@ int Host::run() {
     // GLib puts the default action back when the last watch of a signal goes: a second
     // signal in the clean-up (timeout(1) signals the process and then its group) would
     // end the process before it has withdrawn what it shares. One watch per signal stays
-    // for the process's life; the program ends by the first signal after its clean-up,
-    // and a signal that arrives while a later main loop runs without a host ends it.
+    // for the process's life, and a signal that arrives while a later main loop runs
+    // without a host ends it. From the end of the loop, as long as the host lives, the
+    // clean-up keeps the signals (CleanUpSignals): the program ends by the first.
     static const bool signalsKept = [] {
         for (int signal : endingSignals)
             g_unix_signal_add(
@@ -257,6 +262,7 @@ int Host::run() {
     hostRunning = true;
     ns::RunLoop::main().run();
 
+    cleanUpSignals_ = std::make_unique<CleanUpSignals>(endingSignal_, cleanUpGrace);
     for (guint id : signalSources) g_source_remove(id);
     logger().info("The host ran %ld frames", frame_);
     teardown();

@@ -14,6 +14,7 @@
 #include "screensaver/ScreenSaverView.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,6 +28,8 @@ class Window;
 }  // namespace ns
 
 namespace ss {
+
+class CleanUpSignals;
 
 class Host {
 public:
@@ -42,9 +45,12 @@ public:
     int run();
     // Ends the run at the next turn of the main loop; safe from any thread.
     void stop();
-    // The signal (SIGINT, SIGTERM, SIGHUP) that ended the last run, else 0. A program
-    // ends by it after its clean-up, as a killed process is expected to.
-    int endingSignal() const { return endingSignal_; }
+    // The signal (SIGINT, SIGTERM, SIGHUP) that ended the last run or came first in the
+    // clean-up after it, while the host lives, else 0. A program ends by it after its
+    // clean-up, as a killed process is expected to.
+    int endingSignal() const;
+    // How long the clean-up after a signal may take before the signal cuts it short.
+    std::chrono::milliseconds cleanUpGrace = std::chrono::seconds(10);
 
     const HostOptions& options() const { return options_; }
     // During a run: the places, windows and views, index by index.
@@ -89,6 +95,7 @@ private:
     std::unique_ptr<Writer> writer_;
     long frame_ = 0;
     int endingSignal_ = 0;
+    std::unique_ptr<CleanUpSignals> cleanUpSignals_;
     std::atomic<bool> running_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "Emojis/detail/ResourceFolder.h"
 #include "QuillmarkAll/foundation/QuilCodable.h"
 #include "foundation/Fatal.h"
+#include "foundation/MachineFault.h"
 #include "foundation/OSLog.h"
 #include "text/CaseMapping.h"
 
@@ -19,7 +20,7 @@ const oslog::Logger& logger() {
 
 std::vector<BitmapFont> readFonts(const std::filesystem::path& folder) {
     const auto files = detail::jsonFilesIn(folder);
-    if (!files) qm::fatal("Cannot list the fonts folder " + folder.string());
+    if (!files) qm::fatalMachineFault("Cannot list the fonts folder " + folder.string());
     std::vector<BitmapFont> fonts;
     for (const auto& file : *files) {
         ns::Data data;
@@ -45,7 +46,7 @@ std::vector<BitmapFont> readFonts(const std::filesystem::path& folder) {
 const BitmapFont& basefontbold(const std::vector<BitmapFont>& fonts, const std::filesystem::path& folder) {
     for (const auto& font : fonts)
         if (font.code() == "basefontbold") return font;
-    qm::fatal("No font with code basefontbold in " + folder.string());
+    qm::fatalMachineFault("No font with code basefontbold in " + folder.string());
 }
 
 }  // namespace

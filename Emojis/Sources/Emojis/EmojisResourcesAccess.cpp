@@ -2,6 +2,7 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/Fatal.h"
+#include "foundation/MachineFault.h"
 #include "foundation/OSLog.h"
 
 namespace emojis::EmojisResourcesAccess {
@@ -22,7 +23,7 @@ std::filesystem::path findBundle(const std::vector<std::filesystem::path>& candi
         std::error_code ec;
         if (std::filesystem::is_directory(candidate, ec)) return candidate;
     }
-    qm::fatal("unable to find bundle named Emojis_Emojis");
+    qm::fatalMachineFault("unable to find bundle named Emojis_Emojis");
 }
 
 const std::filesystem::path& jsonsDir() {

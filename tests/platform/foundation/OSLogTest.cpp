@@ -1,7 +1,10 @@
 #include "foundation/Fatal.h"
+#include "foundation/MachineFault.h"
 #include "foundation/OSLog.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -100,6 +103,13 @@ TEST(OSLogTest, infoAndDebugReachTheSystemSinksOnlyWhenAskedFor) {
 TEST(FatalDeathTest, namesFileAndLine) {
     EXPECT_DEATH(qm::fatal("Coordinate out of bounds"), "Fatal error: Coordinate out of bounds \\(OSLogTest.cpp:[0-9]+\\)");
     EXPECT_DEATH(qm::abstractMethod(), "abstract method called");
+}
+
+// A program's own error aborts; a fault of the machine ends with status 1 and no core dump.
+TEST(FatalDeathTest, aFaultOfTheMachineEndsWithStatusOne) {
+    EXPECT_EXIT(qm::fatal("Coordinate out of bounds"), testing::KilledBySignal(SIGABRT), "Coordinate out of bounds");
+    EXPECT_EXIT(qm::fatalMachineFault("no metal device"), testing::ExitedWithCode(1),
+                "Fatal error: no metal device \\(OSLogTest.cpp:[0-9]+\\)");
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include <map>
 #include <regex>
 
+#include <unistd.h>
+
 namespace {
 
 using sstest::Journal;
@@ -90,16 +92,81 @@ TEST(HostTest, anEndingSignalAfterTheRunDoesNotCutTheCleanUpShort) {
         ASSERT_EQ(::sigaction(signal, nullptr, &action), 0);
         EXPECT_NE(action.sa_handler, SIG_DFL);
     }
-    // Once the host is done, a main loop of the program's own still ends by the signal.
+    // Once the host is gone, a main loop of the program's own still ends by the signal.
     EXPECT_EXIT(
         {
-            ss::Host host(o);
-            host.run();
+            { ss::Host(o).run(); }
             std::raise(SIGINT);
             ns::RunLoop::main().runUntil([] { return false; }, 5);
             std::exit(0);
         },
         testing::KilledBySignal(SIGINT), "");
+}
+
+// A view whose stopAnimation sends the process a signal: it comes in the host's own
+// clean-up, after its main loop has ended.
+class SignalAtStopView : public ss::ScreenSaverView {
+public:
+    SignalAtStopView(cg::Rect frame, bool isPreview, int signal)
+        : ss::ScreenSaverView(frame, isPreview), signal_(signal) {}
+    void stopAnimation() override {
+        ss::ScreenSaverView::stopAnimation();
+        if (signal_) std::raise(signal_);
+    }
+
+private:
+    int signal_;
+};
+
+// The program's end after a run: by the host's signal, as main ends.
+[[noreturn]] void endAsTheProgramDoes(const ss::Host& host) {
+    if (const int signal = host.endingSignal()) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+    std::exit(0);
+}
+
+// A signal in the clean-up after a run, in the host's part or in the program's after it,
+// is the one the program ends by once the clean-up is done; one that arrives while the
+// clean-up hangs cuts it short after the grace.
+TEST(HostTest, anEndingSignalInTheCleanUpEndsTheProgramAfterIt) {
+    struct Case {
+        const char* name;
+        int signal;
+        bool inTheHostsPart;
+        bool cleanUpHangs;
+    };
+    const Case cases[] = {
+        {"SIGTERM in the program's part", SIGTERM, false, false},
+        {"SIGINT in the program's part", SIGINT, false, false},
+        {"SIGHUP in the host's part", SIGHUP, true, false},
+        {"SIGTERM in the host's part", SIGTERM, true, false},
+        {"SIGTERM, then a hang", SIGTERM, false, true},
+        {"SIGINT in the host's part, then a hang", SIGINT, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                // A hang that nothing ends fails the case instead of the whole program.
+                ::alarm(30);
+                const int atStop = c.inTheHostsPart ? c.signal : 0;
+                ss::registerPrincipalClass("SignalAtStopClass", [atStop](cg::Rect frame, bool isPreview) {
+                    return std::make_shared<SignalAtStopView>(frame, isPreview, atStop);
+                });
+                auto o = options({"--display", "64x36", "--frames", "2"});
+                o.principalClass = "SignalAtStopClass";
+                ss::Host host(o);
+                host.cleanUpGrace = std::chrono::milliseconds(200);
+                if (host.run() != 0) std::_Exit(3);
+                if (!c.inTheHostsPart) std::raise(c.signal);
+                if (c.cleanUpHangs)
+                    for (;;) ::pause();
+                endAsTheProgramDoes(host);
+            },
+            testing::KilledBySignal(c.signal), c.cleanUpHangs ? "The clean-up did not end within 0.2 seconds" : "");
+    }
 }
 
 TEST(HostTest, scriptedKeysReachTheirDisplays) {

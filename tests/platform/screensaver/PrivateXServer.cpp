@@ -21,7 +21,7 @@ namespace {
 const char* const privateDisplayVariable = "BLINKVISTA_TEST_PRIVATE_DISPLAY";
 
 // The display number Xvfb writes to -displayfd, or an empty text.
-std::string startXvfb() {
+std::string startXvfb(pid_t* started = nullptr) {
     int fds[2];
     if (::pipe(fds) != 0) return {};
     ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
@@ -34,8 +34,8 @@ std::string startXvfb() {
     }
     if (pid == 0) {
         // The server goes with the test process, however that ends; SIGTERM lets it
-        // remove its lock file and socket. It is never stopped before: the GPU thread
-        // keeps its connection to the end, and Xlib ends a process whose server went away.
+        // remove its lock file and socket. The shared one is never stopped before: the GPU
+        // thread keeps its connection to the end, and a process whose server went away ends.
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::close(fds[0]);
         const int devnull = ::open("/dev/null", O_RDWR);
@@ -61,10 +61,19 @@ std::string startXvfb() {
         ::waitpid(pid, nullptr, 0);
         return {};
     }
+    if (started) *started = pid;
     return number;
 }
 
 }  // namespace
+
+std::optional<OwnXServer> startOwnXServer() {
+    OwnXServer server;
+    const std::string number = startXvfb(&server.pid);
+    if (number.empty()) return std::nullopt;
+    server.display = ":" + number;
+    return server;
+}
 
 bool ensurePrivateXServer() {
     static const bool ready = [] {

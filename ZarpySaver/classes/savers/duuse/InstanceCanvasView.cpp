@@ -5,6 +5,7 @@
 #include "Emojis/MetalManager.h"
 #include "Emojis/MtlEmojiBrandTextureBundle.h"
 #include "foundation/Fatal.h"
+#include "foundation/MachineFault.h"
 #include "metal/Metal.h"
 
 #include <atomic>
@@ -71,7 +72,7 @@ void InstanceCanvasView::makePipelineState(const std::string& label, const std::
     mtl::RenderPipelineDescriptor d;
     d.label = label;
     const auto& library = emojiManagers.metalManager()->config().library;
-    if (!library) qm::fatal(label + ": no shader library");
+    if (!library) qm::fatalMachineFault(label + ": no shader library");
     d.vertexFunction = library->makeFunction(vertexFunction);
     d.fragmentFunction = library->makeFunction(fragmentFunction);
     d.depthAttachmentPixelFormat = mtkView->depthStencilPixelFormat();
@@ -91,7 +92,7 @@ void InstanceCanvasView::makePipelineState(const std::string& label, const std::
     } catch (const std::exception& e) {
         qm::fatal(label + ": " + e.what());
     }
-    if (!pipelineState) qm::fatal(label + ": no render pipeline");
+    if (!pipelineState) qm::fatalMachineFault(label + ": no render pipeline");
 }
 
 std::shared_ptr<mtl::RenderCommandEncoder> InstanceCanvasView::beginInstanceEncoding(

@@ -7,6 +7,7 @@
 #include "Emojis/MtlEmojiBrandTextureBundle.h"
 #include "Emojis/QuilCode/QuilCodeAssetsSource.h"
 #include "foundation/Fatal.h"
+#include "foundation/MachineFault.h"
 #include "foundation/OSLog.h"
 #include "metal/Metal.h"
 
@@ -24,19 +25,19 @@ const oslog::Logger& logger() {
 
 std::shared_ptr<mtl::RenderPipelineState> makePipeline(const emojis::EmojiManagers& managers) {
     const auto& library = managers.metalManager()->config().library;
-    if (!library) qm::fatal("MatrixAnimatorCanvasView: no shader library");
+    if (!library) qm::fatalMachineFault("MatrixAnimatorCanvasView: no shader library");
     mtl::RenderPipelineDescriptor d;
     d.label = "grid";
     d.vertexFunction = library->makeFunction("v_emojiQuad2");
     d.fragmentFunction = library->makeFunction("f_emojiQuadGrid");
     if (!d.vertexFunction || !d.fragmentFunction)
-        qm::fatal("MatrixAnimatorCanvasView: the shader library has no v_emojiQuad2 or f_emojiQuadGrid");
+        qm::fatalMachineFault("MatrixAnimatorCanvasView: the shader library has no v_emojiQuad2 or f_emojiQuadGrid");
     d.colorAttachments[0].pixelFormat = mtl::PixelFormat::bgra8Unorm;
     d.colorAttachments[0].isBlendingEnabled = false;
     try {
         return library->device()->makeRenderPipelineState(d);
     } catch (const mtl::Error& e) {
-        qm::fatal(std::string("MatrixAnimatorCanvasView: the device refused the grid pipeline: ") + e.what());
+        qm::fatalMachineFault(std::string("MatrixAnimatorCanvasView: the device refused the grid pipeline: ") + e.what());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Emojis/MetalManager.h"
 #include "Emojis/MtlEmojiBrandTextureBundle.h"
 #include "foundation/Fatal.h"
+#include "foundation/MachineFault.h"
 #include "metal/Metal.h"
 
 #include <cmath>
@@ -17,19 +18,19 @@ namespace {
 std::shared_ptr<mtl::RenderPipelineState> makePipeline(const emojis::EmojiManagers& managers) {
     if (!managers.metalManager()) qm::fatal("RenderScriptCanvasView needs the texture manager");
     const auto& library = managers.metalManager()->config().library;
-    if (!library) qm::fatal("RenderScriptCanvasView: no shader library");
+    if (!library) qm::fatalMachineFault("RenderScriptCanvasView: no shader library");
     mtl::RenderPipelineDescriptor d;
     d.label = "renderScript";
     d.vertexFunction = library->makeFunction("v_emojiQuad2");
     d.fragmentFunction = library->makeFunction("f_emojiQuad");
     if (!d.vertexFunction || !d.fragmentFunction)
-        qm::fatal("RenderScriptCanvasView: the shader library has no v_emojiQuad2 or f_emojiQuad");
+        qm::fatalMachineFault("RenderScriptCanvasView: the shader library has no v_emojiQuad2 or f_emojiQuad");
     d.colorAttachments[0].pixelFormat = mtl::PixelFormat::bgra8Unorm;
     d.colorAttachments[0].isBlendingEnabled = false;
     try {
         return managers.metalManager()->config().device->makeRenderPipelineState(d);
     } catch (const mtl::Error& e) {
-        qm::fatal(std::string("RenderScriptCanvasView: the device refused the quad pipeline: ") + e.what());
+        qm::fatalMachineFault(std::string("RenderScriptCanvasView: the device refused the quad pipeline: ") + e.what());
     }
 }
 

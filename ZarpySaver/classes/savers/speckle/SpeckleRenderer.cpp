@@ -6,6 +6,7 @@
 #include "QuillmarkAll/os/FloatingPoint+Quillmark.h"
 
 #include "foundation/Fatal.h"
+#include "foundation/MachineFault.h"
 #include "metal/Metal.h"
 
 #include <algorithm>
@@ -21,13 +22,13 @@ float uniformIn(float bound) { return bound > 0 ? qm::randomClosed(-bound, bound
 
 std::shared_ptr<mtl::RenderPipelineState> makePipeline(const std::shared_ptr<mtl::Device>& device,
                                                        const std::shared_ptr<mtl::Library>& library) {
-    if (!library) qm::fatal("No shader library for the speck renderer");
+    if (!library) qm::fatalMachineFault("No shader library for the speck renderer");
     mtl::RenderPipelineDescriptor d;
     d.label = "speckle";
     d.vertexFunction = library->makeFunction("v_emojiQuad");
     d.fragmentFunction = library->makeFunction("f_emojiQuad");
     if (!d.vertexFunction || !d.fragmentFunction)
-        qm::fatal("The shader library has no function v_emojiQuad or f_emojiQuad");
+        qm::fatalMachineFault("The shader library has no function v_emojiQuad or f_emojiQuad");
     auto& c = d.colorAttachments[0];
     c.pixelFormat = mtl::PixelFormat::bgra8Unorm;
     c.isBlendingEnabled = true;
@@ -40,7 +41,7 @@ std::shared_ptr<mtl::RenderPipelineState> makePipeline(const std::shared_ptr<mtl
     try {
         return device->makeRenderPipelineState(d);
     } catch (const mtl::Error& e) {
-        qm::fatal(std::string("The device refused the speck pipeline: ") + e.what());
+        qm::fatalMachineFault(std::string("The device refused the speck pipeline: ") + e.what());
     }
 }
 
