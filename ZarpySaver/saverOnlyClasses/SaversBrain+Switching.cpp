@@ -20,10 +20,11 @@
 #include "screensaver/HostOptions.h"
 #include "screensaver/HostedDisplay.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace saver {
@@ -50,16 +51,27 @@ const char* modeName(SaverSettings::MultipleDisplayMode mode) {
     return "onlyMain";
 }
 
-// Writes the bytes to a file that must not exist yet: 0, or the errno of the failure.
+// Writes the bytes to a file that must not exist yet: 0, or the errno of the failure,
+// so that a full disk or the file-size limit is named as such (stdio's buffer would
+// leave only a failed close to report).
 int writeNewFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& data) {
-    std::FILE* f = std::fopen(file.c_str(), "wbx");
-    if (!f) return errno != 0 ? errno : EIO;
-    const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    const bool closed = std::fclose(f) == 0;
-    if (written && closed) return 0;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return errno != 0 ? errno : EIO;
+    int error = 0;
+    for (std::size_t done = 0; done < data.size();) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            break;
+        }
+        done += std::size_t(n);
+    }
+    if (::close(fd) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+    if (error == 0) return 0;
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
-    return EIO;
+    return error;
 }
 
 // Runs where the canvas delivers its picture, possibly Metal's completion thread: it

@@ -1,6 +1,6 @@
 // What the host draws on: a list of places for saver views (virtual displays, X11
 // windows on monitors, or the window XScreenSaver hands a hack) and the events that
-// come from them (keys, new sizes, a request to end).
+// come from them (keys, new sizes, exposures, a request to end).
 #pragma once
 
 #include "appkit/Event.h"
@@ -34,6 +34,8 @@ struct BackendEvents {
     std::function<void()> quit;
     // A left click, its location in the window's points (y up).
     std::function<void(std::size_t slot, const ns::Event& event)> click;
+    // The window's picture was lost (mapped, uncovered): it must be shown again.
+    std::function<void(std::size_t slot)> exposed;
 };
 
 class DisplayBackend {

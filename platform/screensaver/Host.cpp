@@ -112,6 +112,11 @@ cg::ImagePtr Host::presentedFrame(const ns::View& root) {
     return nullptr;
 }
 
+void Host::showPresentedAgain(ns::View& root) {
+    if (auto* metal = dynamic_cast<mtk::View*>(&root)) metal->showPresentedAgain();
+    for (const auto& view : root.subviews()) showPresentedAgain(*view);
+}
+
 int Host::run() {
     qm::precondition(ns::isMainThread(), "The screen-saver host runs on the main thread");
     cleanUpSignals_.reset();
@@ -197,6 +202,10 @@ int Host::run() {
         [this] { stop(); },
         [windowOf](std::size_t slot, const ns::Event& event) {
             if (auto window = windowOf(slot)) window->sendEvent(event);
+        },
+        [windowOf](std::size_t slot) {
+            if (auto window = windowOf(slot))
+                if (auto content = window->contentView()) showPresentedAgain(*content);
         },
     });
 

@@ -73,6 +73,8 @@ public:
     // The last presented frame of the first MetalKit view (depth first) in the tree
     // below the view that has presented one; none when no view has.
     static cg::ImagePtr presentedFrame(const ns::View& root);
+    // Every MetalKit view in the tree shows its last presented frame in its window again.
+    static void showPresentedAgain(ns::View& root);
 
 private:
     struct Writer;

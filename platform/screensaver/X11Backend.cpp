@@ -3,7 +3,7 @@
 // preview window when asked. XScreenSaver: the window it names in XSCREENSAVER_WINDOW
 // (or --window-id, or with --root the virtual root: that window, else the child of the
 // root carrying __SWM_VROOT, else the root), which the host only draws into. Key presses
-// become key events with AppKit's characters; closing a window or losing the
+// become key events with AppKit's characters, exposures show the last picture again; closing a window or losing the
 // XScreenSaver window ends the run, quietly: the errors of requests still on their way
 // to a given window that is gone are not logged, nor those to our own windows once they
 // are destroyed. Other X errors are logged instead of ending the process.
@@ -152,7 +152,7 @@ private:
             logger().error("☢️ No X window 0x%lx to draw into", static_cast<unsigned long>(window));
             return {};
         }
-        XSelectInput(display_, window, StructureNotifyMask | KeyPressMask | KeyReleaseMask);
+        XSelectInput(display_, window, StructureNotifyMask | KeyPressMask | KeyReleaseMask | ExposureMask);
         slotWindows_.push_back(window);
         // When the daemon destroys it, requests already sent to it fail: the ordinary
         // end of a hack, not an error.
@@ -266,7 +266,8 @@ private:
                             1);
         }
         XSelectInput(display_, w,
-                     StructureNotifyMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | ButtonPressMask);
+                     StructureNotifyMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | ButtonPressMask |
+                         ExposureMask);
         XMapRaised(display_, w);
         return w;
     }
@@ -350,6 +351,14 @@ private:
                 auto slot = slotOf(event.xconfigure.window);
                 if (slot && events_.resized && slotWindows_[*slot] == event.xconfigure.window)
                     events_.resized(*slot, {double(event.xconfigure.width), double(event.xconfigure.height)});
+                return;
+            }
+            case Expose: {
+                // The server keeps no picture of the window: the last one is shown again,
+                // once the last rectangle of this exposure has come.
+                if (event.xexpose.count != 0) return;
+                auto slot = slotOf(event.xexpose.window);
+                if (slot && events_.exposed && slotWindows_[*slot] == event.xexpose.window) events_.exposed(*slot);
                 return;
             }
             case ClientMessage:

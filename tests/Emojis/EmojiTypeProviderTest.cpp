@@ -1,6 +1,7 @@
 #include "Emojis/EmojiTypeProvider.h"
 
 #include "QuillmarkAll/CoreGraphics/CGImage+Quillmark.h"
+#include "SpriteMapFixtures.h"
 #include "assetSources/FakeAssetSource.h"
 #include "foundation/FileManager.h"
 #include "foundation/OSLog.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using namespace emojis;
 namespace fs = std::filesystem;
@@ -151,7 +153,7 @@ TEST(EmojiTypeProviderTest, spriteMapFilesAreNamedByBrandAndHeight) {
     for (const char* name : {"MoOpenMoji_72.0.png", "MoOpenMoji_72.1.png", "MoOpenMoji_.0.png", "Apple.0.png",
                              "MoJoy_Pixels_72.0.png", "xMoApple_160.0.png", "Mo_72.0.png", "MoApple_160.0.PNG",
                              "MoTwemoji_36.0.txt"})
-        bvtest::writeFile(dir / name, "planes are read on first use");
+        bvtest::writePlane(dir / name, bvtest::gradient(8, 8), "2x2", "\U0001F600 \U0001F601");
     oslog::Capture log;
     auto f = factor({EmojiTypeProvider::spriteMaps(dir.path())});
     EXPECT_EQ(codesOf(f.types), (std::vector<std::string>{"_72", "Apple_160", "Joy_Pixels_72", "OpenMoji_72"}));
@@ -164,6 +166,49 @@ TEST(EmojiTypeProviderTest, spriteMapFilesAreNamedByBrandAndHeight) {
     EXPECT_TRUE(log.contains("Invalid file (regex not matching) Apple.0.png in = "));
     EXPECT_FALSE(log.contains("MoOpenMoji_72.1.png"));
     EXPECT_FALSE(log.contains(".PNG"));
+}
+
+// A sprite map that cannot give one image would be a brand drawn all transparent: it is
+// left out with one line, as an image folder without images is. Its planes are only
+// looked at, not decoded.
+TEST(EmojiTypeProviderTest, aSpriteMapWithoutImagesIsLeftOutWithOneLine) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& first)> write;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"no image at all", [](const fs::path& f) { bvtest::writeFile(f, "no image"); }, "Error1: Could not get properties"},
+        {"no grid", [](const fs::path& f) { bvtest::writePlane(f, bvtest::gradient(8, 8), std::nullopt, "\U0001F600"); },
+         "Error4: Could not get properties"},
+        {"more emoji than tiles",
+         [](const fs::path& f) { bvtest::writePlane(f, bvtest::gradient(8, 8), "1x1", "\U0001F600 \U0001F601"); },
+         "2 emojis do not fit a grid of 1x1 tiles"},
+        {"a broken second plane",
+         [](const fs::path& f) {
+             bvtest::writePlane(f, bvtest::gradient(8, 8), "2x2", "\U0001F600");
+             bvtest::writeFile(f.parent_path() / "MoBroken_72.1.png", "no image");
+         },
+         "MoBroken_72.1.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bvtest::TempDir dir;
+        bvtest::writePlane(dir / "MoGood_72.0.png", bvtest::gradient(8, 8), "2x2", "\U0001F600 \U0001F601");
+        const auto broken = dir / "MoBroken_72.0.png";
+        c.write(broken);
+        oslog::Capture log;
+        auto f = factor({EmojiTypeProvider::spriteMaps(dir.path())});
+        EXPECT_EQ(codesOf(f.types), std::vector<std::string>{"Good_72"});
+        std::vector<std::string> lines;
+        for (const auto& r : log.records())
+            if (r.message.find("MoBroken") != std::string::npos) lines.push_back(r.message);
+        ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find("☢️ Skipping the sprite map " + broken.string() + ", it has no images: "),
+                  std::string::npos)
+            << lines[0];
+        EXPECT_NE(lines[0].find(c.why), std::string::npos) << lines[0];
+    }
 }
 
 TEST(EmojiTypeProviderTest, laterTypesOfACodeAreDroppedAndReported) {

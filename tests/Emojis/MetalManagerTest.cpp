@@ -7,10 +7,12 @@
 #include "QuillmarkAll/CoreGraphics/CGImage+Quillmark.h"
 
 #include "Metal/TextureTestSupport.h"
+#include "SpriteMapFixtures.h"
 #include "QuillmarkAll/foundation/UserDefaults+Quillmark.h"
 #include "assetSources/FakeAssetSource.h"
 #include "foundation/FileManager.h"
 #include "foundation/OSLog.h"
+#include "tests/support/FilesCannotGrow.h"
 #include "tests/support/TestSupport.h"
 
 #include "foundation/DataFiles.h"
@@ -689,6 +691,89 @@ TEST_F(MetalManagerTest, unwritableCacheFolderBuildsWithoutPersisting) {
     fs::remove(cacheDir());
 }
 
+// A caches folder in which the cache's own folder cannot be made: one line that says
+// why, and no lock or write tried on a folder that is not there.
+TEST_F(MetalManagerTest, aCacheFolderThatCannotBeMadeIsOneLineWithItsCause) {
+    bvtest::TempDir dir;
+    bvtest::writeFile(dir / "file", "not a folder");
+    struct Case {
+        const char* name;
+        fs::path cachesBase;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"caches below a file", dir / "file" / "cache", "Not a directory"},
+        {"caches that are a file", dir / "file", "Not a directory"},
+    };
+    const std::string saved = std::getenv("XDG_CACHE_HOME");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::setenv("XDG_CACHE_HOME", c.cachesBase.c_str(), 1);
+        oslog::Capture log;
+        auto m = manager(true);
+        EXPECT_EQ(m->textureBundle(fake)->totalEmojisCount(), 6);
+        ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+        EXPECT_FALSE(m->useDiskCache());
+        std::vector<std::string> problems;
+        for (const auto& r : log.records())
+            if (r.level >= oslog::Level::error) problems.push_back(r.message);
+        ASSERT_EQ(problems.size(), 1u) << testing::PrintToString(problems);
+        EXPECT_NE(problems[0].find("Cannot make the cache folder (" + (c.cachesBase / subDir_).string() + "): " +
+                                   c.cause + ", building textures without the disk cache"),
+                  std::string::npos)
+            << problems[0];
+    }
+}
+
+// Nothing needs writing when the version is the needed one: a cache that cannot be
+// written (a read-only folder, a full disk) is loaded, not built again at every start.
+TEST_F(MetalManagerTest, aValidCacheThatCannotBeWrittenIsLoaded) {
+    const auto built = allSlices(*manager(true)->textureBundle(fake));
+    oslog::Capture log;
+    std::shared_ptr<MtlEmojiBrandTextureBundle> bundle;
+    bool diskCache = false;
+    {
+        bvtest::FilesCannotGrow readOnly;
+        auto m = manager(true);
+        diskCache = m->useDiskCache();
+        bundle = m->textureBundle(fake);
+    }
+    EXPECT_TRUE(diskCache);
+    EXPECT_TRUE(log.contains("🍤 Loading cached textures for Fake"));
+    EXPECT_FALSE(log.contains("Generating cached textures"));
+    EXPECT_FALSE(log.contains("Cannot write the cache version file"));
+    EXPECT_TRUE(allSlices(*bundle) == built);
+}
+
+// A version file that is there but cannot be read is no match: the slices beside it are
+// removed and built again, as for an empty or an older version.
+TEST_F(MetalManagerTest, aVersionFileThatCannotBeReadClearsTheCache) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"larger than any version", [](const fs::path& f) { bvtest::writeFile(f, std::string((1u << 20) + 1, 'V')); }},
+        {"a pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+        {"empty", [](const fs::path& f) { bvtest::writeFile(f, ""); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(cacheDir());
+        manager(true)->textureBundle(fake);
+        ASSERT_TRUE(fs::exists(cacheDir() / "sFake_texture0.bin"));
+        fs::remove(cacheDir() / "cache_version.txt");
+        c.make(cacheDir() / "cache_version.txt");
+        oslog::Capture log;
+        auto m = manager(true);
+        EXPECT_FALSE(log.contains("No cache version found."));
+        EXPECT_FALSE(fs::exists(cacheDir() / "sFake_textures.txt"));
+        EXPECT_EQ(bvtest::readFile(cacheDir() / "cache_version.txt"), neededVersion);
+        m->textureBundle(fake);
+        EXPECT_TRUE(log.contains("🍤 Generating cached textures for Fake"));
+    }
+}
+
 TEST_F(MetalManagerTest, unsafeSubFolderNamesAreRefused) {
     bvtest::writeFile(cachesRoot() / "sVictim_texture0.bin", "not the cache's");
     bvtest::writeFile(cachesRoot() / "cache_version.txt", "not the cache's");
@@ -733,6 +818,63 @@ TEST_F(MetalManagerTest, aBrokenSpriteMapIsReadOncePerChangeWhileABrandIsBuilt) 
         const auto bundle = manager(false, eids, source)->textureBundle(fake);
         EXPECT_EQ(bundle->eids_missing().size(), eids.size());
         EXPECT_EQ(opens.opensOf(name), build == 1 ? 0 : oneLoad);
+    }
+}
+
+// A sprite-map brand is stamped by its plane files, as an image folder is by its
+// entries: a map mended, replaced (its times put back) or given one more plane is built
+// again once, and loaded from the cache while it stays as it is. The emoji it lacks
+// are one line with their count.
+TEST_F(MetalManagerTest, aSpriteMapBrandIsBuiltAgainOnceWhenItsFilesChange) {
+    bvtest::TempDir dir;
+    const auto first = dir / "MoFake_72.0.png";
+    auto plane = [&](const fs::path& file, int shade) {
+        std::string description;
+        for (const auto& eid : {catalogue[0], catalogue[1], catalogue[3], catalogue[4]})
+            description += (description.empty() ? "" : " ") + eid.string();
+        bvtest::writePlane(file, bvtest::FakeAssetSource::solidImage({std::uint8_t(shade), 9, 9, 255}, 8), "2x2",
+                           description);
+    };
+    bvtest::writeFile(first, "no image");
+    const AnyAssetSource source{AssetSourze::SpriteMap(first)};
+    manager(true, catalogue, source)->textureBundle(fake);
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool rebuilt;
+        std::size_t missing;
+    };
+    const Step steps[] = {
+        {"broken and unchanged", [] {}, false, 6},
+        {"mended", [&] { plane(first, 10); }, true, 2},
+        {"unchanged", [] {}, false, 2},
+        {"replaced with its times put back",
+         [&] {
+             plane(dir / "scratch.png", 20);
+             bvtest::rewriteKeepingTimes(first, bvtest::readFile(dir / "scratch.png"));
+         },
+         true, 2},
+        {"a plane added", [&] { plane(dir / "MoFake_72.1.png", 30); }, true, 2},
+        {"unchanged at last", [] {}, false, 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        oslog::Capture log;
+        const auto bundle = manager(true, catalogue, source)->textureBundle(fake);
+        EXPECT_EQ(log.contains("🍤 The art of \"Fake\" changed, building its textures again"), step.rebuilt);
+        EXPECT_EQ(log.contains("🍤 Generating cached textures for Fake"), step.rebuilt);
+        EXPECT_EQ(bundle->eids_missing().size(), step.missing);
+        if (step.rebuilt) {
+            std::size_t countLines = 0;
+            for (const auto& r : log.records()) {
+                EXPECT_EQ(r.message.find("not found in spritemap"), std::string::npos) << r.message;
+                countLines += r.message.find("emojis have no image in") != std::string::npos;
+            }
+            EXPECT_EQ(countLines, 1u);
+            EXPECT_TRUE(log.contains("🍤 2 of the 6 emojis have no image in \"Fake\""));
+        }
     }
 }
 

@@ -148,6 +148,12 @@ std::vector<EmojiType> parseSpriteMaps(const std::filesystem::path& folder) {
                            folder.string(), minimumHeidth, maximumHeidth);
             continue;
         }
+        // A map that cannot give one image would be a brand drawn all transparent.
+        if (const auto problem = SpriteMapPersistence::problemWithoutDecoding(file)) {
+            logger().error("☢️ Skipping the sprite map %{public}s, it has no images: %{public}s", file.string(),
+                           *problem);
+            continue;
+        }
         types.emplace_back(EmojiType::Code(Brand((*groups)[0]), *heidth), AssetSourze::SpriteMap(file));
     }
     return types;

@@ -8,6 +8,7 @@
 #include "foundation/Crypto.h"
 #include "foundation/DataFiles.h"
 #include "foundation/Fatal.h"
+#include "foundation/FileManager.h"
 #include "foundation/OSLog.h"
 #include "foundation/ProcessInfo.h"
 
@@ -21,9 +22,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 #include <tuple>
 #include <unordered_set>
 #include <utility>
@@ -327,8 +330,20 @@ MetalManager::MetalManager(std::shared_ptr<mtl::Device> device, std::shared_ptr<
       flag_useDiskCache_(useDiskCache),
       emojisConfiguration_(std::move(emojisConfiguration)) {
     if (isSafeCachesSubDir(cachesSubDir)) {
-        cacheDirUrl_ = qm::Pascription(qm::Pascription::Base::caches(), cachesSubDir).vendUrl(nullptr, true, false);
-        cacheDirUsable_ = true;
+        cacheDirUrl_ = qm::Pascription(qm::Pascription::Base::caches(), cachesSubDir).vendUrl(nullptr, false, false);
+        // Made here rather than by the path description, so that a folder that cannot be
+        // made is one line with its cause, and nothing later tries to lock or fill it.
+        std::error_code error;
+        std::filesystem::create_directories(cacheDirUrl_, error);
+        if (!error && std::filesystem::is_directory(cacheDirUrl_, error)) {
+            cacheDirUsable_ = true;
+        } else {
+            if (!error) error = std::make_error_code(std::errc::not_a_directory);
+            logger().error("☢️ Cannot make the cache folder (%{public}s): %{public}s, building textures without the "
+                           "disk cache",
+                           cacheDirUrl_.string(), error.message());
+            flag_useDiskCache_ = false;
+        }
     } else {
         logger().error("☢️ Refusing the caches sub-folder %{public}s, the disk cache stays off", inQuotes(cachesSubDir));
         flag_useDiskCache_ = false;
@@ -470,12 +485,24 @@ void MetalManager::_ensureCacheVersion(const std::string& neededVersionString) {
     std::optional<std::string> current;
     try {
         current = ns::readString(versionFile, versionFileReadLimit);
-    } catch (const std::exception&) {
-        logger().info("No cache version found.");
+    } catch (const std::exception& e) {
+        const auto* fileError = dynamic_cast<const ns::FileError*>(&e);
+        if (fileError && fileError->code() == std::errc::no_such_file_or_directory) {
+            logger().info("No cache version found.");
+        } else {
+            // A version that cannot be read matches none: the slices beside it may be of any.
+            logger().error("☢️ Cannot read the cache version file, clearing the cached texture data files: %{public}s",
+                           std::string(e.what()));
+            _removeCachedTextureDataFiles();
+            cacheEmptiedAtStart_ = true;
+        }
     }
     if (current && *current == neededVersionString) {
         logger().info("Cache version %{public}s equals needed version!", inQuotes(*current));
-    } else if (current) {
+        // Nothing to write: a cache on a read-only disk is used as it is.
+        return;
+    }
+    if (current) {
         logger().info("Cleaaring cached texture data files, because currentVersion != neededVersion (%{public}s != %{public}s)",
                       inQuotes(*current), inQuotes(neededVersionString));
         _removeCachedTextureDataFiles();
@@ -661,6 +688,11 @@ std::shared_ptr<MtlEmojiBrandTextureBundle> MetalManager::_textureBundle(const A
     std::vector<EmojiIdentifier> missing;
     missing.reserve(tuple.missing.size());
     for (auto i : tuple.missing) missing.push_back(eids[std::size_t(i)]);
+    // One line for the brand, not one per emoji: art that covers part of the catalogue
+    // lacks thousands.
+    if (!missing.empty())
+        logger().log("🍤 %ld of the %ld emojis have no image in %{public}s", std::int64_t(missing.size()),
+                     std::int64_t(eids.size()), inQuotes(key));
 
     if (persist && tuple.persisted) {
         try {

@@ -59,16 +59,6 @@ std::filesystem::path planeFile(const std::filesystem::path& first, std::int64_t
     return first.parent_path() / (basename + "." + std::to_string(n) + ".png");
 }
 
-// What a load of the sprite map reads: its planes up to the first one missing, whose
-// absence counts too (a plane added later may mend the map).
-std::vector<ns::FileStamp> planeStamps(const std::filesystem::path& first) {
-    std::vector<ns::FileStamp> stamps{ns::FileStamp::of(first)};
-    if (!endsWith(first.filename().string(), SpriteMapBasename::SuffixFirstPlane)) return stamps;
-    for (std::int64_t n = 1; stamps.back().exists && n < kMaximumPlaneCount; ++n)
-        stamps.push_back(ns::FileStamp::of(planeFile(first, n)));
-    return stamps;
-}
-
 }  // namespace
 
 // MARK: SpriteMapBasename
@@ -85,15 +75,21 @@ std::string SpriteMapBasename::planeFilename(std::int64_t n) const { return valu
 
 std::optional<std::string> SpriteMapTexture::problem(const cg::Image& image, const qm::MatrixSize& matrixSize,
                                                       const std::vector<EmojiIdentifier>& eids) {
+    return problem(image.width(), image.height(), matrixSize, eids);
+}
+
+std::optional<std::string> SpriteMapTexture::problem(std::int64_t imageWidth, std::int64_t imageHeight,
+                                                      const qm::MatrixSize& matrixSize,
+                                                      const std::vector<EmojiIdentifier>& eids) {
     for (const auto& eid : eids) {
         if (anyBanned(eid.uint32s())) return "not all are normalized";
     }
     if (matrixSize.width <= 0 || matrixSize.height <= 0) {
         return "grid " + std::to_string(matrixSize.width) + "x" + std::to_string(matrixSize.height) + " is not positive";
     }
-    if (matrixSize.width > image.width() || matrixSize.height > image.height()) {
+    if (matrixSize.width > imageWidth || matrixSize.height > imageHeight) {
         return fmt::format("grid {}x{} has tiles smaller than a pixel in an image of {} x {}", matrixSize.width,
-                           matrixSize.height, image.width(), image.height());
+                           matrixSize.height, imageWidth, imageHeight);
     }
     // Both counts are at most the image's sides here, so the product cannot overflow.
     if (std::int64_t(eids.size()) > matrixSize.width * matrixSize.height) {
@@ -179,7 +175,7 @@ SpriteMapPtr SpriteMapMruCache::spriteMap(const std::filesystem::path& url) {
         }
     }
     // Stamped before the load, so that a change made while it reads is tried again.
-    auto stamps = planeStamps(url);
+    auto stamps = SpriteMapPersistence::planeStamps(url);
     auto failed = std::find_if(failures_.begin(), failures_.end(), [&](const Failure& f) { return f.url == url; });
     if (failed != failures_.end() && failed->planes == stamps) return nullptr;
     // Load before evicting, so that a file that fails costs no cached sprite map.
@@ -211,72 +207,92 @@ SpriteMapPersistence::Lrror SpriteMapPersistence::Lrror::error(std::string messa
 
 std::string SpriteMapPersistence::Lrror::caseText() const { return "error(" + qm::debugQuoted(message_) + ")"; }
 
-std::optional<SpriteMapTexture> SpriteMapPersistence::_loadSpriteMapTexture(const std::filesystem::path& from) {
+std::variant<SpriteMapPersistence::PlaneHeader, std::string> SpriteMapPersistence::_readPlaneHeader(
+    const std::filesystem::path& from) {
     const std::string path = from.string();
+    PlaneHeader header;
     // A sheet holds every emoji of a type, far more than one image may weigh.
-    const auto source = cg::ImageSource::create(from, spriteSheetReadLimit);
-    if (!source) {
-        lok_persistence().error("Error: Could not create image from %{public}s", path);
-        return std::nullopt;
-    }
-    const auto properties = source->properties(0);
-    if (!properties) {
-        lok_persistence().error("Error1: Could not get properties from %{public}s", path);
-        return std::nullopt;
-    }
+    header.source = cg::ImageSource::create(from, spriteSheetReadLimit);
+    if (!header.source) return "Error: Could not create image from " + path;
+    const auto properties = header.source->properties(0);
+    if (!properties) return "Error1: Could not get properties from " + path;
     // The image-I/O layer always answers a dictionary, so Error2 cannot arise; only PNG
     // images carry the PNG dictionary.
-    if (source->type() != std::string(cg::kUTTypePNG)) {
-        lok_persistence().error("Error3: Could not get properties from %{public}s", path);
-        return std::nullopt;
-    }
+    if (header.source->type() != std::string(cg::kUTTypePNG)) return "Error3: Could not get properties from " + path;
     const auto& png = properties->png;
     const auto text = [&](std::string_view key) -> const std::string* {
         const auto found = png.find(key);
         return found == png.end() ? nullptr : &found->second;
     };
     const std::string* author = text(cg::kImagePropertyPNGAuthor);
-    if (!author) {
-        lok_persistence().error("Error4: Could not get properties from %{public}s", path);
-        return std::nullopt;
-    }
+    if (!author) return "Error4: Could not get properties from " + path;
     const std::string* description = text(cg::kImagePropertyPNGDescription);
-    if (!description) {
-        lok_persistence().error("Error5: Could not get properties from %{public}s", path);
-        return std::nullopt;
-    }
-    if (!text(cg::kImagePropertyPNGSoftware)) {
-        lok_persistence().error("Error6: Could not get properties from %{public}s", path);
-        return std::nullopt;
-    }
+    if (!description) return "Error5: Could not get properties from " + path;
+    if (!text(cg::kImagePropertyPNGSoftware)) return "Error6: Could not get properties from " + path;
     const std::string* title = text(cg::kImagePropertyPNGTitle);
-    if (!title) {
-        lok_persistence().error("Error7: Could not get properties from %{public}s", path);
-        return std::nullopt;
-    }
+    if (!title) return "Error7: Could not get properties from " + path;
+    header.title = *title;
 
-    std::vector<EmojiIdentifier> eids;
-    for (const auto& part : splitAtByte(*description, ' ')) eids.push_back(EmojiIdentifier::fromString(part));
+    for (const auto& part : splitAtByte(*description, ' ')) header.eids.push_back(EmojiIdentifier::fromString(part));
 
     const auto grid = splitAtByte(*author, 'x');
     const auto columns = grid.size() == 2 ? decimalInt(grid[0]) : std::nullopt;
     const auto rows = grid.size() == 2 ? decimalInt(grid[1]) : std::nullopt;
-    if (!columns || !rows) {
-        lok_persistence().error("Error8: Could not get properties from %{public}s", path);
+    if (!columns || !rows) return "Error8: Could not get properties from " + path;
+    header.matrixSize = qm::MatrixSize(*columns, *rows);
+    header.width = properties->pixelWidth;
+    header.height = properties->pixelHeight;
+    return header;
+}
+
+std::optional<SpriteMapTexture> SpriteMapPersistence::_loadSpriteMapTexture(const std::filesystem::path& from) {
+    const std::string path = from.string();
+    auto read = _readPlaneHeader(from);
+    if (const auto* error = std::get_if<std::string>(&read)) {
+        lok_persistence().error("%{public}s", *error);
         return std::nullopt;
     }
-
-    auto image = source->createImage(0);
+    auto& header = std::get<PlaneHeader>(read);
+    auto image = header.source->createImage(0);
     if (!image) {
         lok_persistence().error("Error9: Could not instantiate image from %{public}s", path);
         return std::nullopt;
     }
-    const qm::MatrixSize matrixSize(*columns, *rows);
-    if (const auto reason = SpriteMapTexture::problem(*image, matrixSize, eids)) {
+    if (const auto reason = SpriteMapTexture::problem(*image, header.matrixSize, header.eids)) {
         lok_persistence().error("☢️ Refusing the plane %{public}s: %{public}s", path, *reason);
         return std::nullopt;
     }
-    return SpriteMapTexture(std::move(image), matrixSize, std::move(eids), *title);
+    return SpriteMapTexture(std::move(image), header.matrixSize, std::move(header.eids), header.title);
+}
+
+std::int64_t SpriteMapPersistence::_planeCount(const std::filesystem::path& fromIndexZeroPngUrl) {
+    std::int64_t count = 0;
+    while (count < kMaximumPlaneCount && qm::fileExists(qm::Fm(), planeFile(fromIndexZeroPngUrl, count))) ++count;
+    return count;
+}
+
+std::optional<std::string> SpriteMapPersistence::problemWithoutDecoding(const std::filesystem::path& fromIndexZeroPngUrl) {
+    if (!endsWith(fromIndexZeroPngUrl.filename().string(), SpriteMapBasename::SuffixFirstPlane))
+        return "Invalid filename suffix: " + fromIndexZeroPngUrl.string();
+    const std::int64_t count = _planeCount(fromIndexZeroPngUrl);
+    if (count == 0) return "texturesCount == 0";
+    for (std::int64_t n = 0; n < count; ++n) {
+        const auto plane = planeFile(fromIndexZeroPngUrl, n);
+        auto read = _readPlaneHeader(plane);
+        if (const auto* error = std::get_if<std::string>(&read)) return *error;
+        const auto& header = std::get<PlaneHeader>(read);
+        if (const auto reason = SpriteMapTexture::problem(header.width, header.height, header.matrixSize, header.eids))
+            return "Refusing the plane " + plane.string() + ": " + *reason;
+    }
+    return std::nullopt;
+}
+
+std::vector<ns::FileStamp> SpriteMapPersistence::planeStamps(const std::filesystem::path& first) {
+    std::vector<ns::FileStamp> stamps{ns::FileStamp::of(first)};
+    if (!endsWith(first.filename().string(), SpriteMapBasename::SuffixFirstPlane)) return stamps;
+    for (std::int64_t n = 1; stamps.back().exists && n < kMaximumPlaneCount; ++n)
+        stamps.push_back(ns::FileStamp::of(planeFile(first, n)));
+    return stamps;
 }
 
 SpriteMapPtr SpriteMapPersistence::loadSpriteMap(const std::filesystem::path& fromIndexZeroPngUrl) {
@@ -287,8 +303,7 @@ SpriteMapPtr SpriteMapPersistence::loadSpriteMap(const std::filesystem::path& fr
     }
     const auto plane = [&](std::int64_t n) { return planeFile(fromIndexZeroPngUrl, n); };
 
-    std::int64_t count = 0;
-    while (count < kMaximumPlaneCount && qm::fileExists(qm::Fm(), plane(count))) ++count;
+    const std::int64_t count = _planeCount(fromIndexZeroPngUrl);
     if (count == 0) {
         lok().error("texturesCount == 0");
         return nullptr;

@@ -14,6 +14,7 @@
 #include "QuillmarkAll/grids/MatrixSize.h"
 #include "QuillmarkAll/os/errors/QmError.h"
 #include "coregraphics/Image.h"
+#include "coregraphics/ImageSource.h"
 #include "coregraphics/appkit/Image.h"
 #include "foundation/FileStamp.h"
 
@@ -24,6 +25,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace emojis {
@@ -55,6 +57,9 @@ public:
     // or more eids than tiles.
     static std::optional<std::string> problem(const cg::Image& image, const qm::MatrixSize& matrixSize,
                                               const std::vector<EmojiIdentifier>& eids);
+    // The same for an image of this size.
+    static std::optional<std::string> problem(std::int64_t imageWidth, std::int64_t imageHeight,
+                                              const qm::MatrixSize& matrixSize, const std::vector<EmojiIdentifier>& eids);
     // Stops the process when `problem` names one (callers check first).
     SpriteMapTexture(cg::ImagePtr image, qm::MatrixSize matrixSize, std::vector<EmojiIdentifier> eids,
                      std::string brandName);
@@ -173,6 +178,12 @@ public:
     // The sprite map whose first plane is the URL, or none with an error-level log line.
     // The cache is its only caller.
     static SpriteMapPtr loadSpriteMap(const std::filesystem::path& fromIndexZeroPngUrl);
+    // Why the sprite map cannot give a single image, from its planes' headers and text
+    // properties alone (no plane is decoded), or none when it may; writes no log line.
+    static std::optional<std::string> problemWithoutDecoding(const std::filesystem::path& fromIndexZeroPngUrl);
+    // What a load of the sprite map reads: its planes up to the first one missing, whose
+    // absence counts too (a plane added later may mend the map).
+    static std::vector<ns::FileStamp> planeStamps(const std::filesystem::path& fromIndexZeroPngUrl);
 
     // Writes the images of the type's entries that its source has as planes of the grid
     // (basename.N.png), one emoji list per plane (basename.N.emojis) and, when asked, a
@@ -192,6 +203,17 @@ public:
     static constexpr const char* Software = "Blinkvista SpriteMapPersistence";
 
 private:
+    // A plane's text properties and size, read without decoding it.
+    struct PlaneHeader {
+        std::optional<cg::ImageSource> source;
+        std::vector<EmojiIdentifier> eids;
+        qm::MatrixSize matrixSize{0, 0};
+        std::string title;
+        int width = 0, height = 0;
+    };
+    // The header, or the plane's log line ("Error4: Could not get properties from …").
+    static std::variant<PlaneHeader, std::string> _readPlaneHeader(const std::filesystem::path& from);
+    static std::int64_t _planeCount(const std::filesystem::path& fromIndexZeroPngUrl);
     static std::optional<SpriteMapTexture> _loadSpriteMapTexture(const std::filesystem::path& from);
     static std::pair<cg::ImagePtr, qm::MatrixSize> _drawSpriteMapImage(const std::vector<cg::ImagePtr>& images,
                                                                         std::int64_t matrixWidth,

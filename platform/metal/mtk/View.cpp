@@ -388,7 +388,8 @@ void View::viewDidMoveToWindow() {
         return;
     }
     setBackingScaleFactor(window->backingScaleFactor());
-    if (window->nativeWindow) attachToX11Window(*window->nativeWindow);
+    // A still view (paused, drawing only when asked) may have drawn before it got here.
+    if (window->nativeWindow && attachToX11Window(*window->nativeWindow)) showPresentedAgain();
 }
 
 void View::viewDidChangeBackingProperties() {
@@ -667,6 +668,25 @@ bool View::attachToX11Window(unsigned long window) {
 void View::detachFromWindow() {
     std::lock_guard lock(shared_->mutex);
     shared_->surface.reset();
+}
+
+void View::showPresentedAgain() {
+    std::shared_ptr<detail::WindowSurface> surface;
+    std::shared_ptr<mtl::Texture> texture;
+    {
+        std::lock_guard lock(shared_->mutex);
+        surface = shared_->surface;
+        texture = shared_->lastPresented;
+    }
+    if (!surface || !texture) return;
+    // After the command buffers committed so far, so the picture is drawn by then.
+    surface->gpu().post([surface, texture] {
+        try {
+            surface->show(*texture);
+        } catch (const std::exception& e) {
+            logger().error("☢️ A frame could not be shown again: %{public}s", e.what());
+        }
+    });
 }
 
 cg::ImagePtr View::presentedImage() const {

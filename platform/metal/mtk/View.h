@@ -6,7 +6,8 @@
 // Drawables are offscreen textures; presenting one also shows it in the X11 window the
 // view is attached to (a shared-memory image when the window has the drawable's size,
 // else an EGL window surface), and the last presented one can be read
-// back for headless frames and screenshots. As an NSView it takes its backing scale
+// back for headless frames and screenshots, and is shown again when the view is attached
+// to a window or the host reports the window exposed. As an NSView it takes its backing scale
 // from the window it moves into and attaches to that window's X11 window, if any.
 // Its visible subviews that have a picture of their own (text fields) are shown over
 // each presented drawable, so in the window and in the read-back image alike; their
@@ -109,6 +110,10 @@ public:
     // with a log line, when the GPU's EGL display cannot make window surfaces.
     bool attachToX11Window(unsigned long window);
     void detachFromWindow();
+    // Shows the last presented drawable in the X11 window again, as a layer keeps its
+    // picture: the X server keeps none of its own for an exposed window, and a picture
+    // presented before the window was attached never reached it. Nothing without both.
+    void showPresentedAgain();
 
     // The last presented drawable as an opaque image, after the GPU has drawn it; none
     // before the first present.

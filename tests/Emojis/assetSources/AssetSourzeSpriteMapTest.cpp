@@ -41,7 +41,10 @@ TEST(AssetSourzeSpriteMapTest, answersFromTheSpriteMap) {
     ASSERT_TRUE(png);
     EXPECT_EQ(cg::ImageSource::create(*png)->createImage(0)->width(), 4);
 
+    // An emoji the map lacks is no image, as a missing file of an image folder is; the
+    // texture build counts them in one line.
     oslog::Capture capture;
     EXPECT_FALSE(source.pngData(EmojiIdentifier({0x1F4A9})));
-    EXPECT_TRUE(capture.contains("Eid EID[1F4A9] not found in spritemap"));
+    EXPECT_FALSE(source.cgImage(EmojiIdentifier({0x1F4A9})));
+    EXPECT_TRUE(capture.records().empty());
 }

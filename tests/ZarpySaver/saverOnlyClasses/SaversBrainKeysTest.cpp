@@ -6,6 +6,7 @@
 
 #include "tests/ZarpySaver/saverOnlyClasses/BrainTestSupport.h"
 #include "tests/ZarpySaver/support/SaverGpu.h"
+#include "tests/support/FilesCannotGrow.h"
 
 #include "QuillmarkAll/foundation/Pascription.h"
 #include "QuillmarkAll/foundation/UserDefaults+Quillmark.h"
@@ -216,6 +217,24 @@ TEST_F(SaversBrainKeysTest, sWithoutADesktopFolderLogsOneErrorAndNoSavedLine) {
     EXPECT_EQ(errors, 1u);
     EXPECT_FALSE(std::filesystem::exists(missing));
     EXPECT_EQ(beeps(), 1u);
+}
+
+// A picture the file system takes only in part (over the file-size limit here, a full
+// disk alike) is reported with that cause, and no piece of it stays.
+TEST_F(SaversBrainKeysTest, sThatCannotBeWrittenInFullNamesTheCause) {
+    start("Speckle");
+    auto d = displays({main});
+    oslog::Capture log;
+    {
+        bvtest::FilesCannotGrow tooLarge;
+        d[0].window->sendEvent(key("s"));
+        ASSERT_TRUE(ns::RunLoop::main().runUntil(
+            [&] { return log.contains("Error writing screenshot") && beeps() > 0; }, 30));
+    }
+    EXPECT_TRUE(log.contains(": File too large"));
+    EXPECT_FALSE(log.contains("Input/output error"));
+    EXPECT_FALSE(log.contains("Screenshot saved"));
+    EXPECT_TRUE(screenshots().empty());
 }
 
 TEST_F(SaversBrainKeysTest, aTakenScreenshotNameGetsACounter) {

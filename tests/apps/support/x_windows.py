@@ -3,7 +3,8 @@
 $DISPLAY, mapped and covering the screen, each id printed on its own line as
 "SCREEN 0xID"; the windows live until standard input closes. x_windows.py WxH+X+Y
 makes them W x H at X, Y instead, as the settings GUI's preview pane is. Uses libX11
-directly through ctypes, so nothing beyond Python is needed."""
+directly through ctypes, so nothing beyond Python is needed. With --white first the
+windows are white, so that a picture that never reaches them is seen."""
 import ctypes
 import ctypes.util
 import re
@@ -26,20 +27,27 @@ x11.XMapRaised.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
 
+x11.XWhitePixel.restype = ctypes.c_ulong
+x11.XWhitePixel.argtypes = [ctypes.c_void_p, ctypes.c_int]
+
 display = x11.XOpenDisplay(None)
 if not display:
     sys.exit("cannot open the X display")
-geometry = re.fullmatch(r"(\d+)x(\d+)\+(\d+)\+(\d+)", sys.argv[1]) if len(sys.argv) > 1 else None
-if len(sys.argv) > 1 and not geometry:
-    sys.exit(f"not WxH+X+Y: {sys.argv[1]}")
+arguments = sys.argv[1:]
+white = arguments[:1] == ["--white"]
+if white:
+    arguments = arguments[1:]
+geometry = re.fullmatch(r"(\d+)x(\d+)\+(\d+)\+(\d+)", arguments[0]) if arguments else None
+if arguments and not geometry:
+    sys.exit(f"not WxH+X+Y: {arguments[0]}")
 for screen in range(x11.XScreenCount(display)):
-    black = x11.XBlackPixel(display, screen)
+    background = x11.XWhitePixel(display, screen) if white else x11.XBlackPixel(display, screen)
     if geometry:
         width, height, x, y = (int(n) for n in geometry.groups())
     else:
         x, y, width, height = 0, 0, x11.XDisplayWidth(display, screen), x11.XDisplayHeight(display, screen)
-    window = x11.XCreateSimpleWindow(display, x11.XRootWindow(display, screen), x, y, width, height, 0, black,
-                                     black)
+    window = x11.XCreateSimpleWindow(display, x11.XRootWindow(display, screen), x, y, width, height, 0, background,
+                                     background)
     x11.XMapRaised(display, window)
     print(f"{screen} {window:#x}")
 x11.XSync(display, 0)

@@ -53,8 +53,9 @@ std::shared_ptr<mtl::Device> device() {
 }
 
 JournalSaverView::JournalSaverView(cg::Rect frame, bool isPreview, std::string name, mtl::ClearColor colour,
-                                   std::shared_ptr<Journal> journal)
-    : ss::ScreenSaverView(frame, isPreview), name_(std::move(name)), colour_(colour), journal_(std::move(journal)) {
+                                   std::shared_ptr<Journal> journal, Drawing drawing)
+    : ss::ScreenSaverView(frame, isPreview), name_(std::move(name)), colour_(colour), journal_(std::move(journal)),
+      drawing_(drawing) {
     note("init(" + frame.size.description() + (isPreview ? ", preview" : "") + ")" +
          (ss::requestedModeCode() ? " mode=" + *ss::requestedModeCode() : ""));
 }
@@ -62,12 +63,13 @@ JournalSaverView::JournalSaverView(cg::Rect frame, bool isPreview, std::string n
 JournalSaverView::~JournalSaverView() { note("release"); }
 
 void JournalSaverView::registerAs(const std::string& className, std::shared_ptr<Journal> journal,
-                                  std::vector<mtl::ClearColor> colours) {
+                                  std::vector<mtl::ClearColor> colours, Drawing drawing) {
     auto made = std::make_shared<int>(0);
-    ss::registerPrincipalClass(className, [journal, colours, made](cg::Rect frame, bool isPreview) {
+    ss::registerPrincipalClass(className, [journal, colours, made, drawing](cg::Rect frame, bool isPreview) {
         const int index = (*made)++;
         const auto colour = colours.empty() ? mtl::ClearColor{} : colours[std::size_t(index) % colours.size()];
-        return std::make_shared<JournalSaverView>(frame, isPreview, "view" + std::to_string(index), colour, journal);
+        return std::make_shared<JournalSaverView>(frame, isPreview, "view" + std::to_string(index), colour, journal,
+                                                  drawing);
     });
 }
 
@@ -80,6 +82,7 @@ void JournalSaverView::viewWillMoveToWindow(const std::shared_ptr<ns::Window>& w
         clearer_ = std::make_shared<Clearer>(device()->makeCommandQueue(), colour_);
         metal_->setDelegate(clearer_);
         addSubview(metal_);
+        if (drawing_ == Drawing::onceBeforeShown) metal_->draw();
     }
 }
 
@@ -92,7 +95,7 @@ void JournalSaverView::viewDidMoveToWindow() {
 void JournalSaverView::startAnimation() {
     ss::ScreenSaverView::startAnimation();
     note("startAnimation");
-    if (metal_) metal_->setPaused(false);
+    if (metal_ && drawing_ == Drawing::everyFrame) metal_->setPaused(false);
 }
 
 void JournalSaverView::stopAnimation() {

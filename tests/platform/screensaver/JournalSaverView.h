@@ -20,14 +20,18 @@ std::shared_ptr<mtl::Device> device();
 
 class JournalSaverView : public ss::ScreenSaverView {
 public:
+    // How the MetalKit view draws: every frame while animating, or once, before the view
+    // is in its window, and never again (as a still mode does).
+    enum class Drawing { everyFrame, onceBeforeShown };
+
     JournalSaverView(cg::Rect frame, bool isPreview, std::string name, mtl::ClearColor colour,
-                     std::shared_ptr<Journal> journal);
+                     std::shared_ptr<Journal> journal, Drawing drawing = Drawing::everyFrame);
     ~JournalSaverView() override;
 
     // Registers a principal class that names its views "view0", "view1", ... in the
     // order the host makes them and gives them the colours in turn.
     static void registerAs(const std::string& className, std::shared_ptr<Journal> journal,
-                           std::vector<mtl::ClearColor> colours);
+                           std::vector<mtl::ClearColor> colours, Drawing drawing = Drawing::everyFrame);
 
     bool acceptsFirstResponder() const override { return true; }
     void viewWillMoveToWindow(const std::shared_ptr<ns::Window>& window) override;
@@ -48,6 +52,7 @@ private:
     std::string name_;
     mtl::ClearColor colour_;
     std::shared_ptr<Journal> journal_;
+    Drawing drawing_;
     std::shared_ptr<mtk::View> metal_;
     std::shared_ptr<mtk::ViewDelegate> clearer_;
 };

@@ -375,6 +375,47 @@ TEST_F(X11HostTest, textFieldsOverTheMetalViewAreInTheWindow) {
     }
 }
 
+// A view that draws one picture before it is in the window and then stands still, as
+// the blank mode does: the window XScreenSaver gives (white here, so that a picture
+// never shown is seen) shows it from the start, and again after another window
+// covered it, which the X server does not keep.
+TEST_F(X11HostTest, aStillPictureIsShownFromTheStartAndAfterTheWindowIsExposed) {
+    sstest::JournalSaverView::registerAs("X11Still", journal_, {{1, 0, 0, 1}},
+                                         sstest::JournalSaverView::Drawing::onceBeforeShown);
+    const int screen = DefaultScreen(x_);
+    Window given = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 10, 10, 200, 150, 0, WhitePixel(x_, screen),
+                                       WhitePixel(x_, screen));
+    XMapRaised(x_, given);
+    XSync(x_, False);
+    auto env = ss::parseHostOptions({"--frames", "60"}, {{"XSCREENSAVER_WINDOW", fmt::format("{:#x}", given)}});
+    env.principalClass = "X11Still";
+    ss::Host hack(env);
+    std::optional<Rgb> atStart, covered, afterCover;
+    Window cover = 0;
+    hack.frameObserver = [&](ss::Host&, long frame) {
+        if (frame == 15) atStart = centre(given);
+        if (frame == 20) {
+            cover = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 300, 250, 0, BlackPixel(x_, screen),
+                                        BlackPixel(x_, screen));
+            XMapRaised(x_, cover);
+            XSync(x_, False);
+            covered = centre(cover);
+        }
+        if (frame == 25) {
+            XDestroyWindow(x_, cover);
+            XSync(x_, False);
+        }
+        if (frame == 50) afterCover = centre(given);
+    };
+    ASSERT_EQ(hack.run(), 0);
+    ASSERT_TRUE(atStart && covered && afterCover);
+    EXPECT_EQ(*atStart, (Rgb{255, 0, 0}));
+    EXPECT_EQ(*covered, (Rgb{0, 0, 0}));
+    EXPECT_EQ(*afterCover, (Rgb{255, 0, 0}));
+    XDestroyWindow(x_, given);
+    XSync(x_, False);
+}
+
 TEST_F(X11HostTest, aWindowIdThatIsNoWindowFails) {
     ss::Host hack(options({"--window-id", "0x7ffffff0", "--frames", "3"}));
     EXPECT_EQ(hack.run(), 1);

@@ -4,6 +4,8 @@
 #include "foundation/FileManager.h"
 #include "foundation/OSLog.h"
 
+#include <fmt/format.h>
+
 #include <unordered_set>
 
 namespace emojis::AssetSourze {
@@ -51,14 +53,27 @@ bool SpriteMap::hasImage(const EmojiIdentifier& eid) const {
     return sm && sm->contains(eid);
 }
 
+// An emoji the map lacks is no image, quietly: a texture build asks for every emoji of
+// the catalogue and counts the missing ones itself.
 ns::ImagePtr SpriteMap::image(const EmojiIdentifier& eid) const {
     const auto sm = _cachedSpriteMap(url_);
-    return sm ? sm->nsImageFor(eid) : nullptr;
+    return sm && sm->contains(eid) ? sm->nsImageFor(eid) : nullptr;
 }
 
 cg::ImagePtr SpriteMap::cgImage(const EmojiIdentifier& eid) const {
     const auto sm = _cachedSpriteMap(url_);
-    return sm ? sm->cgImageFor(eid) : nullptr;
+    return sm && sm->contains(eid) ? sm->cgImageFor(eid) : nullptr;
+}
+
+std::string SpriteMap::artStamp() const {
+    // The planes' stamps, as a load reads them: a mended, replaced or added plane
+    // changes the text, also when its modification time was put back.
+    std::string stamp;
+    for (const auto& plane : SpriteMapPersistence::planeStamps(url_))
+        stamp += fmt::format("{}:{}#{} {}@{}^{}\n", plane.exists ? 1 : 0, std::uint64_t(plane.device),
+                             std::uint64_t(plane.inode), std::int64_t(plane.size), plane.modifiedNanoseconds,
+                             plane.changedNanoseconds);
+    return stamp;
 }
 
 std::filesystem::path SpriteMap::url(const EmojiIdentifier&) const {

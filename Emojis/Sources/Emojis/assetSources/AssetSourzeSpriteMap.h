@@ -32,6 +32,9 @@ public:
     // Always throws assetsNotStoredAsIndividualFiles.
     std::filesystem::path url(const EmojiIdentifier& eid) const override;
     std::optional<PngData> pngData(const EmojiIdentifier& eid) const override;
+    // The stamps of the plane files (device, file number, size, modification and change
+    // time), so that a changed map is built again.
+    std::string artStamp() const override;
 
 private:
     // The sprite map from the shared cache; none (reported once per URL) when it cannot
