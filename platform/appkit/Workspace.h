@@ -57,7 +57,8 @@ public:
     // Replaces the opener of every workspace; returns the one it replaced. An empty
     // opener restores GIO's.
     static Opener setOpener(Opener opener);
-    // GIO's default handler for the URI's scheme.
+    // GIO's default handler for the URI's scheme. An application this process starts
+    // gets the default dispositions of SIGPIPE and SIGXFSZ, which this program ignores.
     static bool openWithDefaultApplication(const std::string& uri, std::string& error);
 
     // In process id order.
