@@ -1,7 +1,8 @@
 // Stand-in for AppKit's NSWorkspace and NSRunningApplication on Linux.
-// Opening a URL goes through GIO's default handler for its scheme
-// (g_app_info_launch_default_for_uri), behind an opener that tests replace, so that no
-// browser or mail program starts from a test. The running applications are the
+// Opening a URL goes through GIO's default handler for its scheme (the application
+// g_app_info_launch_default_for_uri picks, started with a fresh program's signal state),
+// behind an opener that tests replace, so that no browser or mail program starts from a
+// test. The running applications are the
 // current user's processes in /proc: name, executable, process id and start time; a
 // process has a bundle identifier only when a desktop file's Exec (or TryExec) names
 // its program, and then the desktop file's id (its name without ".desktop") is the
