@@ -28,5 +28,7 @@ pkg_check_modules(POPPLER_GLIB REQUIRED IMPORTED_TARGET poppler-glib)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy egl)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xrandr xext)
 pkg_check_modules(GTKMM REQUIRED IMPORTED_TARGET gtkmm-4.0 gtk4 gtk4-x11)
+# The desktop-file launch, which lets the workspace set up the started program's signals.
+pkg_check_modules(GIO_UNIX REQUIRED IMPORTED_TARGET gio-unix-2.0)
 pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst)
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkitgtk-6.0)

@@ -6,6 +6,7 @@
 #include "QuillmarkAll/foundation/UserDefaults+Quillmark.h"
 
 #include "foundation/OSLog.h"
+#include "text/LogQuoting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,7 +74,7 @@ public:
             return stored;
         for (const auto& element : line_.popUpButton_StringBacked_values)
             if (element.value == *stored) return stored;
-        logRejected(key, "'" + *stored + "'", "is not offered by the pop-up");
+        logRejected(key, text::quotedForLog(*stored), "is not offered by the pop-up");
         return std::nullopt;
     }
 
@@ -142,7 +143,7 @@ public:
             std::vector<std::string> kept;
             for (auto& code : codes) {
                 if (known(code)) kept.push_back(std::move(code));
-                else logRejected(key, "'" + code + "'", "is not an entry of the list");
+                else logRejected(key, text::quotedForLog(code), "is not an entry of the list");
             }
             if (kept.empty()) {
                 logger().error("☢️ Nothing known is selected under %{public}s; the line's defaults apply", storeKey(key));

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +51,48 @@ std::string whyNotPrivate(const std::filesystem::path& folder) {
 std::mutex publishedMutex;
 std::optional<std::filesystem::path> published;
 
+// True without a reason; otherwise false, and the reason told. Folders are asked again at
+// every change of mode: the same refusal is told once.
+bool usableUnless(const std::filesystem::path& folder, const std::string& why) {
+    if (why.empty()) return true;
+    static std::mutex toldMutex;
+    static std::string told;
+    const std::string line = folder.string() + ": " + why;
+    std::lock_guard lock(toldMutex);
+    if (line != told) logger().error("☢️ Not sharing the mode with the other displays through %{public}s", line);
+    told = line;
+    return false;
+}
+
+// The runtime folder is the user's alone, but a link in it may point anywhere. The folder
+// is made, or taken when it is a folder of this user's, and closed to others through a
+// descriptor that does not follow a link.
+std::string whyNotClosedFolder(const std::filesystem::path& folder) {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder.parent_path(), ignored);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return fmt::format("cannot make it: {}", std::strerror(errno));
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        // Only to name the reason: what the descriptor refused is what counts.
+        struct stat status {};
+        if (::lstat(folder.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) return "it is a link";
+        if (error == ENOTDIR) return "it is no folder";
+        return std::strerror(error);
+    }
+    struct stat status {};
+    std::string why;
+    if (::fstat(fd, &status) != 0) why = std::strerror(errno);
+    else if (status.st_uid != ::geteuid()) why = fmt::format("it belongs to the user {}", status.st_uid);
+    else if ((status.st_mode & 0777) != 0700 && ::fchmod(fd, 0700) != 0)
+        why = fmt::format("cannot close it: {}", std::strerror(errno));
+    ::close(fd);
+    return why;
+}
+
+bool preparedFolder(const std::filesystem::path& folder) { return usableUnless(folder, whyNotClosedFolder(folder)); }
+
 }  // namespace
 
 struct SharedModeFile::Follower : qm::DirectoryMonitorDelegate, std::enable_shared_from_this<Follower> {
@@ -73,8 +116,11 @@ struct SharedModeFile::Follower : qm::DirectoryMonitorDelegate, std::enable_shar
 };
 
 std::optional<std::filesystem::path> SharedModeFile::folderFromEnvironment() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && std::filesystem::path(runtime).is_absolute())
-        return std::filesystem::path(runtime) / "blinkvista";
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && std::filesystem::path(runtime).is_absolute()) {
+        auto folder = std::filesystem::path(runtime) / "blinkvista";
+        if (!preparedFolder(folder)) return std::nullopt;
+        return folder;
+    }
     auto folder = fallbackFolder(std::getenv("TMPDIR"), ::geteuid());
     if (!usablePrivateFolder(folder)) return std::nullopt;
     return folder;
@@ -92,15 +138,7 @@ bool SharedModeFile::usablePrivateFolder(const std::filesystem::path& folder) {
     if (::mkdir(folder.c_str(), 0700) == 0) ::chmod(folder.c_str(), 0700);
     else if (errno != EEXIST) why = fmt::format("cannot make it: {}", std::strerror(errno));
     if (why.empty()) why = whyNotPrivate(folder);
-    if (why.empty()) return true;
-    // Asked again at every change of mode: the same refusal is told once.
-    static std::mutex toldMutex;
-    static std::string told;
-    const std::string line = folder.string() + ": " + why;
-    std::lock_guard lock(toldMutex);
-    if (line != told) logger().error("☢️ Not sharing the mode with the other displays through %{public}s", line);
-    told = line;
-    return false;
+    return usableUnless(folder, why);
 }
 
 std::filesystem::path SharedModeFile::fileFor(const std::filesystem::path& folder, const std::string& xDisplay) {
@@ -122,10 +160,7 @@ SharedModeFile::~SharedModeFile() {
 }
 
 bool SharedModeFile::publish(const std::string& code) {
-    std::error_code error;
-    const auto folder = file_.parent_path();
-    std::filesystem::create_directories(folder, error);
-    if (!error) ::chmod(folder.c_str(), 0700);
+    if (!preparedFolder(file_.parent_path())) return false;
     try {
         ns::writeString(fmt::format("{} {} {}\n", ::getpid(), ++serial_, code), file_);
     } catch (const std::exception& e) {
@@ -174,10 +209,7 @@ void SharedModeFile::follow(std::function<void(const std::string& code)> onCode)
     }
     follower_->onCode = std::move(onCode);
     follower_->last = readPublication();
-    if (monitor_) return;
-    std::error_code error;
-    std::filesystem::create_directories(file_.parent_path(), error);
-    if (!error) ::chmod(file_.parent_path().c_str(), 0700);
+    if (monitor_ || !preparedFolder(file_.parent_path())) return;
     monitor_ = qm::DirectoryMonitor::make(file_.parent_path());
     monitor_->startMonitoring(follower_);
 }

@@ -22,8 +22,10 @@ namespace saver {
 
 class SharedModeFile {
 public:
-    // $XDG_RUNTIME_DIR/blinkvista; without an absolute XDG_RUNTIME_DIR the private
-    // fallbackFolder, made if need be; none when that folder is not safely the user's.
+    // $XDG_RUNTIME_DIR/blinkvista, made if need be and closed to others; none, with a log
+    // line, when it is a link, no folder or another user's. Without an absolute
+    // XDG_RUNTIME_DIR the private fallbackFolder, made if need be; none when that folder
+    // is not safely the user's.
     static std::optional<std::filesystem::path> folderFromEnvironment();
     // blinkvista-UID in TMPDIR when that is absolute, else in /tmp: on the machine's own
     // disk, as the processes and the process ids in the file are, and emptied at boot
@@ -45,7 +47,8 @@ public:
 
     // Writes this process's id, a count of its publications and the code ("PID N CODE"),
     // replacing the file at once: the same code published again is a new change too.
-    // False, with a log line, when the folder or the file cannot be written.
+    // False, with a log line, when the folder is a link, no folder or another user's, or
+    // the file cannot be written; the folder is made if need be and closed to others.
     bool publish(const std::string& code);
     struct Publication {
         std::string code;
@@ -59,6 +62,7 @@ public:
     std::optional<std::string> read() const;
     // From now on, on the main queue: the code each time the folder changes and the
     // file holds a publication other than the last one given.
+    // A folder that is a link, no folder or another user's is not followed.
     void follow(std::function<void(const std::string& code)> onCode);
     // Removes the file when this process wrote it.
     void withdraw();

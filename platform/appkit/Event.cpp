@@ -1,5 +1,7 @@
 #include "appkit/Event.h"
 
+#include "text/LogQuoting.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -70,7 +72,8 @@ std::string Event::description() const {
     if (type_ == EventType::leftMouseDown)
         return fmt::format("LMouseDown loc={} clicks={} modifiers={:#x}", location_.description(), clickCount_,
                            modifierFlags_);
-    auto quoted = [](const std::optional<std::string>& s) { return s ? "\"" + *s + "\"" : std::string("nil"); };
+    // Keys such as escape, return and tab are control characters: quoted, they stay on the log line.
+    auto quoted = [](const std::optional<std::string>& s) { return s ? text::quotedForLog(*s) : std::string("nil"); };
     return fmt::format("{} chars={} unmodchars={} modifiers={:#x} keyCode={}{}",
                        type_ == EventType::keyDown ? "KeyDown" : type_ == EventType::keyUp ? "KeyUp" : "FlagsChanged", quoted(characters_),
                        quoted(charactersIgnoringModifiers_), modifierFlags_, keyCode_, isARepeat_ ? " repeat" : "");

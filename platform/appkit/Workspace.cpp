@@ -2,17 +2,20 @@
 
 #include "appkit/XErrorTrap.h"
 
+#include "coregraphics/Handles.h"
 #include "foundation/OSLog.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fmt/format.h>
+#include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -34,6 +37,35 @@ std::mutex openerMutex;
 Workspace::Opener& currentOpener() {
     static Workspace::Opener opener;
     return opener;
+}
+
+// The application GIO picks for a URI, as g_app_info_launch_default_for_uri does: the
+// default for its scheme, else the default handler of the file it names.
+cg::GObjectHandle<GAppInfo> defaultApplicationFor(const std::string& uri) {
+    cg::GObjectHandle<GAppInfo> application;
+    if (char* scheme = g_uri_parse_scheme(uri.c_str())) {
+        if (*scheme) application.reset(g_app_info_get_default_for_uri_scheme(scheme));
+        g_free(scheme);
+    }
+    if (!application) {
+        cg::GObjectHandle<GFile> file(g_file_new_for_uri(uri.c_str()));
+        application.reset(g_file_query_default_handler(file.get(), nullptr, nullptr));
+    }
+    return application;
+}
+
+// In the child, between fork and exec, so only async-signal-safe calls. This program
+// ignores SIGPIPE and SIGXFSZ (startProgram), and an ignored signal stays ignored across
+// exec: the application gets the defaults every program expects, and no blocked signals.
+void startFreshProgram(gpointer) {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    ::sigaction(SIGPIPE, &standard, nullptr);
+    ::sigaction(SIGXFSZ, &standard, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
 std::optional<std::string> readFirstLine(const std::filesystem::path& file) {
@@ -206,7 +238,19 @@ Workspace::Opener Workspace::setOpener(Opener opener) {
 
 bool Workspace::openWithDefaultApplication(const std::string& uri, std::string& error) {
     GError* failure = nullptr;
-    const gboolean opened = g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &failure);
+    gboolean opened = false;
+    if (auto application = defaultApplicationFor(uri)) {
+        GList uris{const_cast<char*>(uri.c_str()), nullptr, nullptr};
+        // Started by this process: through the child set-up when GIO spawns it.
+        if (G_IS_DESKTOP_APP_INFO(application.get()))
+            opened = g_desktop_app_info_launch_uris_as_manager(G_DESKTOP_APP_INFO(application.get()), &uris, nullptr,
+                                                               G_SPAWN_SEARCH_PATH, startFreshProgram, nullptr,
+                                                               nullptr, nullptr, &failure);
+        else opened = g_app_info_launch_uris(application.get(), &uris, nullptr, &failure);
+    } else {
+        // Nothing here handles it; GIO may still hand it on (to the desktop portal).
+        opened = g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &failure);
+    }
     if (failure) {
         error = failure->message;
         g_error_free(failure);

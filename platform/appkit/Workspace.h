@@ -1,7 +1,8 @@
 // Stand-in for AppKit's NSWorkspace and NSRunningApplication on Linux.
-// Opening a URL goes through GIO's default handler for its scheme
-// (g_app_info_launch_default_for_uri), behind an opener that tests replace, so that no
-// browser or mail program starts from a test. The running applications are the
+// Opening a URL goes through GIO's default handler for its scheme (the application
+// g_app_info_launch_default_for_uri picks, started with a fresh program's signal state),
+// behind an opener that tests replace, so that no browser or mail program starts from a
+// test. The running applications are the
 // current user's processes in /proc: name, executable, process id and start time; a
 // process has a bundle identifier only when a desktop file's Exec (or TryExec) names
 // its program, and then the desktop file's id (its name without ".desktop") is the
@@ -57,7 +58,8 @@ public:
     // Replaces the opener of every workspace; returns the one it replaced. An empty
     // opener restores GIO's.
     static Opener setOpener(Opener opener);
-    // GIO's default handler for the URI's scheme.
+    // GIO's default handler for the URI's scheme. An application this process starts
+    // gets the default dispositions of SIGPIPE and SIGXFSZ, which this program ignores.
     static bool openWithDefaultApplication(const std::string& uri, std::string& error);
 
     // In process id order.

@@ -1,8 +1,9 @@
 // Stand-in for Foundation's Process (NSTask) as the shell runner needs it: a program
 // started with posix_spawn and its own argument vector (no shell in between), standard
 // output and standard error both written into one pipe, read to its end before the
-// child is waited for. Not covered: environment changes, working folders, standard
-// input, termination handlers, asynchronous reading.
+// child is waited for. The child starts with the default dispositions of SIGPIPE and
+// SIGXFSZ, which this program ignores, and no blocked signals. Not covered: environment
+// changes, working folders, standard input, termination handlers, asynchronous reading.
 #pragma once
 
 #include <optional>

@@ -243,7 +243,8 @@ private:
             if (auto v = PropertyValue::fromJson(value, &problem)) {
                 loaded.values.emplace(key, std::move(*v));
             } else {
-                if (log) logger().error("☢️ Settings file %{public}s: the value of %{public}s is %{public}s, not a settings value; it reads as empty", name, key, problem);
+                // The key is the file's text: quoted as a value is, it cannot forge a line.
+                if (log) logger().error("☢️ Settings file %{public}s: the value of %{public}s is %{public}s, not a settings value; it reads as empty", name, PropertyValue(key).description(), problem);
                 loaded.broken = true;
             }
         }

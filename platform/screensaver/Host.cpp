@@ -14,6 +14,7 @@
 #include "foundation/RunLoop.h"
 #include "metal/Metal.h"
 #include "metal/mtk/View.h"
+#include "text/LogQuoting.h"
 
 #include <glib-unix.h>
 #include <glib.h>
@@ -349,12 +350,12 @@ std::optional<std::size_t> Host::slotFor(const KeyTarget& target) const {
 void Host::deliverKey(const ScriptedKey& key) {
     auto slot = slotFor(key.target);
     if (!slot) {
-        logger().error("☢️ No display %{public}s for the scripted key \"%{public}s\"",
+        logger().error("☢️ No display %{public}s for the scripted key %{public}s",
                        key.target.preview ? std::string("preview") : std::to_string(key.target.display),
-                       key.characters);
+                       text::quotedForLog(key.characters));
         return;
     }
-    logger().info("Scripted key \"%{public}s\" on %{public}s", key.characters, slots_[*slot].name);
+    logger().info("Scripted key %{public}s on %{public}s", text::quotedForLog(key.characters), slots_[*slot].name);
     pressKey(*slot, key.characters);
 }
 

@@ -1,5 +1,8 @@
 #include "screensaver/HostOptions.h"
 
+#include "foundation/OSLog.h"
+#include "text/LogQuoting.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -13,6 +16,11 @@ namespace ss {
 
 namespace {
 
+const oslog::Logger& logger() {
+    static const oslog::Logger l("eu.blinkvista", "ScreenSaverHost");
+    return l;
+}
+
 template <typename T>
 std::optional<T> parseNumber(std::string_view text) {
     T value{};
@@ -24,6 +32,10 @@ std::optional<T> parseNumber(std::string_view text) {
     return value;
 }
 
+// X resource ids keep their top three bits clear: anything larger names no window, and
+// would be cut to another window's id on its way to the server.
+constexpr unsigned long largestWindowId = 0x1FFFFFFF;
+
 // A window id as XScreenSaver writes it: hexadecimal with 0x, or decimal.
 std::optional<unsigned long> parseWindowId(const std::string& text) {
     if (text.empty()) return std::nullopt;
@@ -32,7 +44,8 @@ std::optional<unsigned long> parseWindowId(const std::string& text) {
     if (hex) digits.remove_prefix(2);
     unsigned long value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
-    if (error != std::errc{} || end != digits.data() + digits.size() || value == 0) return std::nullopt;
+    if (error != std::errc{} || end != digits.data() + digits.size() || value == 0 || value > largestWindowId)
+        return std::nullopt;
     return value;
 }
 
@@ -176,7 +189,10 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments, const ns
         } else if (flag == "--window-id") {
             const std::string text = value();
             auto id = parseWindowId(text);
-            if (!id) throw HostOptionsError(fmt::format("--window-id: \"{}\" is not a window id", text));
+            if (!id)
+                throw HostOptionsError(
+                    fmt::format("--window-id: {} is not a window id (from 1 to {:#x}, hexadecimal with 0x or decimal)",
+                                text::quotedForLog(text), largestWindowId));
             choose(Backend::xscreensaver, flag);
             o.windowId = id;
         } else if (flag == "--display") o.displays.push_back(display(value()));
@@ -208,13 +224,19 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments, const ns
     // As XScreenSaver's own hacks do, a given window id wins over --root, before or after
     // it: the settings GUI appends --window-id to a programs line that says --root.
     if (o.windowId) o.root = false;
-    if (auto it = environment.find("XSCREENSAVER_WINDOW"); it != environment.end() && !it->second.empty())
+    if (auto it = environment.find("XSCREENSAVER_WINDOW"); it != environment.end() && !it->second.empty()) {
         o.xscreensaverWindow = parseWindowId(it->second);
+        if (!o.xscreensaverWindow && o.root)
+            logger().error("☢️ XSCREENSAVER_WINDOW: %{public}s is not a window id; --root draws into the window "
+                           "that __SWM_VROOT names, else the root window",
+                           text::quotedForLog(it->second));
+    }
     if (chosen) o.backend = *chosen;
     else if (!o.displays.empty() || o.preview) o.backend = Backend::headless;
     else if (auto it = environment.find("XSCREENSAVER_WINDOW"); it != environment.end() && !it->second.empty()) {
         auto id = parseWindowId(it->second);
-        if (!id) throw HostOptionsError(fmt::format("XSCREENSAVER_WINDOW: \"{}\" is not a window id", it->second));
+        if (!id) throw HostOptionsError(
+                fmt::format("XSCREENSAVER_WINDOW: {} is not a window id", text::quotedForLog(it->second)));
         o.backend = Backend::xscreensaver;
         o.windowId = id;
     } else if (auto d = environment.find("DISPLAY"); d != environment.end() && !d->second.empty())

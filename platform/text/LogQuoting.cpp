@@ -37,6 +37,8 @@ std::string escaped(std::string_view text, std::size_t maximumBytes, bool quotin
                 else appendScalar(piece, s);
         }
         if (out.size() + piece.size() > maximumBytes) {
+            // A cut text without its mark would pass for the whole one.
+            if (maximumBytes < ellipsis.size()) return {};
             out.resize(cut);
             return out += ellipsis;
         }
@@ -54,7 +56,11 @@ std::string escapedForLog(std::string_view text, std::size_t maximumBytes) {
 
 std::string quotedForLog(std::string_view text, std::size_t maximumBytes) {
     const std::size_t quotes = 2;
-    return "\"" + escaped(text, maximumBytes > quotes ? maximumBytes - quotes : 0, true) + "\"";
+    if (maximumBytes < quotes) return {};
+    const std::string inner = escaped(text, maximumBytes - quotes, true);
+    // Nothing of the text fitted, not even the mark of the cut: "" would tell of an empty text.
+    if (inner.empty() && !text.empty()) return {};
+    return "\"" + inner + "\"";
 }
 
 }  // namespace text

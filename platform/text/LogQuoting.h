@@ -15,10 +15,12 @@ inline constexpr std::size_t logQuoteLimit = 300;
 
 // The text with its controls escaped (\n, \r, \t, others as \u{1B}), at most
 // `maximumBytes` long; a longer one is cut between scalars and escapes and ends in "…",
-// the three bytes of which count towards the bound (a bound below them gives "…" alone).
+// the three bytes of which count towards the bound. The result never exceeds the bound: one
+// too small for "…" gives an empty result for a text that does not fit whole.
 std::string escapedForLog(std::string_view text, std::size_t maximumBytes = logQuoteLimit);
 // The same between double quotes, with the quotation mark and the backslash escaped too,
-// so the quoted text reads back exactly; the quotes count towards the bound as well.
+// so the quoted text reads back exactly; the quotes count towards the bound as well, and
+// where not even the quotes around "…" fit a text that does not fit whole, the result is empty.
 std::string quotedForLog(std::string_view text, std::size_t maximumBytes = logQuoteLimit);
 
 }  // namespace text

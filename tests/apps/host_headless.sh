@@ -17,6 +17,13 @@ rc=$?
 set -e
 [ "$rc" -eq 2 ] || fail "a refused option exits with $rc"
 grep -q 'is not WIDTHxHEIGHT' "$work/err" || fail "no reason given: $(cat "$work/err")"
+# An id beyond X's 29 bits names no window; cut to 32 bits it would name another one.
+set +e
+"$bin/blinkvista" --window-id 0x100200001 >/dev/null 2>"$work/err"
+rc=$?
+set -e
+[ "$rc" -eq 2 ] || fail "a window id beyond X's ids exits with $rc"
+grep -q '"0x100200001" is not a window id' "$work/err" || fail "no reason given: $(cat "$work/err")"
 
 "$bin/blinkvista" --version | grep -qE '^Blinkvista [0-9]+\.[0-9]+' || fail "no version line"
 

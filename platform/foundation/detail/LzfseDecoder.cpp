@@ -279,6 +279,10 @@ bool decodeFseBlock(const FseHeader& h, Bytes stream, std::size_t payloadAt, std
         if (s >= std::uint32_t(literalStates)) return false;
     if (h.lState >= std::uint32_t(lStates) || h.mState >= std::uint32_t(mStates) || h.dState >= std::uint32_t(dStates))
         return false;
+    // Each literal is one byte of the block's output, and the count may be padded to whole
+    // groups of four: more cannot be used, and would only be allocated (the uncompressed
+    // header's 32 bits allow billions).
+    if (std::uint64_t(h.literals) > std::uint64_t(h.rawBytes) + 3) return false;
     const std::size_t literalEnd = payloadAt + h.literalPayloadBytes, lmdEnd = literalEnd + h.lmdPayloadBytes;
     if (lmdEnd > stream.size()) return false;
 

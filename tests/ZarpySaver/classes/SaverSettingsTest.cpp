@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -534,9 +535,45 @@ TEST_F(SaverSettingsTest, storedValuesOutsideWhatTheLineOffersBecomeTheDefault) 
     EXPECT_EQ(data.doubleArray_values.at("M_ratios"), (std::vector<double>{0.75, 0.5}));
     EXPECT_TRUE(capture.contains("☢️ Stored value 90 under ssld_Global_timerIntervalInTicks"));
     EXPECT_TRUE(capture.contains("ssld_Global_setProgressInterval"));
-    EXPECT_TRUE(capture.contains("'Comic Sans'"));
+    EXPECT_TRUE(capture.contains("\"Comic Sans\""));
     EXPECT_TRUE(capture.contains("ssld_M_ratios1"));
     EXPECT_FALSE(capture.contains("ssld_M_ratios0"));
+}
+
+// A value edited by hand cannot forge a log line of its own or reach the terminal raw.
+TEST_F(SaverSettingsTest, storedTextsAreQuotedInTheirLogLines) {
+    const SettingsLine brand("Global", "brandName", LT::popUpButton_StringBacked, [](SettingsLine& l) {
+        l.popUpButton_StringBacked_values = {{"NotoEmoji", "NotoEmoji"}};
+        l.popUpButton_StringBacked_defaultValue = "NotoEmoji";
+    });
+    const SettingsLine modes("Global", "randomSaverCodes", LT::multiSelect, [](SettingsLine& l) {
+        l.multiSelect_entries = {entry("Speckle")};
+        l.multiSelect_defaultValues = {"Speckle"};
+    });
+    struct Case {
+        std::string stored, quoted;
+    };
+    const Case cases[] = {
+        {"x\n2026 <Fault> FAKE LINE\x1b[2J", R"("x\n2026 <Fault> FAKE LINE\u{1B}[2J")"},
+        {std::string("a\0b\rc\td\"e", 9), R"("a\u{0}b\rc\td\"e")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quoted);
+        store().set(PropertyValue(c.stored), "ssld_Global_brandName");
+        store().set(PropertyValue("Speckle;" + c.stored), "ssld_Global_randomSaverCodes");
+        oslog::Capture capture;
+        const auto data = enriched({brand, modes});
+        EXPECT_EQ(data.brandName(), "NotoEmoji");
+        EXPECT_EQ(data.randomSaverCodes(), (std::vector<std::string>{"Speckle"}));
+        const auto records = capture.records();
+        ASSERT_EQ(records.size(), 2u);
+        for (const auto& record : records) {
+            EXPECT_NE(record.message.find(c.quoted), std::string::npos) << record.message;
+            EXPECT_FALSE(std::any_of(record.message.begin(), record.message.end(),
+                                     [](char ch) { return ch == '\n' || ch == '\r' || ch == '\t' || ch == '\x1b' || ch == '\0'; }))
+                << record.message;
+        }
+    }
 }
 
 TEST_F(SaverSettingsTest, storedValuesTheLineOffersAreKept) {
@@ -605,7 +642,7 @@ TEST_F(SaverSettingsTest, selectionsKeepOnlyKnownCodes) {
     store().set(PropertyValue("Gone;DuckDrops;Speckle"), "ssld_Global_randomSaverCodes");
     oslog::Capture capture;
     EXPECT_EQ(enriched({modes}).randomSaverCodes(), (std::vector<std::string>{"DuckDrops", "Speckle"}));
-    EXPECT_TRUE(capture.contains("'Gone'"));
+    EXPECT_TRUE(capture.contains("\"Gone\""));
 
     store().set(PropertyValue("Gone;Lost"), "ssld_Global_randomSaverCodes");
     EXPECT_EQ(enriched({modes}).randomSaverCodes(), (std::vector<std::string>{"Speckle", "DuckDrops"}));

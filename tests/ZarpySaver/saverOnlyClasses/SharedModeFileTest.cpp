@@ -193,5 +193,48 @@ TEST(SharedModeFileTest, aPrivateFolderThatIsNotSafelyTheUsersIsRefused) {
     EXPECT_TRUE(SharedModeFile::usablePrivateFolder(elsewhere));
 }
 
+// The runtime folder is the user's own, but a link in it may point anywhere: the link's
+// target is neither closed nor written into, as the fallback folder's link is not.
+TEST(SharedModeFileTest, aRuntimeFolderThatIsALinkIsRefused) {
+    bvtest::TempDir runtime;
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    const auto elsewhere = runtime / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    ::chmod(elsewhere.c_str(), 0755);
+    const auto link = runtime / "blinkvista";
+    std::filesystem::create_directory_symlink(elsewhere, link);
+
+    oslog::Capture log;
+    EXPECT_EQ(SharedModeFile::folderFromEnvironment(), std::nullopt);
+    ASSERT_EQ(log.records().size(), 1u);
+    EXPECT_NE(log.records()[0].message.find(link.string() + ": it is a link"), std::string::npos)
+        << log.records()[0].message;
+    // Given the file in it all the same, neither the writer nor a follower goes through it.
+    SharedModeFile shared(SharedModeFile::fileFor(link, ":1"));
+    EXPECT_FALSE(shared.publish("Speckle"));
+    shared.follow([](const std::string&) {});
+    struct stat status {};
+    ASSERT_EQ(::stat(elsewhere.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0755u);
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+
+    // A folder of its own is made closed, or closed when it was open, and taken.
+    std::filesystem::remove(link);
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "open" : "made");
+        if (open) ::chmod(link.c_str(), 0755);
+        EXPECT_EQ(SharedModeFile::folderFromEnvironment(), link);
+        ASSERT_EQ(::lstat(link.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISDIR(status.st_mode));
+        EXPECT_EQ(status.st_mode & 0777, 0700u);
+    }
+    // No folder at all is refused as well.
+    std::filesystem::remove(link);
+    bvtest::writeFile(link, "");
+    log.clear();
+    EXPECT_EQ(SharedModeFile::folderFromEnvironment(), std::nullopt);
+    EXPECT_TRUE(log.contains(link.string() + ": it is no folder"));
+}
+
 }  // namespace
 }  // namespace saver

@@ -4,6 +4,7 @@
 #include "appkit/View.h"
 #include "appkit/Window.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -120,6 +121,22 @@ TEST(ResponderTest, keyEventsKeepWhatTheyWereGiven) {
     EXPECT_EQ(down("x").charactersIgnoringModifiers(), "x");
     EXPECT_EQ(ns::Event::keyEvent(ns::EventType::keyUp, std::nullopt).charactersIgnoringModifiers(), std::nullopt);
     EXPECT_EQ(up(",").description(), "KeyUp chars=\",\" unmodchars=\",\" modifiers=0x0 keyCode=0");
+}
+
+// The keys that are control characters, and quotes, stay escaped inside one log line.
+TEST(ResponderTest, aKeysDescriptionQuotesItsCharacters) {
+    struct Case {
+        std::string characters, quoted;
+    };
+    const Case cases[] = {
+        {std::string(1, '\0'), R"("\u{0}")"}, {"\x1b", R"("\u{1B}")"}, {"\r", R"("\r")"},
+        {"\t", R"("\t")"},                  {"\"", R"("\"")"},        {"\n", R"("\n")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quoted);
+        EXPECT_EQ(down(c.characters).description(),
+                  fmt::format("KeyDown chars={0} unmodchars={0} modifiers=0x0 keyCode=0", c.quoted));
+    }
 }
 
 }  // namespace

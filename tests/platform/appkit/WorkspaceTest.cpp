@@ -2,10 +2,15 @@
 
 #include "appkit/Workspace.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -100,6 +105,56 @@ TEST(WorkspaceTest, openGoesThroughTheOpener) {
     EXPECT_FALSE(workspace.open(*ns::URL::from("mailto:someone@blinkvista.eu")));
     EXPECT_EQ(opened, (std::vector<std::string>{"https://blinkvista.eu/donate", "mailto:someone@blinkvista.eu"}));
     ns::Workspace::setOpener(previous);
+}
+
+// The host ignores SIGPIPE and SIGXFSZ; an application it opens a link with (the About
+// window's) must not start with them ignored. The opening runs in a child process of its
+// own, so that GIO reads the desktop files made here instead of ones it read before.
+TEST(WorkspaceTest, theDefaultApplicationStartsWithTheDefaultSignalState) {
+    const fs::path data = std::getenv("XDG_DATA_HOME"), config = std::getenv("XDG_CONFIG_HOME");
+    const fs::path probe = data / "signal-probe.sh", status = data / "probe-status";
+    fs::remove(status);
+    write(probe, "#!/bin/sh\ncat /proc/$$/status > \"" + status.string() + ".part\" && mv \"" + status.string() +
+                     ".part\" \"" + status.string() + "\"\n");
+    fs::permissions(probe, fs::perms::owner_all);
+    write(data / "applications/blinkvista-signal-probe.desktop",
+          "[Desktop Entry]\nType=Application\nName=Signal probe\nExec=\"" + probe.string() +
+              "\" %u\nMimeType=x-scheme-handler/x-blinkvista-probe;\n");
+    write(config / "mimeapps.list",
+          "[Default Applications]\nx-scheme-handler/x-blinkvista-probe=blinkvista-signal-probe.desktop\n");
+
+    struct Restore {
+        struct sigaction pipe {}, size {};
+        Restore() {
+            ::sigaction(SIGPIPE, nullptr, &pipe);
+            ::sigaction(SIGXFSZ, nullptr, &size);
+        }
+        ~Restore() {
+            ::sigaction(SIGPIPE, &pipe, nullptr);
+            ::sigaction(SIGXFSZ, &size, nullptr);
+        }
+    } restore;
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    EXPECT_EXIT(
+        {
+            std::string error;
+            if (!ns::Workspace::openWithDefaultApplication("x-blinkvista-probe:signals", error)) {
+                std::fprintf(stderr, "not opened: %s\n", error.c_str());
+                std::_Exit(2);
+            }
+            std::_Exit(bvtest::eventually([&] { return fs::exists(status); }) ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
+
+    std::ifstream in(status);
+    std::string line;
+    std::optional<std::uint64_t> ignored;
+    while (std::getline(in, line))
+        if (line.rfind("SigIgn:", 0) == 0) ignored = std::stoull(line.substr(7), nullptr, 16);
+    ASSERT_TRUE(ignored);
+    EXPECT_EQ(*ignored & (std::uint64_t(1) << (SIGPIPE - 1)), 0u) << std::hex << *ignored;
+    EXPECT_EQ(*ignored & (std::uint64_t(1) << (SIGXFSZ - 1)), 0u) << std::hex << *ignored;
 }
 
 TEST(WorkspaceTest, theFrontmostApplicationOwnsTheActiveWindow) {

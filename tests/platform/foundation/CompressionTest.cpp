@@ -5,6 +5,7 @@
 #include "../../support/Encoders.h"
 #include "../../support/StreamedDecode.h"
 #include "../../support/TestSupport.h"
+#include "tests/ZarpySaver/support/HeapCounting.h"
 
 #include <gtest/gtest.h>
 #include <lz4.h>
@@ -241,6 +242,23 @@ TEST(LzfseDecoderTest, refusesMalformedBlocks) {
         bad[k] ^= 0xFF;
         (void)ns::decompress(bad, ns::CompressionAlgorithm::lzfse);
     }
+}
+
+// A hostile block's literal count (see lzfse/README.md) is refused before anything is
+// allocated for it: here an allocation of that size fails, as it may on a small machine.
+TEST(LzfseDecoderTest, refusesALiteralCountTheBlockCannotHoldBeforeAllocating) {
+    const auto hostile = ns::readData(fixtures() / "v1-huge-literal-count.lzfse");
+    ASSERT_EQ(hostile.size(), 1038u);
+    struct Disarm {
+        ~Disarm() { savertest::failNextAllocationOnThisThread(SIZE_MAX); }
+    } disarm;
+    const std::size_t large = std::size_t(64) << 20;
+    savertest::failNextAllocationOnThisThread(large);
+    EXPECT_EQ(ns::decompress(hostile, ns::CompressionAlgorithm::lzfse), std::nullopt);
+    savertest::failNextAllocationOnThisThread(large);
+    EXPECT_EQ(streamDecode(hostile, ns::CompressionAlgorithm::lzfse), std::nullopt);
+    savertest::failNextAllocationOnThisThread(large);
+    EXPECT_EQ(streamDecode(hostile, ns::CompressionAlgorithm::lzfse, 1), std::nullopt);
 }
 
 // A block of the uncompressed-header version, rebuilt from the packed header of a

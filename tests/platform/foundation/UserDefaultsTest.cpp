@@ -333,7 +333,8 @@ TEST(UserDefaultsTest, changesThatCannotBeWrittenSayWhyAndAreAllKept) {
 TEST(UserDefaultsTest, brokenKeysReadEmptyWhileTheOthersStay) {
     const std::string domain = "eu.blinkvista.test.brokenkeys";
     const auto file = UserDefaults::fileForDomain(domain);
-    bvtest::writeFile(file, R"({"good": 3, "bad": null, "worse": {"$date": 12}})");
+    // A key edited by hand to forge a log line and clear the terminal.
+    bvtest::writeFile(file, R"({"good": 3, "bad": null, "worse": {"$date": 12}, "x\n<Fault> FAKE\u001b[2J": null})");
     oslog::Capture capture;
     auto store = UserDefaults::suite(domain);
     EXPECT_EQ(store->object("good"), PropertyValue(3));
@@ -341,6 +342,9 @@ TEST(UserDefaultsTest, brokenKeysReadEmptyWhileTheOthersStay) {
     EXPECT_FALSE(store->object("worse"));
     EXPECT_TRUE(capture.contains(file.string()));
     EXPECT_TRUE(capture.contains("bad"));
+    EXPECT_TRUE(capture.contains(R"(the value of "x\n<Fault> FAKE\033[2J" is)"));
+    for (const auto& record : capture.records())
+        EXPECT_EQ(record.message.find_first_of("\n\x1b"), std::string::npos) << record.message;
     store->set(4, "other");
     EXPECT_TRUE(std::filesystem::exists(file.string() + ".corrupt"));
     auto json = nlohmann::json::parse(bvtest::readFile(file));

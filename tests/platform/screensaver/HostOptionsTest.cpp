@@ -1,6 +1,8 @@
 // The host's command line: back-end choice, displays, bounds, key scripts and errors.
 #include "screensaver/HostOptions.h"
 
+#include "foundation/OSLog.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -32,6 +34,8 @@ TEST(HostOptionsTest, choosesTheBackend) {
         {{"--window"}, {}, ss::Backend::windowed, std::nullopt},
         {{"--window-id", "0x1c00004"}, {}, ss::Backend::xscreensaver, 0x1c00004},
         {{"-window-id", "123"}, {}, ss::Backend::xscreensaver, 123},
+        {{"--window-id", "0x1fffffff"}, {}, ss::Backend::xscreensaver, 0x1fffffff},
+        {{}, {{"XSCREENSAVER_WINDOW", "536870911"}}, ss::Backend::xscreensaver, 0x1fffffff},
         {{"-root"}, {}, ss::Backend::xscreensaver, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -43,25 +47,43 @@ TEST(HostOptionsTest, choosesTheBackend) {
 }
 
 // -root keeps XScreenSaver's window for the virtual root; a value that names no window
-// leaves the root to the __SWM_VROOT search.
+// leaves the root to the __SWM_VROOT search, and says so in one line.
 TEST(HostOptionsTest, rootKeepsTheWindowOfTheEnvironment) {
     struct Case {
         std::map<std::string, std::string> env;
         std::optional<unsigned long> window;
+        const char* told;
     };
-    const Case cases[] = {{{{"XSCREENSAVER_WINDOW", "0x50d"}}, 0x50d},
-                          {{{"XSCREENSAVER_WINDOW", "44040199"}}, 44040199},
-                          {{{"XSCREENSAVER_WINDOW", "a window"}}, std::nullopt},
-                          {{{"XSCREENSAVER_WINDOW", ""}}, std::nullopt},
-                          {{}, std::nullopt}};
+    const Case cases[] = {
+        {{{"XSCREENSAVER_WINDOW", "0x50d"}}, 0x50d, nullptr},
+        {{{"XSCREENSAVER_WINDOW", "44040199"}}, 44040199, nullptr},
+        {{{"XSCREENSAVER_WINDOW", "a window"}}, std::nullopt, R"(XSCREENSAVER_WINDOW: "a window" is not a window id)"},
+        {{{"XSCREENSAVER_WINDOW", "0x100200001"}}, std::nullopt,
+         R"(XSCREENSAVER_WINDOW: "0x100200001" is not a window id)"},
+        {{{"XSCREENSAVER_WINDOW", "1\n2026 <Fault> x"}}, std::nullopt,
+         R"(XSCREENSAVER_WINDOW: "1\n2026 <Fault> x" is not a window id)"},
+        {{{"XSCREENSAVER_WINDOW", ""}}, std::nullopt, nullptr},
+        {{}, std::nullopt, nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.env));
+        oslog::Capture log;
         const auto o = ss::parseHostOptions({"-root"}, c.env);
         EXPECT_EQ(o.backend, ss::Backend::xscreensaver);
         EXPECT_TRUE(o.root);
         EXPECT_EQ(o.windowId, std::nullopt);
         EXPECT_EQ(o.xscreensaverWindow, c.window);
+        const auto records = log.records();
+        ASSERT_EQ(records.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(records[0].level, oslog::Level::error);
+            EXPECT_NE(records[0].message.find(c.told), std::string::npos) << records[0].message;
+            EXPECT_NE(records[0].message.find("__SWM_VROOT"), std::string::npos) << records[0].message;
+        }
     }
+    // A window id given wins over the environment: its value does not matter then.
+    oslog::Capture log;
+    ss::parseHostOptions({"-root", "-window-id", "0x50d"}, {{"XSCREENSAVER_WINDOW", "a window"}});
+    EXPECT_TRUE(log.records().empty());
     EXPECT_NE(ss::hostUsage("blinkvista").find("__SWM_VROOT"), std::string::npos);
 }
 
@@ -154,6 +176,12 @@ TEST(HostOptionsTest, refusesBadArguments) {
         {{"--headless=yes"}, {}, "--headless takes no value"},
         {{"--window-id", "zz"}, {}, "is not a window id"},
         {{"--window-id", "0"}, {}, "is not a window id"},
+        // X ids have 29 bits: a longer one would be cut to some other window's id.
+        {{"--window-id", "0x100200001"}, {}, R"(--window-id: "0x100200001" is not a window id)"},
+        {{"--window-id", "0x20000000"}, {}, "is not a window id"},
+        {{"--window-id", "4297064449"}, {}, "is not a window id"},
+        {{"--window-id", "0x"}, {}, "is not a window id"},
+        {{}, {{"XSCREENSAVER_WINDOW", "0x100200001"}}, R"(XSCREENSAVER_WINDOW: "0x100200001")"},
         {{"--window", "--headless"}, {}, "--headless cannot be combined with --window"},
         {{"--window", "--display", "100x100"}, {}, "--display is for headless runs"},
         {{"--root", "--preview", "100x100"}, {}, "--preview cannot be combined with --root"},

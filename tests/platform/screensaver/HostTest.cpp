@@ -189,6 +189,29 @@ TEST(HostTest, scriptedKeysReachTheirDisplays) {
     EXPECT_EQ(host.frameNumber(), 6);
 }
 
+// Escape, tab, return and keys typed with control are control characters: their log lines
+// quote them, so that each stays one line and no terminal escape gets through (a key that
+// nothing takes is logged by its event's description, quoted the same way).
+TEST(HostTest, keyLinesQuoteControlCharacters) {
+    auto journal = std::make_shared<Journal>();
+    sstest::JournalSaverView::registerAs("QuotedKeyClass", journal, {});
+    auto o = options(
+        {"--display", "64x36", "--frames", "4", "--keys", "#1:escape #1:tab #2:return #2:\x01 #3:\x1b #3:escape:7"});
+    o.principalClass = "QuotedKeyClass";
+    oslog::Capture log;
+    ss::Host host(o);
+    ASSERT_EQ(host.run(), 0);
+    for (const char* line : {R"(Scripted key "\u{1B}" on )", R"(Scripted key "\t" on )", R"(Scripted key "\r" on )",
+                             R"(Scripted key "\u{1}" on )", R"(No display 7 for the scripted key "\u{1B}")"}) {
+        SCOPED_TRACE(line);
+        EXPECT_TRUE(log.contains(line));
+    }
+    for (const auto& record : log.records()) {
+        if (record.message.find("key ") == std::string::npos && record.message.find("Key ") == std::string::npos) continue;
+        EXPECT_EQ(record.message.find_first_of(std::string("\x1b\t\r\n\0\x01", 6)), std::string::npos) << record.message;
+    }
+}
+
 TEST(HostTest, secondsBoundARunAndTimedKeysArrive) {
     auto journal = std::make_shared<Journal>();
     sstest::JournalSaverView::registerAs("TimedClass", journal, {});

@@ -416,8 +416,9 @@ TEST_F(X11HostTest, aStillPictureIsShownFromTheStartAndAfterTheWindowIsExposed) 
     XSync(x_, False);
 }
 
+// An id within the range of X ids that no window here holds.
 TEST_F(X11HostTest, aWindowIdThatIsNoWindowFails) {
-    ss::Host hack(options({"--window-id", "0x7ffffff0", "--frames", "3"}));
+    ss::Host hack(options({"--window-id", "0x1ffffff0", "--frames", "3"}));
     EXPECT_EQ(hack.run(), 1);
     EXPECT_TRUE(journal_->empty());
 }

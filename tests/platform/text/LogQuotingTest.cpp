@@ -29,8 +29,8 @@ TEST(LogQuotingTest, escapesWhatCouldBreakOrForgeALine) {
     EXPECT_EQ(text::escapedForLog("a \"b\" c\\d\n\x1b"), "a \"b\" c\\d\\n\\u{1B}");
 }
 
-// The bound holds for the whole result, "…" and quotes included, and a cut never splits
-// a scalar or an escape.
+// The bound holds for the whole result, "…" and quotes included, whatever the bound, and a
+// cut never splits a scalar or an escape.
 TEST(LogQuotingTest, boundsTheWholeResultAndCutsBetweenScalars) {
     struct Case {
         std::string text;
@@ -52,9 +52,19 @@ TEST(LogQuotingTest, boundsTheWholeResultAndCutsBetweenScalars) {
         {"a\x1b" "bcdefgh", 12, "a\\u{1B}bc…", "\"a\\u{1B}…\""},
         {"a\"bcd", 7, "a\"bcd", "\"a…\""},
         {"a\"bcd", 8, "a\"bcd", "\"a\\\"bcd\""},
-        // Below the marks themselves, the marks alone.
-        {"abcd", 2, "…", "\"…\""},
-        {"", 0, "", "\"\""},
+        // Below the marks themselves a text that fits whole is kept, any other gives nothing:
+        // a cut without its mark, or "" for a text that was not empty, would mislead.
+        {"abcd", 2, "", ""},
+        {"abcd", 3, "…", ""},
+        {"abcd", 4, "abcd", ""},
+        {"abcdef", 5, "ab…", "\"…\""},
+        {"ab", 4, "ab", "\"ab\""},
+        {"a", 3, "a", "\"a\""},
+        {"\xc3\xa9", 1, "", ""},
+        {"a", 1, "a", ""},
+        {"", 1, "", ""},
+        {"", 2, "", "\"\""},
+        {"", 0, "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(text::escapedForLog(c.text, 100) + " in " + std::to_string(c.maximumBytes));
@@ -62,10 +72,8 @@ TEST(LogQuotingTest, boundsTheWholeResultAndCutsBetweenScalars) {
         const std::string quoted = text::quotedForLog(c.text, c.maximumBytes);
         EXPECT_EQ(escaped, c.escaped);
         EXPECT_EQ(quoted, c.quoted);
-        if (c.maximumBytes >= std::string_view("\"…\"").size()) {
-            EXPECT_LE(escaped.size(), c.maximumBytes);
-            EXPECT_LE(quoted.size(), c.maximumBytes);
-        }
+        EXPECT_LE(escaped.size(), c.maximumBytes);
+        EXPECT_LE(quoted.size(), c.maximumBytes);
         EXPECT_TRUE(text::isValidUtf8(escaped));
         EXPECT_TRUE(text::isValidUtf8(quoted));
     }
