@@ -191,6 +191,8 @@ void SettingsVoller::setContainerView(long index, std::optional<SaverSettingsLin
     addChild(panel);
     containerView_->addSubview(panelView);
     qm::qmbPlace(containerView_, panelView, 0.0);
+    // Another mode's panel starts at its top, wherever the last one was scrolled to.
+    if (panelScrollView_) panelScrollView_->scrollToTop();
     // The sheet takes the size its content asks for, smaller as well as larger.
     if (auto window = view()->window(); window && window->contentView() == view())
         window->contentSizeFollowsLayout(view()->fittingSize());

@@ -241,7 +241,16 @@ void expectSheetHoldsItsControls(ns::Window& sheet) {
         EXPECT_LE(r.maxX(), area.maxX() + 0.5);
         EXPECT_LE(r.maxY(), area.maxY() + 0.5);
         expectDrawnInsideTheControl(sheet, *controls[i], area);
+        // The panel's controls pass under the scroll view's edges; the scroll view itself
+        // stays clear of the controls around it.
+        const bool inPanel = controls[i]->isDescendantOf(*document);
+        if (!inPanel) {
+            const double w = std::min(r.maxX(), scroll.maxX()) - std::max(r.minX(), scroll.minX());
+            const double h = std::min(r.maxY(), scroll.maxY()) - std::max(r.minY(), scroll.minY());
+            EXPECT_FALSE(w > 0.5 && h > 0.5) << "overlaps the panel's scroll view " << scroll.description();
+        }
         for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            if (controls[j]->isDescendantOf(*document) != inPanel) continue;
             const cg::Rect o = gtktest::inWindow(*controls[j]);
             const double w = std::min(r.maxX(), o.maxX()) - std::max(r.minX(), o.minX());
             const double h = std::min(r.maxY(), o.maxY()) - std::max(r.minY(), o.minY());
@@ -492,6 +501,10 @@ TEST_F(SaverSettingsWollerTest, aSheetTallerThanTheScreenScrollsItsPanelWhileIts
             EXPECT_LE(at->maxY(), picture->height());
             EXPECT_TRUE(gtktest::textRows(*picture, *at)) << "nothing drawn at " << at->description();
         }
+        // Another tall mode's panel starts at its top.
+        choose(code == std::string("FlyingCubes") ? "DuckSinus" : "FlyingCubes");
+        EXPECT_EQ(gtk_adjustment_get_value(panelScrolling(*sheet_)), 0);
+        EXPECT_TRUE(wholeInSight(*sheet_, *voller_->currentPanel()->lineViews().front()));
         ASSERT_TRUE(gtktest::clickWidget(voller_->cancelButton()->gtkWidget()));
         EXPECT_TRUE(gtktest::waitUntil([&] { return ended_.has_value(); }));
         EXPECT_EQ(ended_, std::optional<long>(ns::ModalResponse::cancel));
