@@ -9,8 +9,10 @@
 #include "QuillmarkAll/foundation/QuillmarkLocalization.h"
 #include "QuillmarkMacOS/AppKit/NSAlert+Quillmark.h"
 #include "QuillmarkMacOS/AppKit/NSButton+Quillmark.h"
+#include "QuillmarkMacOS/AppKit/NSClipView+Quillmark.h"
 
 #include "appkit/Alert.h"
+#include "appkit/Screen.h"
 #include "appkit/Window.h"
 #include "appkit/Workspace.h"
 #include "foundation/Fatal.h"
@@ -73,14 +75,45 @@ void SettingsVoller::loadView() {
     popUp.removeAllItems();
     for (const auto& mode : shownScreenSaverDescriptions_) popUp.addMenuItem(ns::MenuItem::make(modeName(*mode)));
 
-    for (const auto& v : std::vector<std::shared_ptr<ns::View>>{screenSaverCodePopUpButton_, containerView_, okButton_,
+    // The panel scrolls when the screen has no room for all of it, and only the panel:
+    // the pop-up, OK, Cancel and About… stay in view. The scroll view spans the sheet's
+    // width, so that its scroller passes in the margin beside the panel.
+    panelScrollView_ = qm::disableAutoresizingMasks(ns::ScrollView::make({0, 0, 330, 300}));
+    panelScrollView_->setContentView(std::make_shared<qmmac::FlippedClipView>());
+    panelScrollView_->setHasVerticalScroller(true);
+    auto document = qm::disableAutoresizingMasks(ns::View::make({0, 0, 330, 300}));
+    panelScrollView_->setDocumentView(document);
+    document->addSubview(containerView_);
+
+    for (const auto& v : std::vector<std::shared_ptr<ns::View>>{screenSaverCodePopUpButton_, panelScrollView_, okButton_,
                                                                  cancelButton_, aboutButton_, donateButton_})
         view->addSubview(v);
     qm::qmbPlace(view, screenSaverCodePopUpButton_, qm::PlaceInsets{15.0, 15.0, std::nullopt, 15.0});
-    qm::qmbPlace(view, containerView_, qm::PlaceInsets{std::nullopt, 15.0, std::nullopt, 15.0});
-    qm::qmbAdjacentVertically(view, {screenSaverCodePopUpButton_, containerView_}, 15);
+    qm::qmbPlace(view, panelScrollView_, qm::PlaceInsets{std::nullopt, 0.0, std::nullopt, 0.0});
+    qm::qmbAdjacentVertically(view, {screenSaverCodePopUpButton_, panelScrollView_}, 15);
+    qm::qmbPlace(panelScrollView_, document, qm::PlaceInsets{0.0, 0.0, std::nullopt, 0.0});
+    qm::qmbPlace(document, containerView_, qm::PlaceInsets{0.0, 15.0, 0.0, 15.0});
+    // As tall as the panel, unless the screen is shorter; never so short that no row shows.
+    // Wanting the panel's height gives way before the controls' compression resistance,
+    // so that the scroll view shrinks and not the pop-up or the buttons, and still
+    // outweighs the window's wish to keep its size.
+    using ns::LayoutAttribute, ns::LayoutRelation;
+    ns::LayoutConstraint::make(panelScrollView_, LayoutAttribute::height, LayoutRelation::lessThanOrEqual, document,
+                               LayoutAttribute::height, 1, 0)
+        ->setActive(true);
+    auto panelHeight = ns::LayoutConstraint::make(panelScrollView_, LayoutAttribute::height, LayoutRelation::equal,
+                                                  document, LayoutAttribute::height, 1, 0);
+    panelHeight->setPriority(ns::LayoutPriorityValue::defaultHigh - 10);
+    panelHeight->setActive(true);
+    qm::qmbRequireMinHeight(panelScrollView_, 100);
+    heightLimit_ = ns::LayoutConstraint::make(view, LayoutAttribute::height, LayoutRelation::lessThanOrEqual, nullptr,
+                                              LayoutAttribute::notAnAttribute, 1, 0);
+    // Just under required: a screen too short even for the pop-up and the buttons gives
+    // way quietly instead of breaking the layout.
+    heightLimit_->setPriority(ns::LayoutPriorityValue::required - 1);
+    limitHeightToScreen();
     qm::qmbPlace(view, okButton_, qm::PlaceInsets{std::nullopt, std::nullopt, 15.0, std::nullopt});
-    qm::qmbAdjacentVertically(view, {containerView_, okButton_}, 20);
+    qm::qmbAdjacentVertically(view, {panelScrollView_, okButton_}, 20);
     qm::qmbPlace(view, cancelButton_, qm::PlaceInsets{std::nullopt, std::nullopt, 15.0, std::nullopt});
     qm::qmbPlace(view, aboutButton_, qm::PlaceInsets{std::nullopt, std::nullopt, 15.0, std::nullopt});
     qm::qmbPlace(view, donateButton_, qm::PlaceInsets{std::nullopt, std::nullopt, 15.0, std::nullopt});
@@ -117,6 +150,25 @@ void SettingsVoller::loadView() {
     setContainerView(index, std::nullopt);
 }
 
+void SettingsVoller::viewWillAppear() { limitHeightToScreen(); }
+
+void SettingsVoller::limitHeightToScreen() {
+    if (!heightLimit_) return;
+    auto window = view()->window();
+    std::shared_ptr<ns::Screen> screen;
+    if (window) screen = (window->sheetParent() ? window->sheetParent() : window)->screen();
+    if (!screen) screen = ns::Screen::mainScreen();
+    if (!screen) {
+        heightLimit_->setActive(false);
+        return;
+    }
+    // Before it has a window the sheet counts the title bar that the host gives it.
+    const unsigned style = window ? window->styleMask() : ns::WindowStyleMask::titled | ns::WindowStyleMask::closable;
+    const cg::Float chrome = ns::Window::frameRectForContentRect({}, style).size.height;
+    heightLimit_->setConstant(std::max<cg::Float>(screen->visibleFrame().size.height - chrome, 0));
+    heightLimit_->setActive(true);
+}
+
 std::shared_ptr<SettingsDataVoller> SettingsVoller::currentPanel() const {
     return children().empty() ? nullptr : std::dynamic_pointer_cast<SettingsDataVoller>(children().front());
 }
@@ -139,6 +191,8 @@ void SettingsVoller::setContainerView(long index, std::optional<SaverSettingsLin
     addChild(panel);
     containerView_->addSubview(panelView);
     qm::qmbPlace(containerView_, panelView, 0.0);
+    // Another mode's panel starts at its top, wherever the last one was scrolled to.
+    if (panelScrollView_) panelScrollView_->scrollToTop();
     // The sheet takes the size its content asks for, smaller as well as larger.
     if (auto window = view()->window(); window && window->contentView() == view())
         window->contentSizeFollowsLayout(view()->fittingSize());

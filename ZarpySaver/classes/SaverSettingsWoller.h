@@ -2,7 +2,9 @@
 // OK, Cancel, About… and Donate…. Edits move from panel to panel when the mode
 // changes; OK stores the settings of every mode whose panel was shown, records the
 // chosen mode and tells the running saver (when the store cannot write them, an alert on
-// the sheet says so first); Cancel drops every edit.
+// the sheet says so first); Cancel drops every edit. The sheet fits the work area of its
+// screen: a panel taller than the room left scrolls, while the pop-up and the buttons
+// stay in view.
 #pragma once
 
 #include "ZarpySaver/classes/Repertory.h"
@@ -11,7 +13,9 @@
 #include "Emojis/EmojiManagers.h"
 
 #include "appkit/Button.h"
+#include "appkit/LayoutConstraint.h"
 #include "appkit/PopUpButton.h"
+#include "appkit/ScrollView.h"
 #include "appkit/ViewController.h"
 #include "appkit/WindowController.h"
 
@@ -38,6 +42,8 @@ public:
                    std::shared_ptr<SaverSettings> saverSettings);
 
     void loadView() override;
+    // Fits the sheet to the screen it is shown on, its parent's.
+    void viewWillAppear() override;
     // Shows the panel of the listed mode at the index, starting from the given data.
     virtual void setContainerView(long toScreenSaveratIndex, std::optional<SaverSettingsLinesData> linesDataFromPrevious);
 
@@ -60,6 +66,8 @@ public:
     const std::shared_ptr<ns::Button>& aboutButton() const { return aboutButton_; }
     const std::shared_ptr<ns::Button>& donateButton() const { return donateButton_; }
     const std::shared_ptr<ns::View>& containerView() const { return containerView_; }
+    // The scroll view between the pop-up and the buttons; its document holds containerView.
+    const std::shared_ptr<ns::ScrollView>& panelScrollView() const { return panelScrollView_; }
     std::optional<long> currentContainerIndex() const { return currentContainerIndex_; }
     // The panel shown, or none before the view loads.
     std::shared_ptr<SettingsDataVoller> currentPanel() const;
@@ -73,6 +81,9 @@ public:
 
 private:
     void endSheet(long returnCode);
+    // The sheet's tallest content on the screen of its window (or its parent), or on the
+    // main screen before it has one.
+    void limitHeightToScreen();
 
     emojis::EmojiManagers emojiManagers_;
     std::shared_ptr<SaverSettings> saverSettings_;
@@ -80,6 +91,8 @@ private:
     std::shared_ptr<ns::PopUpButton> screenSaverCodePopUpButton_;
     std::shared_ptr<ns::Button> okButton_, cancelButton_, aboutButton_, donateButton_;
     std::shared_ptr<ns::View> containerView_;
+    std::shared_ptr<ns::ScrollView> panelScrollView_;
+    std::shared_ptr<ns::LayoutConstraint> heightLimit_;
     std::optional<long> currentContainerIndex_;
     // Every mode whose panel this sheet showed, with its lines, in the order first shown:
     // OK stores each of them, so that edits on an earlier panel are not lost.

@@ -153,6 +153,19 @@ _GtkWidget* ScrollView::gtkWidget() const {
     return widget_;
 }
 
+void ScrollView::scrollToTop() {
+    if (!widget_) return;
+    GtkScrolledWindow* sw = GTK_SCROLLED_WINDOW(widget_);
+    // A flick of the wheel still gliding would carry the document away again: turning
+    // kinetic scrolling off stops it.
+    if (gtk_scrolled_window_get_kinetic_scrolling(sw)) {
+        gtk_scrolled_window_set_kinetic_scrolling(sw, FALSE);
+        gtk_scrolled_window_set_kinetic_scrolling(sw, TRUE);
+    }
+    GtkAdjustment* along = gtk_scrolled_window_get_vadjustment(sw);
+    gtk_adjustment_set_value(along, gtk_adjustment_get_lower(along));
+}
+
 gtk::FrameContainer* ScrollView::gtkDocumentContainer() const {
     gtkWidget();
     return inner_;

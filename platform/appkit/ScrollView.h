@@ -55,6 +55,9 @@ public:
     void setBorderType(BorderType type);
     // The clip view's size for a frame size (the border's and scroller's room taken off).
     cg::Size contentSize() const;
+    // Shows the document from its top, as scrolling a flipped document to its origin does
+    // (NSView.scroll(_:)); the model keeps no scroll position, GTK's scroller moves.
+    void scrollToTop();
 
     void setFrameSize(cg::Size size) override;
 

@@ -140,6 +140,11 @@ std::shared_ptr<Screen> Window::screen() const {
     return all.front();
 }
 
+cg::Rect Window::frameRectForContentRect(cg::Rect contentRect, unsigned styleMask) {
+    if (!(styleMask & WindowStyleMask::titled)) return contentRect;
+    return {contentRect.origin, {contentRect.size.width, contentRect.size.height + titleBarAllowance}};
+}
+
 std::shared_ptr<Responder> Window::firstResponder() const {
     auto responder = firstResponder_.lock();
     if (auto view = std::dynamic_pointer_cast<View>(responder); view && view->window().get() != this) responder.reset();

@@ -190,6 +190,11 @@ public:
     void performClose();
     // The screen the window is on; none without screens.
     std::shared_ptr<Screen> screen() const;
+    // NSWindow.frameRect(forContentRect:styleMask:): the content with the window manager's
+    // title bar above it. GTK 4 learns the real decorations only once a window shows, so a
+    // titled window counts a generous title bar's height, a borderless one none.
+    static cg::Rect frameRectForContentRect(cg::Rect contentRect, unsigned styleMask);
+    static constexpr cg::Float titleBarAllowance = 50;
 
     // "<ns::Window: 0x...; screen 0, frame (0.0, 0.0, 1920.0, 1080.0), scale 2.0>"
     std::string description() const override;

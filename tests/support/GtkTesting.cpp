@@ -100,6 +100,25 @@ bool clickWidget(_GtkWidget* widget, double fx, double fy) {
     return true;
 }
 
+bool turnWheel(_GtkWidget* widget, double fx, double fy, int notches) {
+    int x = 0, y = 0;
+    if (!widgetOnRoot(widget, fx, fy, x, y)) return false;
+    Display* d = xDisplay();
+    XTestFakeMotionEvent(d, -1, x, y, 0);
+    XSync(d, False);
+    settle();
+    // X's wheel is buttons 4 (up) and 5 (down), one click a notch.
+    const unsigned button = notches > 0 ? 5 : 4;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        XTestFakeButtonEvent(d, button, True, 0);
+        XTestFakeButtonEvent(d, button, False, 0);
+        XSync(d, False);
+        pump(std::chrono::milliseconds(20));
+    }
+    settle();
+    return true;
+}
+
 _GtkWidget* labelIn(_GtkWidget* root, const char* text) {
     for (GtkWidget* c = gtk_widget_get_first_child(root); c; c = gtk_widget_get_next_sibling(c)) {
         if (GTK_IS_LABEL(c) && g_strcmp0(gtk_label_get_text(GTK_LABEL(c)), text) == 0 && gtk_widget_get_mapped(c))
@@ -230,7 +249,8 @@ cg::Rect inWindow(const ns::View& view) {
     auto parent = view.superview();
     if (!parent) return r;
     const cg::Rect p = inWindow(*parent);
-    return {p.origin.x + r.origin.x, p.origin.y + (p.size.height - r.origin.y - r.size.height), r.size.width, r.size.height};
+    const cg::Float y = parent->isFlipped() ? r.origin.y : p.size.height - r.origin.y - r.size.height;
+    return {p.origin.x + r.origin.x, p.origin.y + y, r.size.width, r.size.height};
 }
 
 void contentOffset(const ns::Window& window, double& x, double& y) {

@@ -48,6 +48,9 @@ void movePointerTo(const ns::Window& window, int x, int y);
 // Clicks a widget as the user would, at a fraction of its width and height; it may sit
 // in a popover of its own. False when the widget is not on screen.
 bool clickWidget(_GtkWidget* widget, double fx = 0.5, double fy = 0.5);
+// Turns the mouse wheel over a point of a widget (fractions of its width and height):
+// positive notches scroll down, negative ones up. False when the widget is not on screen.
+bool turnWheel(_GtkWidget* widget, double fx, double fy, int notches);
 // Presses on a widget at one fraction of its width, moves across in small steps to
 // another and releases there, at half its height.
 bool dragWidget(_GtkWidget* widget, double fromX, double toX);
@@ -60,7 +63,8 @@ _GtkWidget* popoverOf(_GtkWidget* dropDown);
 bool pickFromDropDown(_GtkWidget* dropDown, const char* title);
 // Writes the window's snapshot under the test output folder; the path, or empty.
 std::filesystem::path writeSnapshot(ns::Window& window, const std::string& name);
-// A view's frame in its window's y-down pixels (for views that are not flipped).
+// A view's frame in its window's y-down pixels, as laid out: a scroll view's document
+// counts unscrolled.
 cg::Rect inWindow(const ns::View& view);
 // The content's offset inside the GtkWindow.
 void contentOffset(const ns::Window& window, double& x, double& y);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 namespace ns {
 
@@ -33,6 +34,8 @@ struct Window::GtkParts {
     GtkParts& operator=(const GtkParts&) = delete;
     ~GtkParts();
     void destroy();
+    // Takes the entries' widgets out of their containers, the deepest in GTK's tree first.
+    void unplaceDeepestFirst(std::vector<std::unordered_map<const View*, Placed>::iterator>& entries);
 };
 
 }  // namespace ns

@@ -375,12 +375,27 @@ void onBackgroundPressed(GtkGestureClick* gesture, int, double x, double y, gpoi
 
 Window::GtkParts::~GtkParts() { destroy(); }
 
+void Window::GtkParts::unplaceDeepestFirst(std::vector<std::unordered_map<const View*, Placed>::iterator>& entries) {
+    // Widgets inside the views' own containers go before those containers can, at any
+    // depth: a scroll view's widget may be the only hold on the container inside it (a
+    // list in a panel that scrolls).
+    std::vector<std::pair<int, Placed*>> order;
+    for (auto it : entries) {
+        int depth = 0;
+        for (GtkWidget* w = it->second.widget; w; w = gtk_widget_get_parent(w)) ++depth;
+        order.emplace_back(depth, &it->second);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [depth, p] : order)
+        if (p->container) p->container->remove(p->widget);
+}
+
 void Window::GtkParts::destroy() {
     if (idle != 0) g_source_remove(idle);
     idle = 0;
-    for (int pass = 0; pass < 2; ++pass)
-        for (auto& [view, p] : placed)
-            if ((p.container != container) == (pass == 0) && p.container) p.container->remove(p.widget);
+    std::vector<std::unordered_map<const View*, Placed>::iterator> all;
+    for (auto it = placed.begin(); it != placed.end(); ++it) all.push_back(it);
+    unplaceDeepestFirst(all);
     placed.clear();
     if (window) gtk_window_destroy(GTK_WINDOW(window));
     window = nullptr;
@@ -607,17 +622,11 @@ void Window::displayIfNeeded() {
             };
         place(contentView_, {0, 0, size.width, size.height}, main);
     }
-    // Widgets inside the views' own containers go before those containers can.
-    for (int pass = 0; pass < 2; ++pass)
-        for (auto it = parts.placed.begin(); it != parts.placed.end();) {
-            const bool nested = it->second.container != main;
-            if ((pass == 0) != nested || (seen.count(it->first) && !it->second.view.expired())) {
-                ++it;
-                continue;
-            }
-            it->second.container->remove(it->second.widget);
-            it = parts.placed.erase(it);
-        }
+    std::vector<std::unordered_map<const View*, GtkParts::Placed>::iterator> gone;
+    for (auto it = parts.placed.begin(); it != parts.placed.end(); ++it)
+        if (!seen.count(it->first) || it->second.view.expired()) gone.push_back(it);
+    parts.unplaceDeepestFirst(gone);
+    for (auto it : gone) parts.placed.erase(it);
 }
 
 void Window::contentSizeFollowsLayout(cg::Size size) {

@@ -25,6 +25,7 @@
 #include "ZarpySaver/sharedClasses/LabeledStackView.h"
 
 #include "appkit/PopUpButton.h"
+#include "appkit/Screen.h"
 #include "appkit/ScrollView.h"
 #include "appkit/Window.h"
 #include "appkit/Workspace.h"
@@ -135,9 +136,21 @@ protected:
     }
 };
 
-// The views a user sees as one control each: controls, and scroll views with all they hold.
+// Whether the view is the scroll view of a configure sheet's panel.
+bool isPanelScroll(const ns::View& view) {
+    auto window = view.window();
+    auto voller = window ? std::dynamic_pointer_cast<SettingsVoller>(window->contentViewController()) : nullptr;
+    return voller && voller->panelScrollView().get() == &view;
+}
+
+// The views a user sees as one control each: controls, and scroll views with all they
+// hold. The panel, which scrolls as a whole, counts by its controls.
 void collectControls(const std::shared_ptr<ns::View>& view, std::vector<std::shared_ptr<ns::View>>& out) {
     if (view->isHidden()) return;
+    if (isPanelScroll(*view)) {
+        if (auto document = std::static_pointer_cast<ns::ScrollView>(view)->documentView()) collectControls(document, out);
+        return;
+    }
     if (dynamic_cast<ns::Control*>(view.get()) || dynamic_cast<ns::ScrollView*>(view.get())) {
         out.push_back(view);
         return;
@@ -170,9 +183,10 @@ std::string describeWidget(GtkWidget* widget) {
 }
 
 // Every widget GTK draws for the control lies inside the control's laid-out frame and
-// inside the window's shown content: no text or box runs out of its control or off the
-// window, where the user would read it cut and could not click it.
-void expectDrawnInsideTheControl(ns::Window& sheet, ns::View& control, cg::Size shown) {
+// inside the area it may take (the window's shown content, or the panel that scrolls):
+// no text or box runs out of its control or off the window, where the user would read
+// it cut and could not click it. The panel is at its top.
+void expectDrawnInsideTheControl(ns::Window& sheet, ns::View& control, cg::Rect area) {
     const cg::Rect frame = gtktest::inWindow(control);
     std::vector<GtkWidget*> drawn;
     collectDrawnWidgets(control.gtkWidget(), !dynamic_cast<ns::ScrollView*>(&control), drawn);
@@ -181,35 +195,62 @@ void expectDrawnInsideTheControl(ns::Window& sheet, ns::View& control, cg::Size 
         const auto r = gtktest::shownRect(sheet, widget);
         ASSERT_TRUE(r);
         SCOPED_TRACE(describeWidget(widget) + " at " + r->description());
-        EXPECT_GE(r->minX(), std::max(0.0, frame.minX()) - 0.5);
-        EXPECT_GE(r->minY(), std::max(0.0, frame.minY()) - 0.5);
-        EXPECT_LE(r->maxX(), std::min(shown.width, frame.maxX()) + 0.5);
-        EXPECT_LE(r->maxY(), std::min(shown.height, frame.maxY()) + 0.5);
+        EXPECT_GE(r->minX(), std::max(area.minX(), frame.minX()) - 0.5);
+        EXPECT_GE(r->minY(), std::max(area.minY(), frame.minY()) - 0.5);
+        EXPECT_LE(r->maxX(), std::min(area.maxX(), frame.maxX()) + 0.5);
+        EXPECT_LE(r->maxY(), std::min(area.maxY(), frame.maxY()) + 0.5);
     }
 }
 
-// The window is as large as its controls need, laid out and on screen: every control, OK
-// and Cancel too, lies inside, none overlaps another, all that GTK draws of each lies
-// inside it, and every pop-up shows its whole selected title.
+// The window is as large as its controls need, up to what the work area of the screen
+// holds with a title bar, laid out and on screen: every control lies inside the window or
+// inside the panel that scrolls in it, OK, Cancel and the scroll view inside the window,
+// none overlaps another, all that GTK draws of each lies inside it, and every pop-up
+// shows its whole selected title.
 void expectSheetHoldsItsControls(ns::Window& sheet) {
+    scrollPanelTo(sheet, 0);
     const cg::Size laid = sheet.contentView()->frame().size;
     GtkWidget* content = gtk_window_get_child(GTK_WINDOW(sheet.gtkWindow()));
     const double shownWidth = gtk_widget_get_width(content), shownHeight = gtk_widget_get_height(content);
     EXPECT_NEAR(shownWidth, laid.width, 1);
     EXPECT_NEAR(shownHeight, laid.height, 1);
     EXPECT_GE(gtk_widget_get_width(sheet.gtkWindow()), shownWidth);
+    const auto screen = ns::Screen::mainScreen();
+    ASSERT_TRUE(screen);
+    EXPECT_LE(gtk_widget_get_height(sheet.gtkWindow()) + ns::Window::titleBarAllowance,
+              screen->visibleFrame().size.height + 0.5);
+    const cg::Rect window{0, 0, std::min(laid.width, shownWidth), std::min(laid.height, shownHeight)};
+    const auto voller = std::dynamic_pointer_cast<SettingsVoller>(sheet.contentViewController());
+    ASSERT_TRUE(voller);
+    const auto document = voller->panelScrollView()->documentView();
+    ASSERT_TRUE(document);
+    const cg::Rect panel = gtktest::inWindow(*document), scroll = gtktest::inWindow(*voller->panelScrollView());
+    EXPECT_GE(scroll.minY(), -0.5);
+    EXPECT_LE(scroll.maxY(), window.maxY() + 0.5);
+    EXPECT_NEAR(panel.minX(), window.minX(), 0.5);
+    EXPECT_NEAR(panel.maxX(), window.maxX(), 0.5);
     std::vector<std::shared_ptr<ns::View>> controls;
     collectControls(sheet.contentView(), controls);
     ASSERT_GE(controls.size(), 5u);
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const cg::Rect r = gtktest::inWindow(*controls[i]);
         SCOPED_TRACE(describeControl(*controls[i]));
-        EXPECT_GE(r.minX(), -0.5);
-        EXPECT_GE(r.minY(), -0.5);
-        EXPECT_LE(r.maxX(), std::min(laid.width, shownWidth) + 0.5);
-        EXPECT_LE(r.maxY(), std::min(laid.height, shownHeight) + 0.5);
-        expectDrawnInsideTheControl(sheet, *controls[i], {shownWidth, shownHeight});
+        const cg::Rect area = controls[i]->isDescendantOf(*document) ? panel : window;
+        EXPECT_GE(r.minX(), area.minX() - 0.5);
+        EXPECT_GE(r.minY(), area.minY() - 0.5);
+        EXPECT_LE(r.maxX(), area.maxX() + 0.5);
+        EXPECT_LE(r.maxY(), area.maxY() + 0.5);
+        expectDrawnInsideTheControl(sheet, *controls[i], area);
+        // The panel's controls pass under the scroll view's edges; the scroll view itself
+        // stays clear of the controls around it.
+        const bool inPanel = controls[i]->isDescendantOf(*document);
+        if (!inPanel) {
+            const double w = std::min(r.maxX(), scroll.maxX()) - std::max(r.minX(), scroll.minX());
+            const double h = std::min(r.maxY(), scroll.maxY()) - std::max(r.minY(), scroll.minY());
+            EXPECT_FALSE(w > 0.5 && h > 0.5) << "overlaps the panel's scroll view " << scroll.description();
+        }
         for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            if (controls[j]->isDescendantOf(*document) != inPanel) continue;
             const cg::Rect o = gtktest::inWindow(*controls[j]);
             const double w = std::min(r.maxX(), o.maxX()) - std::max(r.minX(), o.minX());
             const double h = std::min(r.maxY(), o.maxY()) - std::max(r.minY(), o.minY());
@@ -224,6 +265,17 @@ void expectSheetHoldsItsControls(ns::Window& sheet) {
             EXPECT_GE(gtk_widget_get_width(label), natural) << popUp->titleOfSelectedItem();
         }
     }
+}
+
+// Whether the view lies wholly inside the part of the panel that the scroll shows (views
+// outside the panel always do).
+bool wholeInSight(const ns::Window& sheet, const ns::View& view) {
+    const auto voller = std::dynamic_pointer_cast<SettingsVoller>(sheet.contentViewController());
+    if (!voller || !view.isDescendantOf(*voller->panelScrollView())) return true;
+    GtkAdjustment* along = panelScrolling(sheet);
+    const double shift = along ? gtk_adjustment_get_value(along) : 0;
+    const cg::Rect r = gtktest::inWindow(view), scroll = gtktest::inWindow(*voller->panelScrollView());
+    return r.minY() - shift >= scroll.minY() - 0.5 && r.maxY() - shift <= scroll.maxY() + 0.5;
 }
 
 // The widget whose text stands on a row's baseline, for the rows that show one: a
@@ -272,14 +324,20 @@ std::string describeRows(const gtktest::TextRows& rows) {
 // In the picture, each row's title and its control's text stand on the same pixel row;
 // a lone check box, which has no text, stands centred on its title's letters (between
 // their top and their baseline); the two titles of a pair stand on one baseline.
-// Counts the rows measured.
+// Counts the rows measured. Rows that the panel's scroll keeps wholly or partly out of
+// sight wait for another picture: their indexes go to unseen, the others' to seen.
 void expectRowsShareTheirBaselines(ns::Window& sheet, const cg::Image& picture, const LabeledStackView& stack,
-                                   int& measured) {
+                                   int& measured, std::set<std::size_t>& seen, std::set<std::size_t>& unseen) {
     const auto& titles = stack.labelsContainer()->subviews();
     const auto& views = stack.viewsContainer()->subviews();
     for (std::size_t i = 0; i < views.size() && i < titles.size(); ++i) {
         auto* title = dynamic_cast<ns::TextField*>(titles[i].get());
         if (!title) continue;
+        if (!wholeInSight(sheet, *titles[i]) || !wholeInSight(sheet, *views[i])) {
+            unseen.insert(i);
+            continue;
+        }
+        seen.insert(i);
         SCOPED_TRACE(title->stringValue().empty() ? views[i]->className() : title->stringValue());
         const auto titleRows = title->stringValue().empty() ? std::nullopt : drawnText(sheet, picture, title->gtkWidget());
         if (!title->stringValue().empty()) {
@@ -334,12 +392,25 @@ TEST_P(SaverSettingsSheetModesTest, theSheetOpenedOnEachModeHoldsItsControlsAndI
         // Spare height never goes to the mode pop-up.
         EXPECT_LT(gtktest::inWindow(*voller_->screenSaverCodePopUpButton()).size.height, 40);
         expectSheetHoldsItsControls(*sheet_);
-        const auto picture = sheet_->snapshot();
-        ASSERT_TRUE(picture);
-        EXPECT_NEAR(picture->width(), sheet_->contentView()->frame().size.width, 1);
-        EXPECT_NEAR(picture->height(), sheet_->contentView()->frame().size.height, 1);
-        expectRowsShareTheirBaselines(*sheet_, *picture, *panel->labeledStackView(), rows);
-        EXPECT_FALSE(gtktest::writeSnapshot(*sheet_, pictureName(code)).empty());
+        // A panel taller than the screen allows is looked at half a page at a time.
+        GtkAdjustment* along = panelScrolling(*sheet_);
+        ASSERT_TRUE(along);
+        std::set<std::size_t> seen, unseen;
+        for (int page = 0;; ++page) {
+            const double step = gtk_adjustment_get_page_size(along) / 2;
+            scrollPanelTo(*sheet_, page * step);
+            const auto picture = sheet_->snapshot();
+            ASSERT_TRUE(picture);
+            EXPECT_NEAR(picture->width(), sheet_->contentView()->frame().size.width, 1);
+            EXPECT_NEAR(picture->height(), sheet_->contentView()->frame().size.height, 1);
+            expectRowsShareTheirBaselines(*sheet_, *picture, *panel->labeledStackView(), rows, seen, unseen);
+            const std::string name = page == 0 ? pictureName(code) : pictureName(code) + "-scrolled-" + std::to_string(page);
+            EXPECT_FALSE(gtktest::writeSnapshot(*sheet_, name).empty());
+            if (gtk_adjustment_get_value(along) + gtk_adjustment_get_page_size(along) >= gtk_adjustment_get_upper(along) - 0.5)
+                break;
+            ASSERT_LT(page, 10);
+        }
+        for (std::size_t row : unseen) EXPECT_TRUE(seen.count(row)) << "row " << row << " never wholly in sight";
         closeSheet();
     }
     // Most panels have slider, check-box or pop-up rows.
@@ -372,6 +443,72 @@ TEST_P(SaverSettingsSheetModesTest, switchingThePopUpGivesEachModeTheSizeItOpens
         })) << gtk_widget_get_width(content) << " x " << gtk_widget_get_height(content) << ", opened at " << size.description();
         EXPECT_EQ(sheet_->contentView()->frame().size, size);
         expectSheetHoldsItsControls(*sheet_);
+    }
+}
+
+// A sheet taller than the screen (the private X server's is 800 pixels tall, a common
+// laptop's 768) fits the work area with its title bar: the panel scrolls under the wheel
+// down to its last row, while the pop-up, OK, Cancel and About… stay where the user sees
+// them, and Cancel takes a click.
+TEST_F(SaverSettingsWollerTest, aSheetTallerThanTheScreenScrollsItsPanelWhileItsButtonsStayInView) {
+    const auto screen = ns::Screen::mainScreen();
+    ASSERT_TRUE(screen);
+    const double room = screen->visibleFrame().size.height;
+    for (const char* code : {"PatternsInTheRain", "DuckSinus", "FlyingCubes"}) {
+        SCOPED_TRACE(code);
+        openOn(code);
+        const auto panel = voller_->currentPanel();
+        ASSERT_TRUE(panel);
+        // The panel alone needs nearly all of the screen.
+        ASSERT_GT(panel->view()->frame().size.height + 200, room);
+        GtkWidget* content = gtk_window_get_child(GTK_WINDOW(sheet_->gtkWindow()));
+        EXPECT_LE(gtk_widget_get_height(sheet_->gtkWindow()) + ns::Window::titleBarAllowance, room + 0.5);
+        std::vector<std::shared_ptr<ns::View>> fixed{voller_->screenSaverCodePopUpButton(), voller_->okButton(),
+                                                     voller_->cancelButton(), voller_->aboutButton()};
+        std::vector<cg::Rect> places;
+        for (const auto& view : fixed) {
+            const auto r = gtktest::shownRect(*sheet_, view->gtkWidget());
+            ASSERT_TRUE(r);
+            EXPECT_GE(r->minY(), 0);
+            EXPECT_LE(r->maxY(), gtk_widget_get_height(content));
+            places.push_back(*r);
+        }
+        const auto last = panel->lineViews().back();
+        std::shared_ptr<ns::View> lastTitle;
+        const auto& titles = panel->labeledStackView()->labelsContainer()->subviews();
+        for (auto it = titles.rbegin(); it != titles.rend() && !lastTitle; ++it)
+            if (auto* title = dynamic_cast<ns::TextField*>(it->get()); title && !title->stringValue().empty()) lastTitle = *it;
+        ASSERT_TRUE(lastTitle);
+        EXPECT_FALSE(wholeInSight(*sheet_, *last));
+        // In the margin left of the titles, where no control takes the wheel for itself.
+        GtkWidget* scroll = voller_->panelScrollView()->gtkWidget();
+        const double margin = 6.0 / gtk_widget_get_width(scroll);
+        for (int turn = 0; turn < 20 && !wholeInSight(*sheet_, *last); ++turn)
+            ASSERT_TRUE(gtktest::turnWheel(scroll, margin, 0.5, 5));
+        EXPECT_TRUE(wholeInSight(*sheet_, *last));
+        for (std::size_t i = 0; i < fixed.size(); ++i) {
+            const auto r = gtktest::shownRect(*sheet_, fixed[i]->gtkWidget());
+            ASSERT_TRUE(r);
+            EXPECT_EQ(*r, places[i]) << describeControl(*fixed[i]);
+        }
+        // In the picture the last row's title and OK's title are drawn, each in its place.
+        const auto picture = sheet_->snapshot();
+        ASSERT_TRUE(picture);
+        EXPECT_FALSE(gtktest::writeSnapshot(*sheet_, std::string("configure-sheet-scrolled-") + code).empty());
+        for (GtkWidget* text : {lastTitle->gtkWidget(), gtktest::shownLabel(voller_->okButton()->gtkWidget())}) {
+            const auto at = gtktest::shownRect(*sheet_, text);
+            ASSERT_TRUE(at);
+            EXPECT_LE(at->maxY(), picture->height());
+            EXPECT_TRUE(gtktest::textRows(*picture, *at)) << "nothing drawn at " << at->description();
+        }
+        // Another tall mode's panel starts at its top.
+        choose(code == std::string("FlyingCubes") ? "DuckSinus" : "FlyingCubes");
+        EXPECT_EQ(gtk_adjustment_get_value(panelScrolling(*sheet_)), 0);
+        EXPECT_TRUE(wholeInSight(*sheet_, *voller_->currentPanel()->lineViews().front()));
+        ASSERT_TRUE(gtktest::clickWidget(voller_->cancelButton()->gtkWidget()));
+        EXPECT_TRUE(gtktest::waitUntil([&] { return ended_.has_value(); }));
+        EXPECT_EQ(ended_, std::optional<long>(ns::ModalResponse::cancel));
+        closeSheet();
     }
 }
 
@@ -410,6 +547,7 @@ void pickTheWidestItem(ns::Window& sheet, ns::PopUpButton& popUp, int& picks) {
     if (widest < 0) return;
     const std::string title = popUp.item(widest)->title();
     SCOPED_TRACE("picked " + title);
+    scrollIntoView(sheet, popUp);
     ASSERT_TRUE(gtktest::pickFromDropDown(popUp.gtkWidget(), title.c_str()));
     sheet.displayIfNeeded();
     gtktest::settle();

@@ -17,6 +17,7 @@
 #include "QuillmarkAll/foundation/UserDefaults+Quillmark.h"
 
 #include "appkit/PopUpButton.h"
+#include "appkit/ScrollView.h"
 #include "appkit/Window.h"
 #include "foundation/ScreenSaverDefaults.h"
 
@@ -28,6 +29,37 @@
 #include <string>
 
 namespace saver {
+
+// GTK's vertical position of the sheet's panel, which scrolls when the screen is too
+// short for it; nullptr for a window that is no configure sheet.
+inline GtkAdjustment* panelScrolling(const ns::Window& sheet) {
+    auto voller = std::dynamic_pointer_cast<SettingsVoller>(sheet.contentViewController());
+    if (!voller || !voller->panelScrollView() || !voller->panelScrollView()->gtkWidget()) return nullptr;
+    return gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(voller->panelScrollView()->gtkWidget()));
+}
+
+inline void scrollPanelTo(const ns::Window& sheet, double value) {
+    GtkAdjustment* along = panelScrolling(sheet);
+    if (!along) return;
+    gtk_adjustment_set_value(along, value);
+    gtktest::settle();
+}
+
+// Scrolls the panel as little as shows the whole view, when the view is on the panel.
+inline void scrollIntoView(const ns::Window& sheet, const ns::View& view) {
+    auto voller = std::dynamic_pointer_cast<SettingsVoller>(sheet.contentViewController());
+    GtkAdjustment* along = panelScrolling(sheet);
+    if (!voller || !along) return;
+    const auto document = voller->panelScrollView()->documentView();
+    if (!document || !view.isDescendantOf(*document)) return;
+    const cg::Rect r = gtktest::inWindow(view), d = gtktest::inWindow(*document);
+    const double top = r.minY() - d.minY(), bottom = r.maxY() - d.minY();
+    double value = gtk_adjustment_get_value(along);
+    const double page = gtk_adjustment_get_page_size(along);
+    if (top < value) value = top;
+    else if (bottom > value + page) value = bottom - page;
+    scrollPanelTo(sheet, value);
+}
 
 class SaverSettingsWollerTest : public gtktest::GtkTest {
 protected:

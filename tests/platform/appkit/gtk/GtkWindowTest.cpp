@@ -6,6 +6,7 @@
 #include "appkit/Gtk.h"
 #include "appkit/PopUpButton.h"
 #include "appkit/Screen.h"
+#include "appkit/ScrollView.h"
 #include "appkit/Slider.h"
 #include "appkit/TextField.h"
 #include "appkit/Window.h"
@@ -274,6 +275,56 @@ TEST_F(GtkWindowTest, contentSizeFollowsTheContentsConstraints) {
 // A window is sized from its content before it shows: controls measure their widgets
 // whether or not the window is on screen, so the fitting size is the same before and
 // after, also for controls that join a window already shown.
+// Lists inside a document that scrolls (a settings panel taller than the screen): a
+// list's widget may be the only hold on the container inside it once its scroll view has
+// gone, so every widget leaves its container before that container's own scroll view
+// does, however deep, when the lists leave and when the window goes.
+TEST_F(GtkWindowTest, scrollViewsInAScrollingDocumentLeaveInnermostFirst) {
+    auto window = ns::Window::make({0, 0, 300, 400}, ns::WindowStyleMask::titled);
+    ASSERT_TRUE(window);
+    auto outer = ns::ScrollView::make({0, 0, 300, 400});
+    outer->setHasVerticalScroller(true);
+    auto document = ns::View::make({0, 0, 300, 1900});
+    outer->setDocumentView(document);
+    window->contentView()->addSubview(outer);
+    std::vector<std::weak_ptr<ns::View>> lists;
+    std::vector<std::shared_ptr<ns::Button>> rows;
+    auto addLists = [&] {
+        for (int i = 0; i < 12; ++i) {
+            auto list = ns::ScrollView::make({10, 1900 - 150.0 * (i + 1), 200, 100});
+            auto content = ns::View::make({0, 0, 200, 90});
+            for (int r = 0; r < 3; ++r) {
+                auto row = ns::Button::make("Row " + std::to_string(r));
+                row->setFrame({0, 30.0 * r, 200, 30});
+                content->addSubview(row);
+                rows.push_back(row);
+            }
+            list->setDocumentView(content);
+            document->addSubview(list);
+            lists.push_back(list);
+        }
+    };
+    addLists();
+    window->makeKeyAndOrderFront();
+    ASSERT_TRUE(gtktest::waitUntil([&] { return gtk_widget_get_mapped(rows.front()->gtkWidget()); }));
+    gtktest::settle();
+    for (const auto& sub : std::vector(document->subviews())) sub->removeFromSuperview();
+    for (const auto& list : lists) ASSERT_TRUE(list.expired());
+    window->displayIfNeeded();
+    for (const auto& row : rows) EXPECT_FALSE(gtk_widget_get_parent(row->gtkWidget()));
+    gtktest::settle();
+    rows.clear();
+    lists.clear();
+    addLists();
+    window->displayIfNeeded();
+    gtktest::settle();
+    ASSERT_TRUE(gtk_widget_get_mapped(rows.back()->gtkWidget()));
+    // The window goes with the lists still in it, their scroll views gone first.
+    for (const auto& sub : std::vector(document->subviews())) sub->removeFromSuperview();
+    window->close();
+    for (const auto& row : rows) EXPECT_FALSE(gtk_widget_get_parent(row->gtkWidget()));
+}
+
 TEST_F(GtkWindowTest, controlsHaveTheirSizesBeforeTheirWindowShows) {
     auto window = ns::Window::make({0, 0, 100, 60}, ns::WindowStyleMask::titled);
     ASSERT_TRUE(window);
