@@ -55,6 +55,9 @@ public:
     void setBorderType(BorderType type);
     // The clip view's size for a frame size (the border's and scroller's room taken off).
     cg::Size contentSize() const;
+    // NSScrollView.frameSize(forContentSize:…): the frame whose clip view has the size,
+    // with this view's border and vertical scroller.
+    cg::Size frameSizeForContentSize(cg::Size content) const;
 
     void setFrameSize(cg::Size size) override;
 
@@ -65,6 +68,9 @@ public:
 private:
     void tile();
     void applyPolicy() const;
+    cg::Float borderWidth() const;
+    // The width a scroller that never hides takes: GTK's measure once there is a widget.
+    cg::Float scrollerRoom() const;
     // GTK gave the document's container this width.
     void viewportWidthChanged(int width);
 
