@@ -19,25 +19,50 @@ namespace {
 constexpr cg::Float scrollerWidth = 15;
 
 // Scrolls the least that brings the window's focused widget into view, when it lies in
-// the scrolled document; a focus elsewhere, or none, leaves the position alone.
-void scrollFocusIntoView(GtkScrolledWindow* scrolled) {
+// the scrolled document; a focus elsewhere, or none, leaves the position alone. False
+// while the focused widget waits for GTK to give it its place (it was just added).
+bool scrollFocusIntoView(GtkScrolledWindow* scrolled) {
     GtkWidget* widget = GTK_WIDGET(scrolled);
     GtkRoot* root = gtk_widget_get_root(widget);
     GtkWidget* focus = root ? gtk_root_get_focus(root) : nullptr;
     GtkWidget* viewport = gtk_scrolled_window_get_child(scrolled);
     GtkWidget* document = GTK_IS_VIEWPORT(viewport) ? gtk_viewport_get_child(GTK_VIEWPORT(viewport)) : nullptr;
-    if (!focus || !document || !gtk_widget_get_mapped(widget) || !gtk_widget_is_ancestor(focus, document)) return;
+    if (!focus || !document || !gtk_widget_get_mapped(widget) || !gtk_widget_is_ancestor(focus, document)) return true;
+    if (gtk_widget_get_width(focus) == 0 && gtk_widget_get_height(focus) == 0) return false;
     graphene_rect_t bounds;
-    if (!gtk_widget_compute_bounds(focus, document, &bounds)) return;
+    if (!gtk_widget_compute_bounds(focus, document, &bounds)) return true;
     GtkAdjustment* vertical = gtk_scrolled_window_get_vadjustment(scrolled);
     const double top = bounds.origin.y, bottom = top + bounds.size.height;
     const double value = gtk_adjustment_get_value(vertical), page = gtk_adjustment_get_page_size(vertical);
     if (top < value) gtk_adjustment_set_value(vertical, top);
     else if (bottom > value + page) gtk_adjustment_set_value(vertical, std::min(top, bottom - page));
+    return true;
 }
 
-// The window's focus moved: the scrolled window given as data follows it.
-void focusMoved(GObject*, GParamSpec*, gpointer scrolled) { scrollFocusIntoView(GTK_SCROLLED_WINDOW(scrolled)); }
+// Frames a just-added focused widget may wait for its place before the scroll view stops
+// following it.
+constexpr int framesToWait = 10;
+
+// The window's focus moved: the scrolled window given as data follows it, at once or
+// once GTK placed the focused widget.
+void focusMoved(GObject*, GParamSpec*, gpointer data) {
+    GtkWidget* scrolled = GTK_WIDGET(data);
+    if (scrollFocusIntoView(GTK_SCROLLED_WINDOW(scrolled))) return;
+    if (g_object_get_data(G_OBJECT(scrolled), "blinkvista-focus-frames")) return;
+    g_object_set_data(G_OBJECT(scrolled), "blinkvista-focus-frames", GINT_TO_POINTER(framesToWait));
+    gtk_widget_add_tick_callback(
+        scrolled,
+        +[](GtkWidget* w, GdkFrameClock*, gpointer) -> gboolean {
+            const int left = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(w), "blinkvista-focus-frames")) - 1;
+            if (scrollFocusIntoView(GTK_SCROLLED_WINDOW(w)) || left <= 0) {
+                g_object_set_data(G_OBJECT(w), "blinkvista-focus-frames", nullptr);
+                return G_SOURCE_REMOVE;
+            }
+            g_object_set_data(G_OBJECT(w), "blinkvista-focus-frames", GINT_TO_POINTER(left));
+            return G_SOURCE_CONTINUE;
+        },
+        nullptr, nullptr);
+}
 
 // While mapped, the scrolled window watches its window's focus; the watch ends with the
 // mapping, or with the scrolled window.

@@ -1117,5 +1117,30 @@ INSTANTIATE_TEST_SUITE_P(BothLanguages, SaverSettingsLanguageTest,
                                          SheetLanguage{"de", "Die Einstellungen konnten nicht gespeichert werden"}),
                          [](const testing::TestParamInfo<SheetLanguage>& info) { return std::string(info.param.language); });
 
+// Space ticks or unticks the focused row's box; the list's reload gives the row new
+// views, and the focus stays on that row, in view, and Tab goes on to the next row.
+TEST_F(SaverSettingsWollerTest, spaceOnAListRowKeepsTheFocusOnThatRow) {
+    open("Drama");
+    const auto list = listOfLine(*voller_, "_emojiActors");
+    ASSERT_TRUE(list);
+    const long row = 15;
+    ASSERT_GT(list->tableView()->numberOfRows(), row + 1);
+    auto boxOf = [&](long r) -> GtkWidget* {
+        auto cell = std::dynamic_pointer_cast<qmmac::MultiSelectCell>(list->tableView()->view(0, r));
+        return cell ? cell->checkbox()->gtkWidget() : nullptr;
+    };
+    auto focus = [&] { return gtk_window_get_focus(GTK_WINDOW(sheet_->gtkWindow())); };
+    for (int presses = 0; focus() != boxOf(row) && presses < 100; ++presses) gtktest::pressKey(*sheet_, "Tab");
+    ASSERT_EQ(focus(), boxOf(row)) << "Tab never came to the row";
+    const bool before = list->entries()[row].selected();
+    gtktest::pressKey(*sheet_, "space");
+    EXPECT_NE(list->entries()[row].selected(), before);
+    ASSERT_TRUE(focus());
+    EXPECT_EQ(focus(), boxOf(row)) << describeWidget(focus());
+    EXPECT_EQ(whereTheFocusHides(*sheet_, focus()), "");
+    gtktest::pressKey(*sheet_, "Tab");
+    EXPECT_EQ(focus(), boxOf(row + 1));
+}
+
 }  // namespace
 }  // namespace saver
