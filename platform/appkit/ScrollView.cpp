@@ -77,9 +77,12 @@ void watchFocusWhileMapped(GtkWidget* scrolled) {
                      }),
                      nullptr);
     g_signal_connect(scrolled, "unmap", G_CALLBACK(+[](GtkWidget* w, gpointer) {
+                         // GTK unmaps a widget before it leaves its root, so the root watched
+                         // is still there.
                          auto* root = static_cast<GObject*>(g_object_get_data(G_OBJECT(w), "blinkvista-focus-root"));
                          const gulong id = GPOINTER_TO_SIZE(g_object_get_data(G_OBJECT(w), "blinkvista-focus-watch"));
-                         if (root && id) g_signal_handler_disconnect(root, id);
+                         if (root && id && root == G_OBJECT(gtk_widget_get_root(w)) && g_signal_handler_is_connected(root, id))
+                             g_signal_handler_disconnect(root, id);
                          g_object_set_data(G_OBJECT(w), "blinkvista-focus-root", nullptr);
                          g_object_set_data(G_OBJECT(w), "blinkvista-focus-watch", nullptr);
                      }),
