@@ -58,6 +58,9 @@ public:
     // Shows the document from its top, as scrolling a flipped document to its origin does
     // (NSView.scroll(_:)); the model keeps no scroll position, GTK's scroller moves.
     void scrollToTop();
+    // NSScrollView.frameSize(forContentSize:…): the frame whose clip view has the size,
+    // with this view's border and vertical scroller.
+    cg::Size frameSizeForContentSize(cg::Size content) const;
 
     void setFrameSize(cg::Size size) override;
 
@@ -68,6 +71,9 @@ public:
 private:
     void tile();
     void applyPolicy() const;
+    cg::Float borderWidth() const;
+    // The width a scroller that never hides takes: GTK's measure once there is a widget.
+    cg::Float scrollerRoom() const;
     // GTK gave the document's container this width.
     void viewportWidthChanged(int width);
 

@@ -55,6 +55,23 @@ void drawTable(GtkDrawingArea* area, cairo_t* cr, int width, int height, gpointe
     (void)height;
 }
 
+// The view's widget or one of its subviews' holds the widget (or is it).
+bool holds(const View& view, GtkWidget* widget) {
+    if (GtkWidget* own = view.gtkWidget(); own && (own == widget || gtk_widget_is_ancestor(widget, own))) return true;
+    for (const auto& sub : view.subviews())
+        if (holds(*sub, widget)) return true;
+    return false;
+}
+
+// The first widget of the view's tree that takes the keyboard focus.
+GtkWidget* firstFocusable(const View& view) {
+    if (GtkWidget* own = view.gtkWidget(); own && gtk_widget_get_focusable(own) && gtk_widget_get_sensitive(own))
+        return own;
+    for (const auto& sub : view.subviews())
+        if (GtkWidget* found = firstFocusable(*sub)) return found;
+    return nullptr;
+}
+
 }  // namespace
 
 TableView::TableView(cg::Rect frame) : View(frame) {}
@@ -106,6 +123,7 @@ void TableView::setPlace(long column, long row, std::shared_ptr<View> view) {
 }
 
 void TableView::reloadData() {
+    const auto focused = focusedPlace();
     auto source = dataSource.lock();
     const long count = source ? std::max<long>(source->numberOfRows(*this), 0) : 0;
     for (auto& r : rows_)
@@ -118,9 +136,11 @@ void TableView::reloadData() {
     for (long row = 0; row < count; ++row)
         for (long column = 0; column < long(columns_.size()); ++column) setPlace(column, row, askForView(column, row));
     tile();
+    refocus(focused);
 }
 
 void TableView::reloadData(const IndexSet& rowIndexes, const IndexSet& columnIndexes) {
+    const auto focused = focusedPlace();
     for (const long row : rowIndexes) {
         if (row < 0 || row >= numberOfRows()) continue;
         for (long column : columnIndexes) {
@@ -129,6 +149,32 @@ void TableView::reloadData(const IndexSet& rowIndexes, const IndexSet& columnInd
         }
     }
     tile();
+    refocus(focused);
+}
+
+std::optional<std::pair<long, long>> TableView::focusedPlace() const {
+    auto w = window();
+    GtkWidget* gtkWindow = w ? w->gtkWindow() : nullptr;
+    GtkWidget* focus = gtkWindow ? gtk_window_get_focus(GTK_WINDOW(gtkWindow)) : nullptr;
+    if (!focus) return std::nullopt;
+    for (std::size_t row = 0; row < rows_.size(); ++row)
+        for (std::size_t column = 0; column < rows_[row].size(); ++column)
+            if (const auto& v = rows_[row][column]; v && holds(*v, focus)) return std::pair{long(column), long(row)};
+    return std::nullopt;
+}
+
+void TableView::refocus(const std::optional<std::pair<long, long>>& place) {
+    if (!place) return;
+    auto w = window();
+    auto v = view(place->first, place->second);
+    if (!w || !v) return;
+    GtkWidget* gtkWindow = w->gtkWindow();
+    if (!gtkWindow) return;
+    if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(gtkWindow)); focus && holds(*v, focus)) return;
+    // GTK takes only a widget in the window: the new views go there now, not at the
+    // next display.
+    w->displayIfNeeded();
+    if (GtkWidget* widget = firstFocusable(*v)) gtk_widget_grab_focus(widget);
 }
 
 std::shared_ptr<View> TableView::makeView(const std::string& identifier, const std::shared_ptr<void>&) {

@@ -5,7 +5,8 @@
 // tall as its rows; it sets the row views' frames (their masks are translated). With uniform column autoresizing the columns share the width over
 // their minimum widths. In a GTK window the table is a drawing area under the cells'
 // widgets: the grid lines and the selected rows' highlight; a click on it selects the row
-// when the delegate allows it.
+// when the delegate allows it. A reload keeps the keyboard focus at its place: the new
+// view there takes it from the view that had it.
 // Not covered: headers, sorting, drag and drop, editing, row animation, cell reuse by
 // the table on its own (views with an identifier come back from makeView only after a
 // reload dropped them), variable row heights.
@@ -15,6 +16,7 @@
 #include "foundation/IndexPath.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -134,6 +136,10 @@ private:
     void dropView(const std::shared_ptr<View>& view);
     void clickAt(cg::Point point);
     void redraw() const;
+    // The place (column, row) whose view holds the window's focused widget, or none.
+    std::optional<std::pair<long, long>> focusedPlace() const;
+    // Shows the new views at once and gives the focus to the one at the place.
+    void refocus(const std::optional<std::pair<long, long>>& place);
 
     std::vector<std::shared_ptr<TableColumn>> columns_;
     cg::Float rowHeight_ = 17;

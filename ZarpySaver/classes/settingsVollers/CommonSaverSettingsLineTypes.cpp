@@ -10,11 +10,13 @@
 #include "Emojis/TypeManager.h"
 #include "QuillmarkAll/foundation/QuillmarkLocalization.h"
 
+#include "coregraphics/TextDrawing.h"
 #include "foundation/Fatal.h"
 #include "foundation/OSLog.h"
 #include "text/Normalization.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace saver {
@@ -27,6 +29,12 @@ const oslog::Logger& logger() {
     static const oslog::Logger instance("eu.blinkvista", "CommonSaverSettingsLineTypes");
     return instance;
 }
+
+// AppKit's menu font is the system font.
+ct::Font menuFont() { return ct::Font::systemFont(14); }
+
+// Room between the widest preview and the names, about one letter's width.
+constexpr cg::Float previewGap = 12;
 
 struct IntEntry {
     Int value;
@@ -113,7 +121,19 @@ struct NamedEntry {
     std::string name;
 };
 
+// The names' tab stop: the list's own, or past the widest preview when a preview reaches
+// it. A preview running past the stop would push its name on to the next default stop,
+// beyond the list's edge; so all names move on together and still line up.
+cg::Float tabStopClearOfPreviews(const std::vector<NamedEntry>& entries, cg::Float tabAt) {
+    ct::TextAttributes attributes;
+    attributes.font = menuFont();
+    cg::Float widest = 0;
+    for (const auto& entry : entries) widest = std::max(widest, ct::size(entry.preview, attributes).width);
+    return std::max(tabAt, std::ceil(widest + previewGap));
+}
+
 std::vector<qmmac::MultiSelectViewEntry> sortedEntries(std::vector<NamedEntry> entries, cg::Float tabAt) {
+    tabAt = tabStopClearOfPreviews(entries, tabAt);
     std::stable_sort(entries.begin(), entries.end(),
                      [](const NamedEntry& x, const NamedEntry& y) { return text::canonicalCompare(x.name, y.name) < 0; });
     std::vector<qmmac::MultiSelectViewEntry> out;
@@ -286,8 +306,7 @@ ns::AttributedString attributedStringWith(const std::string& a, cg::Float tabAt,
     style.firstLineHeadIndent = 0.1;
     style.tabStops = {ns::TextTab{ns::TextTab::Alignment::left, tabAt}};
     ns::StringAttributes attributes;
-    // AppKit's menu font is the system font.
-    attributes.font = font.value_or(ct::Font::systemFont(14));
+    attributes.font = font.value_or(menuFont());
     attributes.paragraphStyle = style;
     ns::AttributedString result(a, attributes);
     result.append(ns::AttributedString("\t" + b, attributes));

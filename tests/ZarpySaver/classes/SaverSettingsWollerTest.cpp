@@ -592,16 +592,26 @@ INSTANTIATE_TEST_SUITE_P(EveryMode, SaverSettingsSheetModesTest,
                              return std::string(info.param.language) + "_" + std::to_string(info.param.shard);
                          });
 
+// The list the shown panel has for its line of the key's ending, or none.
+std::shared_ptr<qmmac::MultiSelectView> listOfLine(const SettingsVoller& voller, const std::string& keyEnd) {
+    const auto panel = voller.currentPanel();
+    if (!panel) return nullptr;
+    for (std::size_t i = 0; i < panel->lines().size(); ++i)
+        if (panel->lines()[i].key().ends_with(keyEnd))
+            return std::dynamic_pointer_cast<qmmac::MultiSelectView>(panel->lineViews()[i]);
+    return nullptr;
+}
+
 // The drama list shows each entry as its actors, a tab and its name: in the picture
 // every name starts at the same x, the tab stop, however many actors come first.
 TEST_F(SaverSettingsWollerTest, theDramaListShowsEveryNameAtItsTabStop) {
     open("Drama");
-    std::shared_ptr<qmmac::MultiSelectView> list;
-    const auto panel = voller_->currentPanel();
-    for (std::size_t i = 0; i < panel->lines().size(); ++i)
-        if (panel->lines()[i].key().ends_with("_emojiActors"))
-            list = std::dynamic_pointer_cast<qmmac::MultiSelectView>(panel->lineViews()[i]);
+    const auto list = listOfLine(*voller_, "_emojiActors");
     ASSERT_TRUE(list);
+    ASSERT_FALSE(list->entries().empty());
+    const auto& firstRun = list->entries().front().title().runs().front();
+    ASSERT_TRUE(firstRun.attributes.paragraphStyle && !firstRun.attributes.paragraphStyle->tabStops.empty());
+    const double tabStop = firstRun.attributes.paragraphStyle->tabStops.front().location;
     const auto picture = sheet_->snapshot();
     ASSERT_TRUE(picture);
     EXPECT_FALSE(gtktest::writeSnapshot(*sheet_, "configure-sheet-drama-list").empty());
@@ -654,13 +664,131 @@ TEST_F(SaverSettingsWollerTest, theDramaListShowsEveryNameAtItsTabStop) {
         previewEnds.push_back(lastColoured - x0);
     }
     ASSERT_GE(starts.size(), 6u);
-    // Names stand in one column at the tab stop (202 points), although the actors before
-    // them end at different places.
+    // Names stand in one column at the tab stop (202 points, or past the widest preview),
+    // although the actors before them end at different places.
+    EXPECT_GE(tabStop, 202);
     const auto [fewest, most] = std::minmax_element(previewEnds.begin(), previewEnds.end());
     EXPECT_GT(*most - *fewest, 20);
     for (int start : starts) {
         EXPECT_NEAR(start, starts.front(), 1);
-        EXPECT_NEAR(start, 202, 3);
+        EXPECT_NEAR(start, tabStop, 3);
+    }
+}
+
+// A row's pixels that are not the list's light background or its faint grid lines.
+bool inkedColumn(const cg::Image& picture, int x, int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* p = picture.row(y).data() + std::size_t(x) * 4;
+        const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
+        if (hi < 200 || hi - lo > 60) return true;
+    }
+    return false;
+}
+
+// One row of the drama list as the picture shows it: the name after the tab lies whole
+// inside the list's visible width, was drawn to its last letter, and stands apart from
+// the last emoji of its preview.
+void expectNameWholeAfterItsPreview(ns::Window& sheet, const cg::Image& picture, GtkWidget* label, const cg::Rect& seen) {
+    const std::string title = gtk_label_get_text(GTK_LABEL(label));
+    SCOPED_TRACE(title);
+    const auto tab = title.find('\t');
+    ASSERT_NE(tab, std::string::npos);
+    const auto rect = gtktest::shownRect(sheet, label);
+    ASSERT_TRUE(rect);
+    int dx = 0, dy = 0;
+    gtk_label_get_layout_offsets(GTK_LABEL(label), &dx, &dy);
+    PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(label));
+    PangoRectangle nameAt, ink;
+    pango_layout_index_to_pos(layout, int(tab + 1), &nameAt);
+    pango_layout_get_pixel_extents(layout, &ink, nullptr);
+    const double origin = rect->minX() + dx;
+    const int nameStart = int(std::lround(origin + double(nameAt.x) / PANGO_SCALE));
+    const int nameEnd = int(std::ceil(origin + ink.x + ink.width));
+    EXPECT_LE(nameEnd, seen.maxX()) << "the name ends at " << nameEnd << ", the list shows up to " << seen.maxX();
+    const int y0 = int(rect->minY()), y1 = int(rect->maxY());
+    const int x0 = int(std::max(rect->minX(), seen.minX())), x1 = int(std::min(seen.maxX(), double(picture.width())));
+    int previewInkEnd = -1, nameInkStart = -1, nameInkEnd = -1;
+    for (int x = x0; x < x1; ++x) {
+        if (!inkedColumn(picture, x, y0, y1)) continue;
+        if (x < nameStart) previewInkEnd = x;
+        else {
+            if (nameInkStart < 0) nameInkStart = x;
+            nameInkEnd = x;
+        }
+    }
+    ASSERT_GE(previewInkEnd, 0) << "no preview drawn";
+    ASSERT_GE(nameInkStart, 0) << "no name drawn";
+    EXPECT_GE(nameInkStart - previewInkEnd, 5) << "the preview's last emoji ends at " << previewInkEnd
+                                               << ", the name starts at " << nameInkStart;
+    EXPECT_GE(nameInkEnd, nameEnd - 3) << "the name's drawing stops at " << nameInkEnd << " of " << nameEnd;
+}
+
+// What the user sees of a focused widget: a check box's box and title (its widget stands
+// a little over its row at the list's ends), any other widget whole.
+std::vector<GtkWidget*> seenPartsOf(GtkWidget* focus) {
+    if (!GTK_IS_CHECK_BUTTON(focus)) return {focus};
+    std::vector<GtkWidget*> parts;
+    if (GtkWidget* box = boxIn(focus)) parts.push_back(box);
+    if (GtkWidget* title = gtktest::shownLabel(focus)) parts.push_back(title);
+    return parts;
+}
+
+// Where the focused widget cannot be seen: off the window's content, or scrolled out of a
+// scrolled window that holds it. Empty when it is in view.
+std::string whereTheFocusHides(ns::Window& sheet, GtkWidget* focus) {
+    GtkWidget* content = gtk_window_get_child(GTK_WINDOW(sheet.gtkWindow()));
+    const auto parts = seenPartsOf(focus);
+    if (parts.empty()) return "nothing of it shown";
+    for (GtkWidget* part : parts) {
+        const auto at = gtktest::shownRect(sheet, part);
+        if (!at) return "not shown";
+        if (at->minX() < -0.5 || at->minY() < -0.5 || at->maxX() > gtk_widget_get_width(content) + 0.5 ||
+            at->maxY() > gtk_widget_get_height(content) + 0.5)
+            return "at " + at->description() + ", off the window";
+        for (GtkWidget* a = gtk_widget_get_parent(part); a; a = gtk_widget_get_parent(a)) {
+            if (!GTK_IS_SCROLLED_WINDOW(a)) continue;
+            const auto seen = gtktest::shownRect(sheet, gtk_scrolled_window_get_child(GTK_SCROLLED_WINDOW(a)));
+            if (!seen) return "in a scrolled window not shown";
+            if (at->minY() < seen->minY() - 0.5 || at->maxY() > seen->maxY() + 0.5 || at->minX() < seen->minX() - 0.5 ||
+                at->maxX() > seen->maxX() + 0.5)
+                return "at " + at->description() + ", scrolled out of " + seen->description();
+        }
+    }
+    return {};
+}
+
+// Tab goes round the sheets whose lists hold more rows than they show; whatever control
+// or row has the focus is in view, the lists scrolled to it.
+TEST_F(SaverSettingsWollerTest, theFocusedControlIsAlwaysInViewAlsoInLongLists) {
+    struct Case {
+        const char* language;
+        const char* code;
+    };
+    for (const Case c : {Case{"de", "DuckDrops"}, Case{"en", "Random"}}) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.code);
+        LanguageForTest language(c.language);
+        savertest::clearSaverStore();
+        brain_.reset();
+        if (host_) host_->close();
+        host_.reset();
+        open(c.code);
+        ASSERT_EQ(shownCode(), c.code);
+        GtkWidget* first = nullptr;
+        int presses = 0, inLists = 0;
+        for (; presses < 400; ++presses) {
+            gtktest::pressKey(*sheet_, "Tab");
+            GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(sheet_->gtkWindow()));
+            ASSERT_TRUE(focus) << "after " << presses + 1 << " presses";
+            if (focus == first) break;
+            if (!first) first = focus;
+            if (gtk_widget_get_ancestor(focus, GTK_TYPE_SCROLLED_WINDOW)) ++inLists;
+            EXPECT_EQ(whereTheFocusHides(*sheet_, focus), "") << describeWidget(focus) << " after " << presses + 1
+                                                             << " presses";
+        }
+        EXPECT_LT(presses, 400) << "the focus never came round";
+        EXPECT_GT(inLists, 20);
+        host_->endSheet(sheet_, ns::ModalResponse::cancel);
+        gtktest::settle();
     }
 }
 
@@ -1003,6 +1131,42 @@ struct SheetLanguage {
 
 class SaverSettingsLanguageTest : public SaverSettingsInLanguageTest<SheetLanguage> {};
 
+// Every name of the drama list, each row scrolled into view, stands whole and clear of
+// its preview, the longest German ones too.
+TEST_P(SaverSettingsLanguageTest, everyDramaNameStandsWholeInTheListAndClearOfItsPreview) {
+    open("Drama");
+    const auto list = listOfLine(*voller_, "_emojiActors");
+    ASSERT_TRUE(list);
+    auto* scrolled = GTK_SCROLLED_WINDOW(list->scrollView()->gtkWidget());
+    const auto seen = gtktest::shownRect(*sheet_, gtk_scrolled_window_get_child(scrolled));
+    ASSERT_TRUE(seen);
+    GtkAdjustment* vertical = gtk_scrolled_window_get_vadjustment(scrolled);
+    const long rows = list->tableView()->numberOfRows();
+    ASSERT_GE(rows, 10);
+    std::set<long> measured;
+    for (int page = 0; measured.size() < std::size_t(rows) && page < 2 * rows; ++page) {
+        gtk_adjustment_set_value(vertical, page * gtk_adjustment_get_page_size(vertical) / 2);
+        gtktest::settle();
+        const auto picture = sheet_->snapshot();
+        ASSERT_TRUE(picture);
+        if (page == 0) {
+            EXPECT_FALSE(gtktest::writeSnapshot(*sheet_, std::string("configure-sheet-drama-names-") + GetParam().language)
+                             .empty());
+        }
+        for (long row = 0; row < rows; ++row) {
+            if (measured.count(row)) continue;
+            auto cell = std::dynamic_pointer_cast<qmmac::MultiSelectCell>(list->tableView()->view(0, row));
+            ASSERT_TRUE(cell);
+            GtkWidget* label = gtktest::shownLabel(cell->checkbox()->gtkWidget());
+            const auto rect = gtktest::shownRect(*sheet_, label);
+            if (!rect || rect->minY() < seen->minY() || rect->maxY() > seen->maxY()) continue;
+            expectNameWholeAfterItsPreview(*sheet_, *picture, label, *seen);
+            measured.insert(row);
+        }
+    }
+    EXPECT_EQ(measured.size(), std::size_t(rows));
+}
+
 // Each box of a pair takes a click anywhere on its title, the long German ones too.
 TEST_P(SaverSettingsLanguageTest, aClickAnywhereOnABoxTitleTogglesTheBox) {
     int clicks = 0;
@@ -1090,6 +1254,31 @@ INSTANTIATE_TEST_SUITE_P(BothLanguages, SaverSettingsLanguageTest,
                          testing::Values(SheetLanguage{"en", "The settings could not be stored"},
                                          SheetLanguage{"de", "Die Einstellungen konnten nicht gespeichert werden"}),
                          [](const testing::TestParamInfo<SheetLanguage>& info) { return std::string(info.param.language); });
+
+// Space ticks or unticks the focused row's box; the list's reload gives the row new
+// views, and the focus stays on that row, in view, and Tab goes on to the next row.
+TEST_F(SaverSettingsWollerTest, spaceOnAListRowKeepsTheFocusOnThatRow) {
+    open("Drama");
+    const auto list = listOfLine(*voller_, "_emojiActors");
+    ASSERT_TRUE(list);
+    const long row = 15;
+    ASSERT_GT(list->tableView()->numberOfRows(), row + 1);
+    auto boxOf = [&](long r) -> GtkWidget* {
+        auto cell = std::dynamic_pointer_cast<qmmac::MultiSelectCell>(list->tableView()->view(0, r));
+        return cell ? cell->checkbox()->gtkWidget() : nullptr;
+    };
+    auto focus = [&] { return gtk_window_get_focus(GTK_WINDOW(sheet_->gtkWindow())); };
+    for (int presses = 0; focus() != boxOf(row) && presses < 100; ++presses) gtktest::pressKey(*sheet_, "Tab");
+    ASSERT_EQ(focus(), boxOf(row)) << "Tab never came to the row";
+    const bool before = list->entries()[row].selected();
+    gtktest::pressKey(*sheet_, "space");
+    EXPECT_NE(list->entries()[row].selected(), before);
+    ASSERT_TRUE(focus());
+    EXPECT_EQ(focus(), boxOf(row)) << describeWidget(focus());
+    EXPECT_EQ(whereTheFocusHides(*sheet_, focus()), "");
+    gtktest::pressKey(*sheet_, "Tab");
+    EXPECT_EQ(focus(), boxOf(row + 1));
+}
 
 }  // namespace
 }  // namespace saver

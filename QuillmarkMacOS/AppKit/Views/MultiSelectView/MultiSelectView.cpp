@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace qmmac {
 
 namespace {
@@ -17,6 +19,9 @@ const oslog::Logger& logger() {
     static const oslog::Logger l("eu.blinkvista", "MultiSelectView");
     return l;
 }
+
+// The box's distance from the cell's left edge, and as much room after its title.
+constexpr cg::Float boxInset = 3;
 
 }  // namespace
 
@@ -56,11 +61,26 @@ std::shared_ptr<MultiSelectView> MultiSelectView::make(std::vector<MultiSelectVi
 void MultiSelectView::setEntries(std::vector<MultiSelectViewEntry> entries) {
     entries_ = std::move(entries);
     if (tableView_) tableView_->reloadData();
+    invalidateIntrinsicContentSize();
 }
 
 void MultiSelectView::modifyEntries(const std::function<void(std::vector<MultiSelectViewEntry>&)>& change) {
     change(entries_);
     if (tableView_) tableView_->reloadData();
+    invalidateIntrinsicContentSize();
+}
+
+cg::Size MultiSelectView::intrinsicContentSize() const {
+    cg::Float widest = noIntrinsicMetric;
+    if (tableView_ && scrollView_)
+        for (long row = 0; row < tableView_->numberOfRows(); ++row) {
+            auto cell = std::dynamic_pointer_cast<MultiSelectCell>(tableView_->view(0, row));
+            if (!cell) continue;
+            const cg::Float box = cell->checkbox()->intrinsicContentSize().width;
+            if (box != noIntrinsicMetric) widest = std::max(widest, box + 2 * boxInset);
+        }
+    if (widest == noIntrinsicMetric) return {noIntrinsicMetric, noIntrinsicMetric};
+    return {scrollView_->frameSizeForContentSize({widest, 0}).width, noIntrinsicMetric};
 }
 
 void MultiSelectView::setEntrySelected(long at, bool selected) {

@@ -1,7 +1,8 @@
 // A scrolling list of check boxes, one row per entry, to tick any subset of choices. A
 // plain click ticks or unticks one entry; a click with option (Alt) held gives every
 // enabled entry the clicked box's new state. The list keeps the entries, updates them
-// before it tells its delegate, and never highlights a row.
+// before it tells its delegate, and never highlights a row. Its least width holds the
+// widest row's box and title, so that no title is cut at the list's edge.
 #pragma once
 
 #include "MultiSelectViewCell.h"
@@ -53,6 +54,9 @@ public:
     std::shared_ptr<ns::View> viewFor(ns::TableView& table, const std::shared_ptr<ns::TableColumn>& column,
                                       long row) override;
     bool shouldSelectRow(ns::TableView& table, long row) override;
+    // The widest row's box and title with the scroll view's border and scroller; no
+    // width while no row measures (without a display).
+    cg::Size intrinsicContentSize() const override;
     void multiSelectCell(MultiSelectCell& cell, bool didChangeCheckbox, unsigned modifiers) override;
 
     const std::shared_ptr<ns::ScrollView>& scrollView() const { return scrollView_; }
