@@ -228,18 +228,24 @@ void SettingsVoller::okAction(const std::shared_ptr<ns::Control>&) {
     qm::precondition(selected >= 0 && std::size_t(selected) < shownScreenSaverDescriptions_.size(),
                      "no mode chosen in the configure sheet");
     saverSettings_->setAndNotify(shownScreenSaverDescriptions_[std::size_t(selected)]->code);
-    notStoredReason_ = saverSettings_->defaults().writeProblem();
-    if (!notStoredReason_) {
+    const auto failure = saverSettings_->defaults().writeFailure();
+    notStoredReason_ = failure ? std::optional(failure->description()) : std::nullopt;
+    if (!failure) {
         endSheet(ns::ModalResponse::OK);
         return;
     }
     // The values are in force for this process but will not be there next time: the
     // user hears of it before the sheet goes, not only the log, in the sheet's language
-    // (the reason is the system's).
+    // (the path and the system's cause as they are).
+    const std::string reason =
+        failure->kind == ns::UserDefaults::WriteFailure::Kind::damaged
+            ? qm::formatLocalize("the settings file %@ is damaged and cannot be moved aside", std::nullopt,
+                                 failure->file.string())
+            : qm::formatLocalize("cannot write %@ (%@)", std::nullopt, failure->file.string(), failure->cause);
     auto alert = qmmac::makeAlert(
         qm::localize("The settings could not be stored"), ns::AlertStyle::critical,
         qm::formatLocalize("Blink Vista uses them until it ends, but will not find them again: %@.", std::nullopt,
-                           *notStoredReason_),
+                           reason),
         {qm::localize("OK")});
     alert->beginSheetModal(view()->window(), [this](long) { endSheet(ns::ModalResponse::OK); });
 }

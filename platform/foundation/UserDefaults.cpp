@@ -19,6 +19,7 @@
 #include <map>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -147,10 +148,11 @@ public:
         Dictionary values = problem_ ? values_ : std::move(fresh.values);
         apply(values);
         bool stored = true;
-        if (fresh.broken && before.exists && !keepBrokenFile()) {
+        if (auto refused = refusal()) stored = failed(*refused);
+        if (stored && fresh.broken && before.exists && !keepBrokenFile()) {
             logger().error("☢️ Not writing over the broken settings file %{public}s; this process runs on its values in memory",
                            file_.string());
-            problem_ = "the settings file " + file_.string() + " is damaged and cannot be moved aside";
+            problem_ = UserDefaults::WriteFailure{UserDefaults::WriteFailure::Kind::damaged, file_, {}};
             stored = false;
         }
         if (stored) stored = write(values);
@@ -164,7 +166,7 @@ public:
         return true;
     }
 
-    std::optional<std::string> problem() {
+    std::optional<UserDefaults::WriteFailure> problem() {
         std::lock_guard lock(mutex_);
         return problem_;
     }
@@ -278,20 +280,39 @@ private:
         return false;
     }
 
+    // Why the file may not be replaced, when it is there and its user may not write it.
+    // Root may write any file, but one that grants nobody writing was meant to stay.
+    std::optional<std::error_code> refusal() const {
+        struct stat info {};
+        if (::stat(file_.c_str(), &info) != 0) return std::nullopt;
+        if (::access(file_.c_str(), W_OK) != 0) return std::error_code(errno, std::generic_category());
+        if ((info.st_mode & 0222) == 0) return std::make_error_code(std::errc::permission_denied);
+        return std::nullopt;
+    }
+
     bool write(const Dictionary& values) {
+        // The file's own mode stays; a new file is the user's alone.
+        mode_t mode = 0600;
+        if (struct stat info {}; ::stat(file_.c_str(), &info) == 0 && S_ISREG(info.st_mode)) mode = info.st_mode & 07777;
         nlohmann::json json = nlohmann::json::object();
         for (const auto& [key, value] : values) json[key] = value.toJson();
         const std::string text = json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
         try {
-            AtomicFile out(file_, 0600);
+            AtomicFile out(file_, mode);
+            // Not the umask's mode: the old file's.
+            if (::fchmod(out.descriptor(), mode) != 0) throw FileError("written", file_, std::error_code(errno, std::generic_category()));
             out.append(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
             out.commit();
         } catch (const FileError& e) {
-            logger().error("☢️ Cannot write settings file %{public}s: %{public}s", file_.string(), e.code().message());
-            problem_ = "cannot write " + file_.string() + " (" + e.code().message() + ")";
-            return false;
+            return failed(e.code());
         }
         return true;
+    }
+
+    bool failed(const std::error_code& cause) {
+        logger().error("☢️ Cannot write settings file %{public}s: %{public}s", file_.string(), cause.message());
+        problem_ = UserDefaults::WriteFailure{UserDefaults::WriteFailure::Kind::cannotWrite, file_, cause.message()};
+        return false;
     }
 
     const std::filesystem::path file_;
@@ -302,7 +323,7 @@ private:
     FileStamp loggedStamp_;
     bool loadedOnce_ = false;
     bool broken_ = false;
-    std::optional<std::string> problem_;
+    std::optional<UserDefaults::WriteFailure> problem_;
 };
 
 }  // namespace detail
@@ -511,6 +532,17 @@ bool UserDefaults::synchronize() {
     return store_->healthy();
 }
 
-std::optional<std::string> UserDefaults::writeProblem() const { return store_->problem(); }
+std::string UserDefaults::WriteFailure::description() const {
+    if (kind == Kind::damaged) return "the settings file " + file.string() + " is damaged and cannot be moved aside";
+    return "cannot write " + file.string() + " (" + cause + ")";
+}
+
+std::optional<UserDefaults::WriteFailure> UserDefaults::writeFailure() const { return store_->problem(); }
+
+std::optional<std::string> UserDefaults::writeProblem() const {
+    auto failure = writeFailure();
+    if (!failure) return std::nullopt;
+    return failure->description();
+}
 
 }  // namespace ns

@@ -9,7 +9,8 @@
 // is taken). A broken file that cannot be moved aside is never written over: the change
 // then stays in memory, as does one that cannot be written; later changes build on it
 // and the first write that works stores them all. Files above 64 MiB, FIFOs and devices
-// count as broken.
+// count as broken. A file that grants no writing is never replaced either (root could,
+// but the file was meant to stay as it is); a rewrite keeps the file's mode.
 // The search list: the store's own domain, then (for the standard store and suites) the
 // global domain "NSGlobalDomain", then the registered defaults.
 // Not covered: the argument domain, key-value observation, managed or cloud settings.
@@ -87,8 +88,21 @@ public:
     // Re-reads the files when they changed on disk. Writes happen at once, so this only
     // reports whether the store's file is in order.
     bool synchronize();
+    // Why a change did not reach the disk: which file, and the system's cause.
+    struct WriteFailure {
+        enum class Kind { cannotWrite, damaged };
+        Kind kind = Kind::cannotWrite;
+        std::filesystem::path file;
+        std::string cause;  // the system's message; empty for a damaged file
+        // The English text: "cannot write <file> (<cause>)" or "the settings file <file> is
+        // damaged and cannot be moved aside".
+        std::string description() const;
+        bool operator==(const WriteFailure&) const = default;
+    };
     // Why the latest change of the store's own domain did not reach the disk (in this
     // process), for telling the user; none once a change did.
+    std::optional<WriteFailure> writeFailure() const;
+    // The same as its English text.
     std::optional<std::string> writeProblem() const;
 
 protected:

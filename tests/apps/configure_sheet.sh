@@ -58,3 +58,22 @@ set -e
 grep -q "^Configure sheet ended: OK, not stored: cannot write .*eu.blinkvista.Blinkvista.json (File too large)$" \
   "$work/full.log" || fail "no closing line that says why: $(tail -3 "$work/full.log")"
 [ "$(settings)" = "$after" ] || fail "OK that stored nothing changed the stored settings"
+
+# A settings file made read-only in a writable folder stays as it is, with the same alert
+# and closing line, and keeps its mode.
+file="$XDG_CONFIG_HOME/blinkvista/eu.blinkvista.Blinkvista.json"
+[ -f "$file" ] || fail "no settings file at $file"
+chmod 0400 "$file"
+set +e
+timeout 300 "$bin/blinkvista" --configure --keys "2:return 4:return" >"$work/readonly.log" 2>&1
+rc=$?
+set -e
+[ "$rc" -eq 1 ] || fail "OK on a read-only settings file ended with $rc: $(tail -3 "$work/readonly.log")"
+grep -q "^Configure sheet ended: OK, not stored: cannot write $file (Permission denied)$" "$work/readonly.log" ||
+  fail "no closing line for the read-only file: $(tail -3 "$work/readonly.log")"
+[ "$(stat -c %a "$file")" = 400 ] || fail "the read-only settings file is now of mode $(stat -c %a "$file")"
+[ "$(settings)" = "$after" ] || fail "OK on a read-only settings file changed the stored settings"
+chmod 0640 "$file"
+configure --keys "2:return"
+grep -q "Configure sheet ended: OK$" "$work/run.log" || fail "OK on a writable file did not store: $(tail -3 "$work/run.log")"
+[ "$(stat -c %a "$file")" = 640 ] || fail "a rewrite changed the settings file's mode to $(stat -c %a "$file")"

@@ -397,7 +397,19 @@ void Window::GtkParts::destroy() {
     for (auto it = placed.begin(); it != placed.end(); ++it) all.push_back(it);
     unplaceDeepestFirst(all);
     placed.clear();
-    if (window) gtk_window_destroy(GTK_WINDOW(window));
+    if (window) {
+        // GTK 4.8 leaves the window's compute-size handler on its surface, which can outlive
+        // the window (GDK still holds it while X events or a size pass for it are due): a
+        // window closed soon after it was shown, on a busy machine, was then used after
+        // it was freed.
+        GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
+        if (surface) g_object_ref(surface);
+        gtk_window_destroy(GTK_WINDOW(window));
+        if (surface) {
+            g_signal_handlers_disconnect_matched(surface, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, window);
+            g_object_unref(surface);
+        }
+    }
     window = nullptr;
     container = nullptr;
     if (background) g_object_unref(background);

@@ -41,6 +41,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <system_error>
 
 extern "C" int _nl_msg_cat_cntr;
 
@@ -1123,10 +1124,13 @@ TEST_F(SaverSettingsWollerTest, okThatCannotStoreSaysSoOnTheSheetAndTheValuesSta
     EXPECT_NE(bvtest::readFile(file), onDisk);
 }
 
-// The sheet in each language, with the title of its not-stored alert there.
+// The sheet in each language, with the title of its not-stored alert there and the
+// reason of a full disk around the file's path (the system's cause stays as it is).
 struct SheetLanguage {
     const char* language;
     const char* notStoredTitle;
+    const char* cannotWriteBefore;
+    const char* cannotWriteAfter;
 };
 
 class SaverSettingsLanguageTest : public SaverSettingsInLanguageTest<SheetLanguage> {};
@@ -1210,9 +1214,15 @@ TEST_P(SaverSettingsLanguageTest, theNotStoredAlertShowsItsWholeTextInTheSheetsL
     ASSERT_TRUE(picture);
     EXPECT_FALSE(gtktest::writeSnapshot(*alert, std::string("settings-not-stored-") + GetParam().language).empty());
     ASSERT_TRUE(voller_->notStoredReason());
+    const auto file = ns::UserDefaults::fileForDomain(SaverSettingsModuleName);
+    // The closing line's reason is English whatever the sheet's language; the cause is the system's.
+    const std::string cause = std::make_error_code(std::errc::file_too_large).message();
+    EXPECT_EQ(*voller_->notStoredReason(), "cannot write " + file.string() + " (" + cause + ")");
     const auto texts = labelsUnder(alert->gtkWindow());
     EXPECT_NE(texts.find(GetParam().notStoredTitle), std::string::npos) << texts;
-    EXPECT_NE(texts.find(*voller_->notStoredReason()), std::string::npos) << texts;
+    const std::string reason =
+        GetParam().cannotWriteBefore + file.string() + GetParam().cannotWriteAfter + " (" + cause + ").";
+    EXPECT_NE(texts.find(": " + reason), std::string::npos) << texts;
     EXPECT_EQ(texts.find("SaverSettings"), std::string::npos) << texts;
 
     std::vector<GtkWidget*> labels, buttons;
@@ -1251,8 +1261,9 @@ TEST_P(SaverSettingsLanguageTest, theNotStoredAlertShowsItsWholeTextInTheSheetsL
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, SaverSettingsLanguageTest,
-                         testing::Values(SheetLanguage{"en", "The settings could not be stored"},
-                                         SheetLanguage{"de", "Die Einstellungen konnten nicht gespeichert werden"}),
+                         testing::Values(SheetLanguage{"en", "The settings could not be stored", "cannot write ", ""},
+                                         SheetLanguage{"de", "Die Einstellungen konnten nicht gespeichert werden", "",
+                                                       " kann nicht geschrieben werden"}),
                          [](const testing::TestParamInfo<SheetLanguage>& info) { return std::string(info.param.language); });
 
 // Space ticks or unticks the focused row's box; the list's reload gives the row new

@@ -62,7 +62,8 @@ TEST(SaverStringTablesTest, everyLanguageTitlesTheConfigureSheetsButtonsAndItsAl
         SCOPED_TRACE(language);
         const auto general = table(language, "Localizable");
         for (const char* key : {"OK", "Cancel", "About…", "Donate…", "Close", "The settings could not be stored",
-                                "Blink Vista uses them until it ends, but will not find them again: %@."})
+                                "Blink Vista uses them until it ends, but will not find them again: %@.",
+                                "cannot write %@ (%@)", "the settings file %@ is damaged and cannot be moved aside"})
             EXPECT_TRUE(general.count(key)) << key;
     }
 }

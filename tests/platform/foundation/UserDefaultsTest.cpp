@@ -121,11 +121,34 @@ TEST(UserDefaultsTest, writesOneJsonFilePerDomainUnderTheConfigFolder) {
 }
 
 TEST(UserDefaultsTest, seesChangesOtherProgramsMadeToTheFile) {
-    auto store = UserDefaults::suite("eu.blinkvista.test.external");
-    store->set(1, "a");
-    bvtest::writeFile(UserDefaults::fileForDomain("eu.blinkvista.test.external"), R"({"a": 2, "b": "x"})");
-    EXPECT_EQ(store->object("a"), PropertyValue(2));
-    EXPECT_EQ(store->string("b"), "x");
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> change;
+    };
+    const Case cases[] = {
+        {"replaced", [](const auto& file) { bvtest::writeFile(file, R"({"a": 2, "b": "x"})"); }},
+        // Same size, same modification time: only the change time tells.
+        {"edited in place with its times put back",
+         [](const auto& file) {
+             std::string text = bvtest::readFile(file);
+             text.replace(text.find('1'), 1, "2");
+             text.replace(text.find("\"y\""), 3, "\"x\"");
+             bvtest::rewriteKeepingTimes(file, text);
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string domain = "eu.blinkvista.test.external" + std::to_string(n++);
+        const auto file = UserDefaults::fileForDomain(domain);
+        auto store = UserDefaults::suite(domain);
+        ASSERT_TRUE(store->setPersistentDomain({{"a", 1}, {"b", "y"}}, domain));
+        EXPECT_EQ(store->object("a"), PropertyValue(1));
+        c.change(file);
+        EXPECT_EQ(store->object("a"), PropertyValue(2));
+        EXPECT_EQ(store->string("b"), "x");
+        EXPECT_TRUE(store->removePersistentDomain(domain));
+    }
 }
 
 TEST(UserDefaultsTest, writersInTwoProcessesLoseNothing) {
@@ -328,6 +351,57 @@ TEST(UserDefaultsTest, changesThatCannotBeWrittenSayWhyAndAreAllKept) {
     EXPECT_EQ(store->writeProblem(), std::nullopt);
     EXPECT_EQ(nlohmann::json::parse(bvtest::readFile(file)), nlohmann::json::parse(R"({"a": 2, "b": 3, "c": 4})"));
     EXPECT_TRUE(store->removePersistentDomain(domain));
+}
+
+// A file its user may not write stays as it is, in a folder that could take a new one
+// (root could write it, yet nobody was meant to); a rewrite keeps the file's mode.
+TEST(UserDefaultsTest, aFileThatGrantsNoWritingStaysAndARewriteKeepsTheMode) {
+    struct Case {
+        const char* name;
+        std::filesystem::perms mode;
+        bool stored;
+    };
+    using P = std::filesystem::perms;
+    const Case cases[] = {
+        {"the user's own", P::owner_read | P::owner_write, true},
+        {"shared with the group", P::owner_read | P::owner_write | P::group_read, true},
+        {"readable by all", P::owner_read | P::owner_write | P::group_read | P::others_read, true},
+        {"read-only", P::owner_read, false},
+        {"read-only for all", P::owner_read | P::group_read | P::others_read, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string domain = "eu.blinkvista.test.mode" + std::to_string(n++);
+        const auto file = UserDefaults::fileForDomain(domain);
+        const auto store = UserDefaults::domain(domain);
+        ASSERT_TRUE(store->set(1, "k"));
+        std::filesystem::permissions(file, c.mode);
+        const std::string before = bvtest::readFile(file);
+        EXPECT_EQ(store->set(2, "k"), c.stored);
+        EXPECT_EQ(int(std::filesystem::status(file).permissions()), int(c.mode));
+        EXPECT_EQ(store->object("k"), PropertyValue(2));
+        if (c.stored) {
+            EXPECT_EQ(nlohmann::json::parse(bvtest::readFile(file))["k"], 2);
+            EXPECT_EQ(store->writeProblem(), std::nullopt);
+        } else {
+            EXPECT_EQ(bvtest::readFile(file), before);
+            EXPECT_EQ(store->writeProblem(), "cannot write " + file.string() + " (Permission denied)");
+            const auto failure = store->writeFailure();
+            ASSERT_TRUE(failure);
+            EXPECT_EQ(failure->kind, UserDefaults::WriteFailure::Kind::cannotWrite);
+            EXPECT_EQ(failure->file, file);
+            EXPECT_EQ(failure->cause, "Permission denied");
+        }
+        std::filesystem::permissions(file, P::owner_read | P::owner_write);
+        EXPECT_TRUE(store->removePersistentDomain(domain));
+    }
+    // A new file is the user's alone.
+    const auto store = UserDefaults::domain("eu.blinkvista.test.modenew");
+    ASSERT_TRUE(store->set(1, "k"));
+    EXPECT_EQ(int(std::filesystem::status(UserDefaults::fileForDomain("eu.blinkvista.test.modenew")).permissions()),
+              int(P::owner_read | P::owner_write));
+    EXPECT_TRUE(store->removePersistentDomain("eu.blinkvista.test.modenew"));
 }
 
 TEST(UserDefaultsTest, brokenKeysReadEmptyWhileTheOthersStay) {

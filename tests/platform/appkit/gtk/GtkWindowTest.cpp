@@ -16,6 +16,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,43 @@ TEST_F(GtkWindowTest, sheetsAreModalOverTheirParentAndReturnTheirCode) {
     sheet->close();
     EXPECT_EQ(codes.back(), ns::ModalResponse::stop);
     parent->close();
+}
+
+// GDK may keep a closed window's surface a while (X events or a size pass for it still
+// due, as on a busy machine); nothing on it may call into the freed window then.
+TEST_F(GtkWindowTest, aClosedWindowsSurfaceKeepsNoHandlerOfTheWindow) {
+    struct Case {
+        const char* name;
+        std::function<void(ns::Window&)> show;
+    };
+    const Case cases[] = {
+        {"closed once mapped",
+         [](ns::Window& w) {
+             w.makeKeyAndOrderFront();
+             ASSERT_TRUE(gtktest::waitUntil([&] { return gtk_widget_get_mapped(w.gtkWindow()); }));
+         }},
+        {"closed as soon as it was shown", [](ns::Window& w) { w.makeKeyAndOrderFront(); }},
+        {"hidden before it was closed",
+         [](ns::Window& w) {
+             w.makeKeyAndOrderFront();
+             w.orderOut();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = ns::Window::make({0, 0, 200, 100}, ns::WindowStyleMask::titled);
+        ASSERT_TRUE(window);
+        c.show(*window);
+        GtkWidget* widget = window->gtkWindow();
+        GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(widget));
+        ASSERT_TRUE(surface);
+        g_object_ref(surface);
+        window->close();
+        EXPECT_FALSE(window->gtkWindow());
+        EXPECT_EQ(g_signal_handler_find(surface, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, widget), 0u);
+        g_object_unref(surface);
+    }
+    gtktest::settle();
 }
 
 TEST_F(GtkWindowTest, contentSizeFollowsTheContentsConstraints) {
