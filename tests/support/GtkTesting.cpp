@@ -84,15 +84,22 @@ bool widgetOnRoot(GtkWidget* widget, double fx, double fy, int& x, int& y) {
     return true;
 }
 
-}  // namespace
-
-bool clickWidget(_GtkWidget* widget, double fx, double fy) {
+// Moves the pointer to a point of a widget, as a user's hand does before a click or a turn.
+bool pointAt(GtkWidget* widget, double fx, double fy) {
     int x = 0, y = 0;
     if (!widgetOnRoot(widget, fx, fy, x, y)) return false;
     Display* d = xDisplay();
     XTestFakeMotionEvent(d, -1, x, y, 0);
     XSync(d, False);
     settle();
+    return true;
+}
+
+}  // namespace
+
+bool clickWidget(_GtkWidget* widget, double fx, double fy) {
+    if (!pointAt(widget, fx, fy)) return false;
+    Display* d = xDisplay();
     XTestFakeButtonEvent(d, 1, True, 0);
     XTestFakeButtonEvent(d, 1, False, 0);
     XSync(d, False);
@@ -101,12 +108,8 @@ bool clickWidget(_GtkWidget* widget, double fx, double fy) {
 }
 
 bool turnWheel(_GtkWidget* widget, double fx, double fy, int notches) {
-    int x = 0, y = 0;
-    if (!widgetOnRoot(widget, fx, fy, x, y)) return false;
+    if (!pointAt(widget, fx, fy)) return false;
     Display* d = xDisplay();
-    XTestFakeMotionEvent(d, -1, x, y, 0);
-    XSync(d, False);
-    settle();
     // X's wheel is buttons 4 (up) and 5 (down), one click a notch.
     const unsigned button = notches > 0 ? 5 : 4;
     for (int i = 0; i < std::abs(notches); ++i) {

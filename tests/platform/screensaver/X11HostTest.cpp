@@ -49,6 +49,16 @@ protected:
         return o;
     }
 
+    // A mapped window on the root, filled with its background as a daemon's is.
+    Window mappedWindow(int x, int y, unsigned width, unsigned height, bool white = false) {
+        const int screen = DefaultScreen(x_);
+        const unsigned long fill = white ? WhitePixel(x_, screen) : BlackPixel(x_, screen);
+        Window w = XCreateSimpleWindow(x_, DefaultRootWindow(x_), x, y, width, height, 0, fill, fill);
+        XMapRaised(x_, w);
+        XSync(x_, False);
+        return w;
+    }
+
     // The X server's picture of a pixel of the window.
     std::optional<Rgb> pixel(unsigned long window, int x, int y) {
         XImage* image = XGetImage(x_, Window(window), x, y, 1, 1, AllPlanes, ZPixmap);
@@ -137,11 +147,7 @@ TEST_F(X11HostTest, aKeyNothingTakesEndsAWindowedRun) {
 }
 
 TEST_F(X11HostTest, drawsIntoTheWindowXScreenSaverGives) {
-    const int screen = DefaultScreen(x_);
-    Window given = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 10, 10, 200, 150, 0, BlackPixel(x_, screen),
-                                       BlackPixel(x_, screen));
-    XMapRaised(x_, given);
-    XSync(x_, False);
+    Window given = mappedWindow(10, 10, 200, 150);
     // As XScreenSaver starts a hack: the window comes in the environment.
     auto env = ss::parseHostOptions({"--frames", "40"}, {{"XSCREENSAVER_WINDOW", fmt::format("{:#x}", given)}});
     env.principalClass = "X11Class";
@@ -166,11 +172,7 @@ TEST_F(X11HostTest, drawsIntoTheWindowXScreenSaverGives) {
 }
 
 TEST_F(X11HostTest, losingTheGivenWindowEndsTheRun) {
-    const int screen = DefaultScreen(x_);
-    Window given = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 120, 90, 0, BlackPixel(x_, screen),
-                                       BlackPixel(x_, screen));
-    XMapRaised(x_, given);
-    XSync(x_, False);
+    Window given = mappedWindow(0, 0, 120, 90);
     ss::Host hack(options({"--window-id", fmt::format("{}", given), "--frames", "600"}));
     hack.frameObserver = [&](ss::Host& h, long frame) {
         if (frame == 5) {
@@ -289,15 +291,11 @@ TEST_F(X11HostTest, theSettingsPreviewPaneWinsOverRoot) {
 // XScreenSaver destroys its window at every deactivation, while the hack still draws:
 // the host ends without an X error line.
 TEST_F(X11HostTest, theDaemonDestroyingItsWindowEndsTheRunQuietly) {
-    const int screen = DefaultScreen(x_);
     // The daemon destroys the window and stops the hack (SIGTERM): the host may close
     // before it has heard that the window is gone, or hear it first.
     for (bool stoppedAtOnce : {true, false}) {
         SCOPED_TRACE(stoppedAtOnce ? "stopped at once" : "window gone first");
-        Window given = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 160, 120, 0, BlackPixel(x_, screen),
-                                           BlackPixel(x_, screen));
-        XMapRaised(x_, given);
-        XSync(x_, False);
+        Window given = mappedWindow(0, 0, 160, 120);
         auto o = ss::parseHostOptions({"-root", "--frames", "600"}, {{"XSCREENSAVER_WINDOW", fmt::format("{:#x}", given)}});
         o.principalClass = "X11Class";
         ss::Host hack(o);
@@ -321,17 +319,13 @@ TEST_F(X11HostTest, theDaemonDestroyingItsWindowEndsTheRunQuietly) {
 // A text field on the Metal view is part of what the X server shows, in the host's own
 // windows and in the window XScreenSaver gives.
 TEST_F(X11HostTest, textFieldsOverTheMetalViewAreInTheWindow) {
-    const int screen = DefaultScreen(x_);
     for (bool given : {false, true}) {
         SCOPED_TRACE(given ? "XScreenSaver window" : "own window");
         Window window = 0;
         std::vector<std::string> arguments{"--frames", "40"};
         std::map<std::string, std::string> environment;
         if (given) {
-            window = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 240, 160, 0, BlackPixel(x_, screen),
-                                         BlackPixel(x_, screen));
-            XMapRaised(x_, window);
-            XSync(x_, False);
+            window = mappedWindow(0, 0, 240, 160);
             environment["XSCREENSAVER_WINDOW"] = fmt::format("{:#x}", window);
         } else {
             arguments.insert(arguments.begin(), "--window");
@@ -382,11 +376,7 @@ TEST_F(X11HostTest, textFieldsOverTheMetalViewAreInTheWindow) {
 TEST_F(X11HostTest, aStillPictureIsShownFromTheStartAndAfterTheWindowIsExposed) {
     sstest::JournalSaverView::registerAs("X11Still", journal_, {{1, 0, 0, 1}},
                                          sstest::JournalSaverView::Drawing::onceBeforeShown);
-    const int screen = DefaultScreen(x_);
-    Window given = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 10, 10, 200, 150, 0, WhitePixel(x_, screen),
-                                       WhitePixel(x_, screen));
-    XMapRaised(x_, given);
-    XSync(x_, False);
+    Window given = mappedWindow(10, 10, 200, 150, true);
     auto env = ss::parseHostOptions({"--frames", "60"}, {{"XSCREENSAVER_WINDOW", fmt::format("{:#x}", given)}});
     env.principalClass = "X11Still";
     ss::Host hack(env);
@@ -395,10 +385,7 @@ TEST_F(X11HostTest, aStillPictureIsShownFromTheStartAndAfterTheWindowIsExposed) 
     hack.frameObserver = [&](ss::Host&, long frame) {
         if (frame == 15) atStart = centre(given);
         if (frame == 20) {
-            cover = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 300, 250, 0, BlackPixel(x_, screen),
-                                        BlackPixel(x_, screen));
-            XMapRaised(x_, cover);
-            XSync(x_, False);
+            cover = mappedWindow(0, 0, 300, 250);
             covered = centre(cover);
         }
         if (frame == 25) {
