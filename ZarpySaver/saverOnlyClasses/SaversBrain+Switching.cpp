@@ -13,6 +13,7 @@
 
 #include "appkit/Sound.h"
 #include "appkit/Window.h"
+#include "foundation/DataFiles.h"
 #include "foundation/Dispatch.h"
 #include "foundation/Fatal.h"
 #include "foundation/OSLog.h"
@@ -57,16 +58,7 @@ const char* modeName(SaverSettings::MultipleDisplayMode mode) {
 int writeNewFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& data) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return errno != 0 ? errno : EIO;
-    int error = 0;
-    for (std::size_t done = 0; done < data.size();) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : EIO;
-            break;
-        }
-        done += std::size_t(n);
-    }
+    int error = ns::writeAll(fd, data) ? 0 : (errno != 0 ? errno : EIO);
     if (::close(fd) != 0 && error == 0) error = errno != 0 ? errno : EIO;
     if (error == 0) return 0;
     std::error_code ignored;

@@ -32,20 +32,6 @@ public:
     }
 };
 
-// Writes all bytes to an open descriptor; false with errno set on failure.
-bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += std::size_t(n);
-    }
-    return true;
-}
-
 std::string randomHex() {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     char text[17];
@@ -103,6 +89,19 @@ void removeStaleTemporaries(const fs::path& folder, const fs::path& target) {
 }
 
 }  // namespace
+
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += std::size_t(n);
+    }
+    return true;
+}
 
 const std::error_category& fileReadCategory() {
     static const ReadErrorCategory category;

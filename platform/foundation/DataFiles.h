@@ -98,6 +98,10 @@ private:
     int fd_ = -1;
 };
 
+// Writes all bytes to an open descriptor, again after an interruption; false with errno
+// set on failure (a full disk, the file-size limit).
+bool writeAll(int fd, std::span<const std::uint8_t> bytes);
+
 std::vector<std::uint8_t> readData(const std::filesystem::path& file, std::uint64_t maxBytes = defaultReadLimit);
 // Without options an existing file is truncated and overwritten in place.
 void writeData(std::span<const std::uint8_t> bytes, const std::filesystem::path& file,

@@ -3,10 +3,11 @@
 // preview window when asked. XScreenSaver: the window it names in XSCREENSAVER_WINDOW
 // (or --window-id, or with --root the virtual root: that window, else the child of the
 // root carrying __SWM_VROOT, else the root), which the host only draws into. Key presses
-// become key events with AppKit's characters, exposures show the last picture again; closing a window or losing the
-// XScreenSaver window ends the run, quietly: the errors of requests still on their way
-// to a given window that is gone are not logged, nor those to our own windows once they
-// are destroyed. Other X errors are logged instead of ending the process.
+// become key events with AppKit's characters, exposures show the last picture again;
+// closing a window or losing the XScreenSaver window ends the run, quietly: the errors
+// of requests still on their way to a given window that is gone are not logged, nor
+// those to our own windows once they are destroyed. Other X errors are logged instead of
+// ending the process.
 #include "screensaver/DisplayBackend.h"
 
 #include "appkit/KeyCodes.h"
