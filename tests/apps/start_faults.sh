@@ -19,6 +19,7 @@ cases=(
   "no shaders|rm -r shaders|No shader library in the bundle"
   "a shader missing|rm shaders/f_emojiQuad.frag|has no function v_emojiQuad or f_emojiQuad"
   "a damaged shader|echo 'garbage(' >shaders/f_quad.frag|refused the easel's quad pipeline"
+  "a damaged shader of the instanced modes|echo 'garbage(' >shaders/f_duuse.frag; mode=DuckDrops|the device refused the pipeline"
   "no fonts|rm -r Emojis_Emojis.bundle/jsons/fonts|Cannot list the fonts folder"
   "no GPU|export BLINKVISTA_EGL_PLATFORM=none|no metal device"
 )
@@ -31,7 +32,7 @@ for entry in "${cases[@]}"; do
   (
     cd "$copy"
     eval "$damage"
-    BLINKVISTA_RESOURCES="$copy" timeout 120 "$bin/blinkvista" --headless --display 160x90 --mode Speckle --frames 2 \
+    BLINKVISTA_RESOURCES="$copy" timeout 120 "$bin/blinkvista" --headless --display 160x90 --mode "${mode:-Speckle}" --frames 2 \
       >"$work/out" 2>"$work/log"
   ) || status=$?
   [ "$status" -eq 1 ] || fail "$name: status $status, not 1: $(tail -3 "$work/log")"

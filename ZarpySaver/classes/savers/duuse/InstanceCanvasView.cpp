@@ -89,8 +89,8 @@ void InstanceCanvasView::makePipelineState(const std::string& label, const std::
     }
     try {
         pipelineState = mtkView->device()->makeRenderPipelineState(d);
-    } catch (const std::exception& e) {
-        qm::fatal(label + ": " + e.what());
+    } catch (const mtl::Error& e) {
+        qm::fatalMachineFault(label + ": the device refused the pipeline: " + e.what());
     }
     if (!pipelineState) qm::fatalMachineFault(label + ": no render pipeline");
 }
